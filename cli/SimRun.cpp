@@ -1,0 +1,108 @@
+#include "cli/SimRun.h"
+
+#include "core/Wheel.h"
+
+#include <charconv>
+
+namespace terzine {
+
+void TRunSettings::ApplyTo(TGame& game) const {
+    game.StopWin = StopWin;
+    game.StopLoss = StopLoss;
+    game.BaseStake = BaseStake;
+    game.StakeCap = StakeCap;
+    game.RiskLevel = RiskLevel;
+}
+
+TRunSettings TRunSettings::From(const TGame& game) {
+    return {game.StopWin, game.StopLoss, game.BaseStake, game.StakeCap, game.RiskLevel};
+}
+
+const char* RunEndKey(TRunEnd end) {
+    switch (end) {
+    case TRunEnd::Won: return "won";
+    case TRunEnd::Lost: return "lost";
+    case TRunEnd::WonAndLost: return "won+lost";
+    case TRunEnd::FileEnd: return "file_end";
+    case TRunEnd::Done: return "done";
+    }
+    return "done";
+}
+
+const char* RunEndCaption(TRunEnd end) {
+    switch (end) {
+    case TRunEnd::Won: return "Hai Vinto";
+    case TRunEnd::Lost: return "Hai perso";
+    case TRunEnd::WonAndLost: return "Hai Vinto, Hai perso";
+    case TRunEnd::FileEnd: return "Fine Estrazione";
+    case TRunEnd::Done: return "spins done";
+    }
+    return "";
+}
+
+std::optional<TRunEnd> StopReached(const TGame& game) {
+    const bool won = game.Balance >= game.StopWin;
+    const bool lost = game.Balance <= -static_cast<int64_t>(game.StopLoss);
+    if (won && lost) return TRunEnd::WonAndLost;
+    if (won) return TRunEnd::Won;
+    if (lost) return TRunEnd::Lost;
+    return std::nullopt;
+}
+
+const char* const TTraceWriter::kHeader =
+    "spin,number,street,balance,stake,max_balance,min_balance,max_stake,attacks,attacking,"
+    "in_recovery,recovery_balance,cycle_pos,cycle_losses,played,marks\n";
+
+namespace {
+constexpr size_t kTraceBufferSize = 1 << 20;
+}
+
+TTraceWriter::TTraceWriter(std::FILE* out) : Out(out) { Buffer.reserve(kTraceBufferSize + 256); }
+
+void TTraceWriter::WriteHeader() { Buffer += kHeader; }
+
+void TTraceWriter::Append(int64_t value) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    Buffer.append(digits, result.ptr);
+}
+
+void TTraceWriter::WriteRow(const TGame& game) {
+    const int64_t columns[] = {game.SpinCount,  game.CurrentNumber,   TerzinaOf(game.CurrentNumber),
+                               game.Balance,    game.Stake,           game.MaxBalance,
+                               game.MinBalance, game.MaxStakeSeen,    game.AttackCount,
+                               game.Attacking,  game.InRecovery,      game.RecoveryBalance,
+                               game.CyclePos,   game.CycleLosses};
+    for (int64_t value : columns) {
+        Append(value);
+        Buffer += ',';
+    }
+    bool first = true;
+    for (int s = 1; s <= TGame::kStreets; ++s) {
+        if (game.Attacking != 1 || game.PlayMarks[s] <= 0) continue;
+        if (!first) Buffer += '-';
+        Append(s);
+        first = false;
+    }
+    Buffer += ',';
+    for (int s = 1; s <= TGame::kStreets; ++s) {
+        if (s > 1) Buffer += ' ';
+        Append(game.PlayMarks[s]);
+    }
+    Buffer += '\n';
+    if (Buffer.size() >= kTraceBufferSize) FlushBuffer();
+}
+
+void TTraceWriter::FlushBuffer() {
+    if (!Failed && !Buffer.empty() && std::fwrite(Buffer.data(), 1, Buffer.size(), Out) != Buffer.size())
+        Failed = true;
+    Buffer.clear();
+}
+
+bool TTraceWriter::Finish() {
+    FlushBuffer();
+    if (std::fflush(Out) != 0 || std::ferror(Out)) Failed = true;
+    return !Failed;
+}
+
+} // namespace terzine

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/Game.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace terzine {
+
+enum class TMethod { Auto, Manual };
+
+// The five settings a run is played with.
+struct TRunSettings {
+    int32_t StopWin = 50;
+    int32_t StopLoss = 1000;
+    int32_t BaseStake = 1;
+    int32_t StakeCap = 64;
+    int32_t RiskLevel = 5;
+
+    void ApplyTo(TGame& game) const;
+    static TRunSettings From(const TGame& game);
+};
+
+// How a run ended.
+enum class TRunEnd { Won, Lost, WonAndLost, FileEnd, Done };
+
+const char* RunEndKey(TRunEnd end);     // won, lost, won+lost, file_end, done
+const char* RunEndCaption(TRunEnd end); // the window's words
+
+// Stop-win is tested before stop-loss, as the figures display does; both can
+// hold at once when the levels overlap.
+std::optional<TRunEnd> StopReached(const TGame& game);
+
+// A game without a window: no pause on attack, messages are not shown.
+class TQuietHost final : public TGameHost {
+public:
+    void StopRun() override {}
+    bool PauseOnAttack() override { return false; }
+    void Alert(const char*) override {}
+};
+
+// Writes one CSV row per processed spin into a large buffer.
+class TTraceWriter {
+public:
+    static const char* const kHeader;
+
+    explicit TTraceWriter(std::FILE* out);
+    void WriteHeader();
+    void WriteRow(const TGame& game);
+    // Flushes; false when anything could not be written.
+    bool Finish();
+
+private:
+    void Append(int64_t value);
+    void FlushBuffer();
+
+    std::FILE* Out;
+    std::string Buffer;
+    bool Failed = false;
+};
+
+} // namespace terzine

@@ -1,0 +1,306 @@
+// terzine-sim: plays the betting method without a window, from random spins
+// or a spin list file, and reports the figures of the game.
+
+#include "cli/SimRun.h"
+#include "core/Random.h"
+#include "core/Text.h"
+#include "input/SpinFile.h"
+#include "settings/Settings.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <iostream>
+#include <sys/stat.h>
+
+using namespace terzine;
+
+namespace {
+
+constexpr int kExitRunFailed = 1;
+constexpr int kExitBadInput = 2;
+
+struct TUsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct TOptions {
+    std::string Method = "auto";
+    std::optional<std::string> RandomSpins;
+    std::optional<std::string> SpinsPath;
+    std::optional<std::string> Seed;
+    std::optional<std::string> SettingsPath;
+    std::optional<std::string> StopWin, StopLoss, BaseStake, StakeCap, Risk;
+    bool IgnoreStops = false;
+    std::optional<std::string> TracePath;
+    bool Json = false;
+};
+
+template <typename T> T ParseUnsigned(const std::string& text, T max, const char* what) {
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > max)
+        throw TUsageError(std::string(what) + ": '" + text + "' is not a whole number from 0 to " +
+                          std::to_string(max));
+    return value;
+}
+
+int32_t ParseSetting(const std::string& text, const char* what) {
+    const auto value = ParseInt(text);
+    if (!value)
+        throw TUsageError(std::string(what) + ": '" + text +
+                          "' is not a whole number from -2147483648 to 2147483647");
+    return *value;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+TRunSettings ResolveSettings(const TOptions& o, TQuietHost& host, TRandom& rng) {
+    TGame scratch(host, rng);
+    SetDefaultSettings(scratch);
+    if (o.SettingsPath) {
+        LoadSettings(scratch, *o.SettingsPath);
+    } else if (const std::string user = SettingsFilePath(); FileExists(user)) {
+        LoadSettings(scratch, user);
+    }
+    if (o.StopWin) scratch.StopWin = ParseSetting(*o.StopWin, "--stop-win");
+    if (o.StopLoss) scratch.StopLoss = ParseSetting(*o.StopLoss, "--stop-loss");
+    if (o.BaseStake) scratch.BaseStake = ParseSetting(*o.BaseStake, "--base-stake");
+    if (o.StakeCap) scratch.StakeCap = ParseSetting(*o.StakeCap, "--stake-cap");
+    if (o.Risk) scratch.RiskLevel = ParseSetting(*o.Risk, "--risk");
+    return TRunSettings::From(scratch);
+}
+
+// Everything a run needs, checked before anything is written.
+struct TPreparedRun {
+    TMethod Method = TMethod::Auto;
+    std::optional<uint64_t> RandomSpins;
+    std::optional<TSpinFile> Spins;
+    uint32_t Seed = 0;
+    TRunSettings Settings;
+    bool IgnoreStops = false;
+    std::FILE* Trace = nullptr;
+    TFileHandle OwnedTrace;
+    bool Json = false;
+};
+
+TPreparedRun Prepare(const TOptions& o) {
+    TPreparedRun run;
+    if (o.Method == "manual") run.Method = TMethod::Manual;
+    else if (o.Method != "auto") throw TUsageError("--method: '" + o.Method + "' is not auto or manual");
+    if (o.RandomSpins.has_value() == o.SpinsPath.has_value())
+        throw TUsageError("give exactly one of --random and --spins");
+    if (o.RandomSpins)
+        run.RandomSpins = ParseUnsigned<uint64_t>(*o.RandomSpins, INT64_MAX, "--random");
+
+    TQuietHost host;
+    TRandom rng;
+    if (o.Seed) run.Seed = ParseUnsigned<uint32_t>(*o.Seed, UINT32_MAX, "--seed");
+    run.Settings = ResolveSettings(o, host, rng);
+    if (!o.Seed) {
+        rng.Randomize();
+        run.Seed = rng.GetSeed();
+    }
+    if (o.SpinsPath)
+        run.Spins = *o.SpinsPath == "-" ? TSpinFile::Borrow(stdin, "standard input")
+                                        : TSpinFile::Open(*o.SpinsPath);
+    run.IgnoreStops = o.IgnoreStops;
+    run.Json = o.Json;
+    // The trace is created last, so bad input never leaves one behind.
+    if (o.TracePath) {
+        if (*o.TracePath == "-") {
+            run.Trace = stdout;
+        } else {
+            run.OwnedTrace.reset(std::fopen(o.TracePath->c_str(), "wb"));
+            if (!run.OwnedTrace) throw TIoError(*o.TracePath, errno);
+            run.Trace = run.OwnedTrace.get();
+        }
+    }
+    return run;
+}
+
+struct TRunOutcome {
+    TRunEnd End = TRunEnd::Done;
+    uint64_t SkippedLines = 0;
+};
+
+void ProcessSpin(TGame& game, TMethod method) {
+    if (method == TMethod::Auto) game.ProcessAutoSpin();
+    else game.ProcessManualSpin();
+}
+
+// One spin with its trace row and stop test; true when the run must end.
+template <bool Traced>
+bool PlaySpin(TGame& game, TPreparedRun& run, TTraceWriter* trace, TRunOutcome& outcome) {
+    ProcessSpin(game, run.Method);
+    if constexpr (Traced) trace->WriteRow(game);
+    if (run.IgnoreStops) return false;
+    if (const auto stop = StopReached(game)) {
+        outcome.End = *stop;
+        return true;
+    }
+    return false;
+}
+
+template <bool Traced>
+TRunOutcome PlayRandom(TGame& game, TRandom& rng, TPreparedRun& run, TTraceWriter* trace) {
+    TRunOutcome outcome;
+    for (uint64_t i = 0; i < *run.RandomSpins; ++i) {
+        game.CurrentNumber = static_cast<int32_t>(rng.RandomInt(37));
+        if (PlaySpin<Traced>(game, run, trace, outcome)) return outcome;
+    }
+    outcome.End = TRunEnd::Done;
+    return outcome;
+}
+
+template <bool Traced>
+TRunOutcome PlayFile(TGame& game, TPreparedRun& run, TTraceWriter* trace) {
+    TRunOutcome outcome;
+    TSpinFile& file = *run.Spins;
+    while (!file.AtEnd()) {
+        const int32_t number = file.ReadSpin();
+        if (number < 0) {
+            ++outcome.SkippedLines;
+            continue;
+        }
+        game.CurrentNumber = number;
+        if (PlaySpin<Traced>(game, run, trace, outcome)) return outcome;
+    }
+    file.Close();
+    outcome.End = TRunEnd::FileEnd;
+    return outcome;
+}
+
+template <bool Traced> TRunOutcome Play(TGame& game, TRandom& rng, TPreparedRun& run, TTraceWriter* trace) {
+    return run.RandomSpins ? PlayRandom<Traced>(game, rng, run, trace) : PlayFile<Traced>(game, run, trace);
+}
+
+std::string TextSummary(const TGame& game, const TPreparedRun& run, const TRunOutcome& outcome) {
+    const TRunSettings& s = run.Settings;
+    std::string text;
+    auto line = [&text](const std::string& caption, const std::string& value) {
+        text += caption + ": " + value + "\n";
+    };
+    line("Boules", std::to_string(game.SpinCount));
+    line("Cassa", std::to_string(game.Balance));
+    line("Max Cassa", std::to_string(game.MaxBalance));
+    line("Max Scoperto", std::to_string(game.MinBalance));
+    line("Max Puntata", std::to_string(game.MaxStakeSeen));
+    line("Colpi giocati", std::to_string(game.AttackCount));
+    line("End", RunEndCaption(outcome.End));
+    line("Seed", std::to_string(run.Seed));
+    line("Settings", "stop win " + std::to_string(s.StopWin) + ", stop loss " + std::to_string(s.StopLoss) +
+                         ", base stake " + std::to_string(s.BaseStake) + ", stake cap " +
+                         std::to_string(s.StakeCap) + ", risk " + std::to_string(s.RiskLevel));
+    line("Skipped lines", std::to_string(outcome.SkippedLines));
+    return text;
+}
+
+std::string JsonSummary(const TGame& game, const TPreparedRun& run, const TRunOutcome& outcome) {
+    const TRunSettings& s = run.Settings;
+    nlohmann::ordered_json j;
+    j["spins"] = game.SpinCount;
+    j["balance"] = game.Balance;
+    j["max_balance"] = game.MaxBalance;
+    j["min_balance"] = game.MinBalance;
+    j["max_stake"] = game.MaxStakeSeen;
+    j["attacks"] = game.AttackCount;
+    j["end"] = RunEndKey(outcome.End);
+    j["seed"] = run.Seed;
+    j["skipped_lines"] = outcome.SkippedLines;
+    j["settings"] = {{"stop_win", s.StopWin},   {"stop_loss", s.StopLoss}, {"base_stake", s.BaseStake},
+                     {"stake_cap", s.StakeCap}, {"risk", s.RiskLevel}};
+    return j.dump() + "\n";
+}
+
+int Run(TPreparedRun& run) {
+    TQuietHost host;
+    TRandom rng(run.Seed);
+    TGame game(host, rng);
+    run.Settings.ApplyTo(game);
+    game.ResetGame();
+
+    TRunOutcome outcome;
+    if (run.Trace) {
+        TTraceWriter trace(run.Trace);
+        trace.WriteHeader();
+        outcome = Play<true>(game, rng, run, &trace);
+        if (!trace.Finish()) throw TIoError(run.Trace == stdout ? "standard output" : "trace", errno);
+        if (run.OwnedTrace && std::fclose(run.OwnedTrace.release()) != 0) throw TIoError("trace", errno);
+    } else {
+        outcome = Play<false>(game, rng, run, nullptr);
+    }
+
+    const std::string summary = run.Json ? JsonSummary(game, run, outcome) : TextSummary(game, run, outcome);
+    if (std::fwrite(summary.data(), 1, summary.size(), stdout) != summary.size() || std::fflush(stdout) != 0)
+        throw TIoError("standard output", errno);
+    return 0;
+}
+
+void AddOptions(CLI::App& app, TOptions& o) {
+    app.add_option("--method", o.Method, "procedure that processes every spin: auto or manual (default auto)");
+    app.add_option("--random", o.RandomSpins, "N spins drawn with the generator (N may be 0)");
+    app.add_option("--spins", o.SpinsPath, "spins from a spin list file, one draw per line; - reads standard input");
+    app.add_option("--seed", o.Seed, "the generator's seed before the first draw (0..4294967295)");
+    app.add_option("--settings", o.SettingsPath, "the five settings from this settings file");
+    app.add_option("--stop-win", o.StopWin, "override the stop-win level");
+    app.add_option("--stop-loss", o.StopLoss, "override the stop-loss amount");
+    app.add_option("--base-stake", o.BaseStake, "override the base stake");
+    app.add_option("--stake-cap", o.StakeCap, "override the stake cap");
+    app.add_option("--risk", o.Risk, "override the risk level");
+    app.add_flag("--ignore-stops", o.IgnoreStops, "stop-win and stop-loss do not end the run");
+    app.add_option("--trace", o.TracePath, "one CSV row per processed spin; - for standard output");
+    app.add_flag("--json", o.Json, "the summary as one JSON object");
+    app.set_version_flag("--version", std::string("terzine-sim ") + TERZINE_VERSION);
+}
+
+// CLI11 messages can span lines; the contract is one line on standard error.
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+int Fail(int status, const std::string& message) {
+    std::cerr << "terzine-sim: " << OneLine(message) << std::endl;
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app("Plays the Terzine betting method without a window and reports the figures.",
+                 "terzine-sim");
+    TOptions options;
+    AddOptions(app, options);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        std::cout << "terzine-sim " << TERZINE_VERSION << "\n";
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        return Fail(kExitBadInput, e.what());
+    }
+
+    TPreparedRun run;
+    try {
+        run = Prepare(options);
+    } catch (const std::exception& e) {
+        return Fail(kExitBadInput, e.what());
+    }
+    try {
+        return Run(run);
+    } catch (const std::exception& e) {
+        return Fail(kExitRunFailed, e.what());
+    }
+}

@@ -1,0 +1,217 @@
+#include "core/Game.h"
+
+#include "core/StreetDraw.h"
+#include "core/Wheel.h"
+
+#include <limits>
+
+namespace terzine {
+namespace {
+
+constexpr int32_t kStreetsToPlay = 9;
+constexpr int32_t kCycleLength = 15;
+constexpr int64_t kRiskThresholdBase = 10;
+
+// Balances saturate instead of wrapping: a pinned figure is obviously
+// extreme, a wrapped one would be silently wrong.
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+    int64_t sum;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return sum;
+}
+
+} // namespace
+
+void TGame::ResetGame() {
+    SpinCount = 0;
+    Balance = 0;
+    MaxBalance = 0;
+    MinBalance = 0;
+    Stake = BaseStake;
+    MaxStakeSeen = 0;
+    AttackCount = 0;
+    Attacking = 0;
+    StreetsToPlay = kStreetsToPlay;
+    RecentPos = 1;
+    Armed = false;
+    InRecovery = false;
+    RecoveryBalance = 0;
+    CycleLength = kCycleLength;
+    CyclePos = CycleLength - 1;
+    CycleLosses = 0;
+}
+
+bool TGame::IsShownAsPlayed(int32_t street) const {
+    if (street == 0) return true;
+    if (street < 1 || street > kStreets) return false;
+    return Attacking == 1 && PlayMarks[street] > 0;
+}
+
+void TGame::RecordBalanceExtremes() {
+    if (Balance > MaxBalance) MaxBalance = Balance;
+    if (Balance < MinBalance) MinBalance = Balance;
+}
+
+// ---------------------------------------------------------------------------
+// Automatic spins
+
+void TGame::ProcessAutoSpin() {
+    SettleAutoSpin();
+    ChooseRandomStreets();
+    UpdateAutoAttack();
+    ++SpinCount;
+}
+
+bool TGame::IsAutoHit(int32_t street) const {
+    // Only a mark of exactly 1 counts: marks of 2 or more come from the manual
+    // procedure and are deliberately not hits here.
+    return street != 0 && PlayMarks[street] == 1;
+}
+
+void TGame::SettleAutoSpin() {
+    // The first two spins of a game only prepare marks and never settle.
+    if (SpinCount < 2) return;
+    ++CyclePos;
+    const int32_t street = TerzinaOf(CurrentNumber);
+    const bool attacking = Attacking > 0;
+    if (attacking) Balance = SaturatingAdd(Balance, -Stake * StreetsToPlay);
+    if (IsAutoHit(street)) {
+        if (attacking) {
+            Balance = SaturatingAdd(Balance, Stake * kPayoutMultiple);
+            if (Balance < 0) Stake += 2;
+            if (Stake > StakeCap) Stake = StakeCap;
+        }
+    } else {
+        if (attacking && Balance < 0 && Stake > 1) --Stake;
+        ++CycleLosses;
+    }
+    if (CyclePos >= CycleLength) {
+        CyclePos = 0;
+        CycleLosses = 0;
+    }
+    RecordBalanceExtremes();
+    if (Balance > 0) Stake = BaseStake;
+}
+
+void TGame::ChooseRandomStreets() {
+    const uint32_t marks = DrawDistinctStreets(Rng, StreetsToPlay);
+    for (int s = 1; s <= kStreets; ++s) PlayMarks[s] = static_cast<int32_t>((marks >> (s - 1)) & 1u);
+}
+
+void TGame::UpdateAutoAttack() {
+    // Computed in 64 bits: 10 - RiskLevel overflows 32 bits for the lowest
+    // risk levels a settings file can hold.
+    if (CycleLosses < kRiskThresholdBase - RiskLevel) {
+        Attacking = 0;
+    } else {
+        Attacking = 1;
+        if (Host.PauseOnAttack()) Host.StopRun();
+    }
+    if (Attacking == 1) ++AttackCount;
+    if (Stake > MaxStakeSeen) MaxStakeSeen = Stake;
+}
+
+// ---------------------------------------------------------------------------
+// Manual spins
+
+void TGame::ProcessManualSpin() {
+    SettleManualSpin();
+    MarkRecentStreets();
+    UpdateManualAttack();
+    ComputeManualStake();
+    // A game played by hand keeps its figures too, as an automatic one does.
+    RecordBalanceExtremes();
+    if (Attacking == 1) ++AttackCount;
+    ++SpinCount;
+}
+
+void TGame::StartRecoveryWindowStep() {
+    if (CyclePos == 0) {
+        CyclePos = CycleLength;
+        CycleLosses = 0;
+    }
+    --CyclePos;
+}
+
+void TGame::SettleManualSpin() {
+    if (Attacking <= 0) return;
+    if (InRecovery) StartRecoveryWindowStep();
+
+    const int32_t street = TerzinaOf(CurrentNumber);
+    const int64_t cost = Stake * StreetsToPlay;
+    Balance = SaturatingAdd(Balance, -cost);
+    if (InRecovery) RecoveryBalance = SaturatingAdd(RecoveryBalance, -cost);
+
+    if (IsShownAsPlayed(street)) {
+        // The zero counts as a hit that pays nothing.
+        if (street != 0) {
+            const int64_t payout = Stake * kPayoutMultiple;
+            Balance = SaturatingAdd(Balance, payout);
+            if (InRecovery) RecoveryBalance = SaturatingAdd(RecoveryBalance, payout);
+        }
+        if (InRecovery) Stake += 2;
+    } else {
+        if (InRecovery) {
+            ++CycleLosses;
+        } else {
+            // The lost spin opens the recovery phase and is its first debt.
+            CycleLosses = 0;
+            CyclePos = CycleLength - 1;
+            InRecovery = true;
+            RecoveryBalance = SaturatingAdd(RecoveryBalance, -cost);
+        }
+        if (Host.PauseOnAttack()) Host.Alert("Imposta i colpi di recupero");
+        if (Stake > 0) --Stake;
+    }
+
+    if (InRecovery) {
+        if (RecoveryBalance > 0) {
+            RecoveryBalance = 0;
+            InRecovery = false;
+        }
+        if (Stake > StakeCap) {
+            RecoveryBalance = 0;
+            InRecovery = false;
+        }
+    }
+}
+
+void TGame::MarkRecentStreets() {
+    RecentStreets[RecentPos] = TerzinaOf(CurrentNumber);
+    RecentPos = RecentPos >= kStreets ? 1 : RecentPos + 1;
+
+    for (int s = 1; s <= kStreets; ++s) PlayMarks[s] = 0;
+    // Visit the oldest entry first, then from the newest backwards, until
+    // enough distinct streets are found or all twelve slots were visited.
+    int32_t distinct = 0;
+    int32_t slot = RecentPos;
+    for (int visit = 0; visit < kStreets; ++visit) {
+        const int32_t street = RecentStreets[slot];
+        if (street > 0 && ++PlayMarks[street] == 1 && ++distinct >= StreetsToPlay) break;
+        slot = slot <= 1 ? kStreets : slot - 1;
+    }
+}
+
+void TGame::UpdateManualAttack() {
+    int32_t found = 0;
+    for (int s = 1; s <= kStreets; ++s) found += PlayMarks[s] > 0;
+    if (Attacking > 0) {
+        Attacking = 0;
+        Armed = false;
+    }
+    if (found >= StreetsToPlay && !Armed) {
+        if (Host.PauseOnAttack()) Host.StopRun();
+        Armed = true;
+        Attacking = 1;
+    }
+}
+
+void TGame::ComputeManualStake() {
+    if (Attacking <= 0) return;
+    if (!InRecovery) Stake = BaseStake;
+    if (RecoveryBalance < 0 && Stake <= 0) Stake = 1;
+    if (Stake > MaxStakeSeen) MaxStakeSeen = Stake;
+}
+
+} // namespace terzine

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/Random.h"
+
+#include <cstdint>
+
+namespace terzine {
+
+// What the game needs from the window (or any other driver) that owns it.
+class TGameHost {
+public:
+    virtual ~TGameHost() = default;
+    // Stop the automatic run; the spin in progress still runs to its end.
+    virtual void StopRun() = 0;
+    // Whether an armed attack should stop the automatic run.
+    virtual bool PauseOnAttack() = 0;
+    // Beep and show a message; returns when the user has seen it.
+    virtual void Alert(const char* text) = 0;
+};
+
+// One game of the method: figures, stake, attack, street marks, the 15-spin
+// cycle, the manual recovery phase and the five settings that steer it.
+// Plain public fields, because the window, the settings file and the figures
+// display all read and write them directly.
+//
+// Amounts and counters are 64-bit: with 32-bit settings at their extremes
+// (a stake cap of 2^31 - 1, say) a 32-bit balance would wrap within a few
+// spins. Balance additions saturate, so even absurd runs never wrap.
+class TGame {
+public:
+    static constexpr int kStreets = 12;
+    static constexpr int32_t kPayoutMultiple = 12; // stake back plus 11 to 1
+
+    TGame(TGameHost& host, TRandom& rng) : Host(host), Rng(rng) {}
+
+    // The spin being processed.
+    int32_t CurrentNumber = 0;
+    int64_t SpinCount = 0;
+
+    int64_t Balance = 0;
+    int64_t MaxBalance = 0;
+    int64_t MinBalance = 0;
+    int64_t Stake = 0;
+    int64_t MaxStakeSeen = 0;
+    int64_t AttackCount = 0;
+    int32_t Attacking = 0;
+    int32_t StreetsToPlay = 0;
+    int32_t PlayMarks[kStreets + 1] = {}; // indexed 1..12
+
+    // Manual procedure.
+    int32_t RecentStreets[kStreets + 1] = {}; // ring, indexed 1..12
+    int32_t RecentPos = 0;
+    bool Armed = false;
+    bool InRecovery = false;
+    int64_t RecoveryBalance = 0;
+
+    // The 15-spin cycle, shared by both procedures.
+    int32_t CycleLength = 0;
+    int32_t CyclePos = 0;
+    int32_t CycleLosses = 0;
+
+    // Settings: kept across games, never touched by ResetGame.
+    int32_t BaseStake = 0;
+    int32_t StakeCap = 0;
+    int32_t StopWin = 0;
+    int32_t StopLoss = 0;
+    int32_t RiskLevel = 0;
+
+    // Starts a new game. Keeps CurrentNumber, the recent-street ring, the
+    // marks and the settings.
+    void ResetGame();
+
+    // Settles CurrentNumber as an automatic spin and plans the next one.
+    void ProcessAutoSpin();
+    // Settles CurrentNumber as a manually entered spin and plans the next one.
+    void ProcessManualSpin();
+
+    // Whether a street is shown (and settled by hand) as played: always for
+    // street 0, else when attacking and marked.
+    bool IsShownAsPlayed(int32_t street) const;
+
+private:
+    void SettleAutoSpin();
+    void ChooseRandomStreets();
+    void UpdateAutoAttack();
+    bool IsAutoHit(int32_t street) const;
+
+    void SettleManualSpin();
+    void MarkRecentStreets();
+    void UpdateManualAttack();
+    void ComputeManualStake();
+
+    void RecordBalanceExtremes();
+    void StartRecoveryWindowStep();
+
+    TGameHost& Host;
+    TRandom& Rng;
+};
+
+} // namespace terzine

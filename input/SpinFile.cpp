@@ -1,0 +1,16 @@
+#include "input/SpinFile.h"
+
+#include "core/Text.h"
+
+namespace terzine {
+
+int32_t SpinFromLine(const std::string& line) {
+    const int32_t value = ParseIntOr(Trim(line), TSpinFile::kNoSpin);
+    // Numbers off the wheel are refused like negative ones, so that every
+    // spin that is listed and settled lies on the wheel.
+    return (value >= 0 && value <= 36) ? value : TSpinFile::kNoSpin;
+}
+
+int32_t TSpinFile::ReadSpin() { return SpinFromLine(Reader.ReadLine()); }
+
+} // namespace terzine

@@ -1,0 +1,142 @@
+#include "settings/Settings.h"
+
+#include "core/Text.h"
+#include "core/TextFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace terzine {
+namespace {
+
+struct TSettingLine {
+    const char* Key;
+    int32_t TGame::*Field;
+    int32_t Fallback;
+};
+
+constexpr const char* kRevisionKey = "REVISIONE = ";
+constexpr int32_t kRevision = 1;
+
+// In file order, after the revision line.
+constexpr TSettingLine kSettingLines[] = {
+    {"STOP WIN = ", &TGame::StopWin, 20},
+    {"STOP LOSS = ", &TGame::StopLoss, 10},
+    {"PUNTATA BASE = ", &TGame::BaseStake, 10},
+    {"MAX PUNTATA = ", &TGame::StakeCap, 10},
+    {"LIVELLO RISCHIO = ", &TGame::RiskLevel, 10},
+};
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return ".";
+}
+
+std::string ParentFolder(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// mkdir -p: the configuration folder may not exist yet on a fresh account.
+void MakeFolders(const std::string& folder) {
+    struct stat info {};
+    if (folder.empty() || ::stat(folder.c_str(), &info) == 0) return;
+    MakeFolders(ParentFolder(folder));
+    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) throw TIoError(folder, errno);
+}
+
+std::string_view ValueText(std::string_view line) {
+    const auto eq = line.find('=');
+    return Trim(eq == std::string_view::npos ? line : line.substr(eq + 1));
+}
+
+// Returns 0 or the errno of the failing write.
+int WriteAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+mode_t ModeForNewFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return info.st_mode & 07777;
+    return 0644;
+}
+
+} // namespace
+
+std::string SettingsFilePath() {
+    // A relative XDG_CONFIG_HOME is invalid and must be ignored.
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string folder = (xdg && xdg[0] == '/') ? std::string(xdg) : HomeFolder() + "/.config";
+    return folder + "/" + kSettingsFileName;
+}
+
+void SetDefaultSettings(TGame& game) {
+    game.StopWin = 50;
+    game.StopLoss = 1000;
+    game.BaseStake = 1;
+    game.StakeCap = 64;
+    game.RiskLevel = 5;
+}
+
+void LoadSettings(TGame& game, const std::string& path) {
+    TTextLineReader reader = TTextLineReader::Open(path);
+    reader.ReadLine(); // the revision is never looked at
+    for (const TSettingLine& setting : kSettingLines) {
+        const std::string line = reader.ReadLine();
+        game.*setting.Field = ParseIntOr(ValueText(line), setting.Fallback);
+    }
+    reader.Close();
+}
+
+std::string FormatSettings(const TGame& game) {
+    std::string text = kRevisionKey + std::to_string(kRevision) + "\r\n";
+    for (const TSettingLine& setting : kSettingLines)
+        text += setting.Key + std::to_string(game.*setting.Field) + "\r\n";
+    return text;
+}
+
+void SaveSettings(const TGame& game, const std::string& path) {
+    const std::string folder = ParentFolder(path);
+    MakeFolders(folder);
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) throw TIoError(path, errno);
+    int error = ::fchmod(fd, ModeForNewFile(path)) != 0 ? errno : 0;
+    if (!error) error = WriteAll(fd, FormatSettings(game));
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (!error && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+    if (error) {
+        ::unlink(temp.c_str());
+        throw TIoError(path, error);
+    }
+}
+
+bool InitSettings(TGame& game, const std::string& path, const std::function<void()>& onFirstStart) {
+    SetDefaultSettings(game);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        LoadSettings(game, path);
+        return false;
+    }
+    if (onFirstStart) onFirstStart();
+    SaveSettings(game, path);
+    return true;
+}
+
+} // namespace terzine
