@@ -73,18 +73,19 @@ void TGame::SettleAutoSpin() {
     // The first two spins of a game only prepare marks and never settle.
     if (SpinCount < 2) return;
     ++CyclePos;
-    const int32_t street = TerzinaOf(CurrentNumber);
-    const bool attacking = Attacking > 0;
-    if (attacking) Balance = SaturatingAdd(Balance, -Stake * StreetsToPlay);
-    if (IsAutoHit(street)) {
-        if (attacking) {
-            Balance = SaturatingAdd(Balance, Stake * kPayoutMultiple);
-            if (Balance < 0) Stake += 2;
-            if (Stake > StakeCap) Stake = StakeCap;
-        }
-    } else {
-        if (attacking && Balance < 0 && Stake > 1) --Stake;
-        ++CycleLosses;
+    // Whether a spin hits is a coin toss for the branch predictor, so the
+    // outcome is applied with selects rather than branches.
+    const bool hit = IsAutoHit(TerzinaOf(CurrentNumber));
+    CycleLosses += !hit;
+    if (Attacking > 0) {
+        const int64_t stake = Stake;
+        Balance = SaturatingAdd(Balance, -stake * StreetsToPlay);
+        Balance = SaturatingAdd(Balance, hit ? stake * kPayoutMultiple : 0);
+        const bool behind = Balance < 0;
+        int64_t raised = behind ? stake + 2 : stake;
+        raised = raised > StakeCap ? StakeCap : raised;
+        const int64_t lowered = (behind && stake > 1) ? stake - 1 : stake;
+        Stake = hit ? raised : lowered;
     }
     if (CyclePos >= CycleLength) {
         CyclePos = 0;

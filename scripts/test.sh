@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test twice: a strict
+# build with library assertions, and an address + undefined-behaviour
+# sanitizer build. A third build proves the engine builds without Qt.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+jobs=$(nproc)
+
+build_and_test() {
+  local dir=$1 flags=$2 type=$3
+  shift 3
+  echo "=== ${dir}: ${type} ${flags}"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DCMAKE_CXX_FLAGS="$flags" "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
+
+build_and_test build-strict "-Wall -Wextra -Werror -D_GLIBCXX_ASSERTIONS" RelWithDebInfo
+build_and_test build-sanitize "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" Debug
+build_and_test build-nogui "-Wall -Wextra -Werror" Release -DBUILD_GUI=OFF
