@@ -1,5 +1,7 @@
 #include "core/StreetDraw.h"
 
+#include <array>
+
 namespace terzine {
 namespace {
 
@@ -7,21 +9,21 @@ constexpr uint32_t kStreets = 12;
 
 // Nine distinct streets out of twelve take about 15 draws on average and
 // rarely more than 24. Computing a fixed batch of seeds by jump-ahead breaks
-// the serial multiply chain and, with the stopping point found arithmetically,
+// the serial multiply chain, and finding the stopping point arithmetically
 // avoids the mispredicted "already marked?" branch of the plain loop.
-constexpr int kBatch = 24;
+constexpr uint32_t kBatch = 24;
 
 struct TJumpTable {
     uint32_t mul[kBatch + 1];
     uint32_t add[kBatch + 1];
 };
 
-// seed after j steps = mul[j] * seed + add[j] (mod 2^32).
+// The seed after j steps is mul[j] * seed + add[j] (mod 2^32).
 constexpr TJumpTable MakeJumpTable() {
     TJumpTable t{};
     t.mul[0] = 1;
     t.add[0] = 0;
-    for (int j = 1; j <= kBatch; ++j) {
+    for (uint32_t j = 1; j <= kBatch; ++j) {
         t.mul[j] = t.mul[j - 1] * TRandom::kMultiplier;
         t.add[j] = t.add[j - 1] * TRandom::kMultiplier + TRandom::kIncrement;
     }
@@ -35,12 +37,22 @@ uint32_t ClampCount(int32_t count) {
     return count > static_cast<int32_t>(kStreets) ? kStreets : static_cast<uint32_t>(count);
 }
 
-} // namespace
+uint32_t StreetOfSeed(uint32_t seed) { return static_cast<uint32_t>((uint64_t{kStreets} * seed) >> 32); }
 
-uint32_t DrawDistinctStreetsPlain(TRandom& rng, int32_t count) {
-    const uint32_t need = ClampCount(count);
-    uint32_t marks = 0;
-    for (uint32_t found = 0; found < need;) {
+// Sets the street's bit and counts it in `repeats` if it was set already.
+inline void MarkStreet(uint32_t& marks, uint32_t& repeats, uint32_t street) {
+#if defined(__x86_64__)
+    // One bit-test-and-set and one add-with-carry: half the work of the
+    // shift, test and or that compilers make of the portable form.
+    asm("btsl %2, %0\n\tadcl $0, %1" : "+r"(marks), "+r"(repeats) : "r"(street) : "cc");
+#else
+    repeats += (marks >> street) & 1u;
+    marks |= 1u << street;
+#endif
+}
+
+uint32_t FinishOneByOne(TRandom& rng, uint32_t marks, uint32_t found, uint32_t need) {
+    while (found < need) {
         const uint32_t bit = 1u << rng.RandomInt(kStreets);
         if ((marks & bit) == 0) {
             marks |= bit;
@@ -50,33 +62,43 @@ uint32_t DrawDistinctStreetsPlain(TRandom& rng, int32_t count) {
     return marks;
 }
 
+template <uint32_t Need> uint32_t DrawBatched(TRandom& rng) {
+    const uint32_t seed = rng.GetSeed();
+    uint32_t marks = 0;
+    uint32_t repeats = 0;
+    uint32_t shortDraws = 0; // draws after which fewer than Need streets were marked
+    std::array<uint32_t, kBatch + 1> prefix{};
+#pragma GCC unroll 32
+    for (uint32_t j = 1; j <= kBatch; ++j) {
+        MarkStreet(marks, repeats, StreetOfSeed(kJump.mul[j] * seed + kJump.add[j]));
+        shortDraws += j < Need + repeats; // j - repeats streets are marked
+        prefix[j] = marks;
+    }
+    if (shortDraws < kBatch) {
+        const uint32_t used = shortDraws + 1;
+        rng.SetSeed(kJump.mul[used] * seed + kJump.add[used]);
+        return prefix[used];
+    }
+    rng.SetSeed(kJump.mul[kBatch] * seed + kJump.add[kBatch]);
+    return FinishOneByOne(rng, marks, kBatch - repeats, Need);
+}
+
+template <uint32_t... Needs>
+constexpr auto MakeDispatch(std::integer_sequence<uint32_t, Needs...>) {
+    return std::array<uint32_t (*)(TRandom&), sizeof...(Needs)>{&DrawBatched<Needs + 1>...};
+}
+
+constexpr auto kDrawByNeed = MakeDispatch(std::make_integer_sequence<uint32_t, kStreets>{});
+
+} // namespace
+
+uint32_t DrawDistinctStreetsPlain(TRandom& rng, int32_t count) {
+    return FinishOneByOne(rng, 0, 0, ClampCount(count));
+}
+
 uint32_t DrawDistinctStreets(TRandom& rng, int32_t count) {
     const uint32_t need = ClampCount(count);
-    if (need == 0) return 0;
-    uint32_t seed = rng.GetSeed();
-    uint32_t marks = 0;
-    uint32_t distinct = 0;
-    for (;;) {
-        uint32_t chosen = 0;
-        uint32_t shortDraws = 0; // draws of this batch after which too few were marked
-#pragma GCC unroll 32
-        for (int j = 1; j <= kBatch; ++j) {
-            const uint32_t s = kJump.mul[j] * seed + kJump.add[j];
-            const uint32_t bit = 1u << static_cast<uint32_t>((uint64_t{kStreets} * s) >> 32);
-            distinct += (marks & bit) == 0;
-            marks |= bit;
-            shortDraws += distinct < need;
-            // Every prefix holding exactly `need` streets is the same set, so
-            // OR-ing them all in picks it without a branch.
-            chosen |= marks & (0u - static_cast<uint32_t>(distinct == need));
-        }
-        if (distinct >= need) {
-            const uint32_t used = shortDraws + 1;
-            rng.SetSeed(kJump.mul[used] * seed + kJump.add[used]);
-            return chosen;
-        }
-        seed = kJump.mul[kBatch] * seed + kJump.add[kBatch];
-    }
+    return need == 0 ? 0 : kDrawByNeed[need - 1](rng);
 }
 
 } // namespace terzine
