@@ -1,0 +1,150 @@
+#include "UiTestSupport.h"
+
+#include "ui/fmInfo.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace terzine::test {
+
+TSettingsFolder::TSettingsFolder(TStart start) {
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Dir.path()));
+    if (start == TStart::Later) WriteValues(50, 1000, 1, 64, 5);
+}
+
+QString TSettingsFolder::FilePath() const { return Dir.path() + QStringLiteral("/MorlanVestri.ini"); }
+
+bool TSettingsFolder::FileExists() const { return QFile::exists(FilePath()); }
+
+void TSettingsFolder::Write(const QByteArray& content) const { WriteBytes(FilePath(), content); }
+
+void TSettingsFolder::WriteValues(int stopWin, int stopLoss, int baseStake, int stakeCap, int riskLevel) const {
+    Write(QStringLiteral("REVISIONE = 1\r\nSTOP WIN = %1\r\nSTOP LOSS = %2\r\nPUNTATA BASE = %3\r\n"
+                         "MAX PUNTATA = %4\r\nLIVELLO RISCHIO = %5\r\n")
+              .arg(stopWin)
+              .arg(stopLoss)
+              .arg(baseStake)
+              .arg(stakeCap)
+              .arg(riskLevel)
+              .toLatin1());
+}
+
+QByteArray TSettingsFolder::Read() const { return ReadBytes(FilePath()); }
+
+std::optional<int> TSettingsFolder::Value(int line) const {
+    const QList<QByteArray> lines = Read().split('\n');
+    if (line < 1 || line > lines.size()) return std::nullopt;
+    const QByteArray text = lines[line - 1].trimmed();
+    bool ok = false;
+    const int value = text.mid(text.indexOf('=') + 1).trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+TModalAnswerer::TModalAnswerer() {
+    connect(&Timer, &QTimer::timeout, this, &TModalAnswerer::Poll);
+    Timer.start(2);
+}
+
+void TModalAnswerer::ThenChooseFile(const QString& path) {
+    Then([path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) qFatal("expected a file dialog, got %s", modal->metaObject()->className());
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept(); // the file dialog checks the name as on OK
+    });
+}
+
+void TModalAnswerer::ThenPress(QMessageBox::StandardButton button) {
+    Then([button](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box || !box->button(button)) qFatal("expected a message box with that button");
+        box->button(button)->click();
+    });
+}
+
+QStringList TModalAnswerer::Texts() const {
+    QStringList texts;
+    for (const TModalSeen& seen : Records) texts << seen.Text;
+    return texts;
+}
+
+void TModalAnswerer::Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (Busy || !modal || modal == Answered || !modal->isVisible()) return;
+    Busy = true;
+    Answered = modal;
+    TModalSeen seen;
+    seen.Kind = QString::fromLatin1(modal->metaObject()->className());
+    seen.Title = modal->windowTitle();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        seen.Text = box->text();
+        seen.Icon = box->icon();
+        for (QAbstractButton* button : box->buttons()) seen.Buttons << button->text();
+    } else if (auto* info = qobject_cast<TfrmInfo*>(modal)) {
+        seen.Text = info->findChild<QPlainTextEdit*>()->toPlainText();
+    } else {
+        seen.Text = modal->objectName();
+    }
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<TfrmMain*>(top) && top->isVisible()) seen.MainWindowShown = true;
+    Records.append(seen);
+    if (!Queue.isEmpty())
+        Queue.takeFirst()(modal);
+    else
+        AnswerByDefault(modal);
+    Busy = false;
+}
+
+void TModalAnswerer::AnswerByDefault(QWidget* modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        QAbstractButton* button = box->button(QMessageBox::Ok);
+        if (!button) button = box->escapeButton();
+        if (!button) button = box->buttons().value(0);
+        button->click();
+    } else if (auto* info = qobject_cast<TfrmInfo*>(modal)) {
+        info->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+    } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        dialog->reject();
+    } else {
+        modal->close();
+    }
+}
+
+QAbstractButton* KeypadButton(const TfrmMain& window, int number) {
+    const auto* manual = Control<QWidget>(window, "Panel5");
+    for (QPushButton* button : manual->findChildren<QPushButton*>())
+        if (button->text() == QString::number(number)) return button;
+    qFatal("no keypad button %d", number);
+}
+
+void ClickNumbers(const TfrmMain& window, std::initializer_list<int> numbers) {
+    for (int number : numbers) KeypadButton(window, number)->click();
+}
+
+std::vector<int64_t> PlayFields(const TGame& g) {
+    std::vector<int64_t> fields = {g.CurrentNumber, g.SpinCount,     g.Balance,   g.MaxBalance,      g.MinBalance,
+                                   g.Stake,         g.MaxStakeSeen,  g.AttackCount, g.Attacking,     g.StreetsToPlay,
+                                   g.RecentPos,     g.Armed,         g.InRecovery, g.RecoveryBalance, g.CycleLength,
+                                   g.CyclePos,      g.CycleLosses};
+    for (int street = 1; street <= TGame::kStreets; ++street) {
+        fields.push_back(g.PlayMarks[street]);
+        fields.push_back(g.RecentStreets[street]);
+    }
+    return fields;
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write a test file");
+}
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+} // namespace terzine::test

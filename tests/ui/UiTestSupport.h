@@ -1,0 +1,97 @@
+#pragma once
+
+#include "ui/fmMain.h"
+
+#include <QtWidgets>
+#include <QApplication>
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+namespace terzine::test {
+
+// A settings folder of the test's own, made the program's XDG_CONFIG_HOME.
+class TSettingsFolder {
+public:
+    enum class TStart { First, Later };
+    explicit TSettingsFolder(TStart start = TStart::Later);
+
+    QString Folder() const { return Dir.path(); }
+    QString FilePath() const;
+    bool FileExists() const;
+    void Write(const QByteArray& content) const;
+    void WriteValues(int stopWin, int stopLoss, int baseStake, int stakeCap, int riskLevel) const;
+    QByteArray Read() const;
+    // The value on line `line` (1..6) of the file, if it has one.
+    std::optional<int> Value(int line) const;
+
+private:
+    QTemporaryDir Dir;
+};
+
+// What a modal window showed when it opened.
+struct TModalSeen {
+    QString Kind;  // class name
+    QString Title;
+    QString Text;  // a message box's text, a dialog's object name
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QStringList Buttons;
+    bool MainWindowShown = false;
+};
+
+// Answers every modal window as it opens (polled from a timer, so it runs
+// inside the window's own event loop) and records what it showed. Queued
+// answers are used in order; without one, a message box gets its OK (or
+// escape) button, the information window its "Chiudi" and a file dialog is
+// cancelled.
+class TModalAnswerer : public QObject {
+public:
+    using TAnswer = std::function<void(QWidget*)>;
+
+    TModalAnswerer();
+
+    void Then(TAnswer answer) { Queue.append(std::move(answer)); }
+    void ThenChooseFile(const QString& path);
+    void ThenPress(QMessageBox::StandardButton button);
+
+    const QList<TModalSeen>& Seen() const { return Records; }
+    QStringList Texts() const;
+    void Forget() { Records.clear(); }
+    bool AllAnswersUsed() const { return Queue.isEmpty(); }
+
+private:
+    void Poll();
+    static void AnswerByDefault(QWidget* modal);
+
+    QTimer Timer;
+    QList<TAnswer> Queue;
+    QList<TModalSeen> Records;
+    QPointer<QWidget> Answered;
+    bool Busy = false;
+};
+
+// Finds a control by name; fails the test when it is missing.
+template <typename T> T* Control(const QObject& root, const char* name) {
+    T* found = root.findChild<T*>(QString::fromLatin1(name));
+    if (!found) qFatal("control %s not found", name);
+    return found;
+}
+
+// The keypad button that shows `number`.
+QAbstractButton* KeypadButton(const TfrmMain& window, int number);
+void ClickNumbers(const TfrmMain& window, std::initializer_list<int> numbers);
+
+// The game's fields that an undo restores (everything but the settings).
+std::vector<int64_t> PlayFields(const TGame& game);
+
+// Writes a file byte for byte.
+void WriteBytes(const QString& path, const QByteArray& bytes);
+QByteArray ReadBytes(const QString& path);
+
+} // namespace terzine::test

@@ -1,0 +1,59 @@
+// Writes a picture of the main window after a few dozen spins:
+//   ui_screenshot OUT.png
+#include "ui/fmMain.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// A later start, so that no information window opens.
+void WriteSettingsFile(const QString& folder) {
+    QFile file(folder + QStringLiteral("/MorlanVestri.ini"));
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write("REVISIONE = 1\r\nSTOP WIN = 50\r\nSTOP LOSS = 1000\r\nPUNTATA BASE = 1\r\n"
+               "MAX PUNTATA = 64\r\nLIVELLO RISCHIO = 5\r\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: ui_screenshot OUT.png\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    WriteSettingsFile(config.path());
+
+    terzine::TfrmMain window;
+    window.show();
+    window.findChild<QCheckBox*>(QStringLiteral("chkFerma"))->setChecked(false);
+    // Any end-of-game box is answered at once.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+    });
+    closer.start(5);
+
+    auto* random = window.findChild<QAbstractButton*>(QStringLiteral("cmdRandom"));
+    for (int spin = 0; spin < 36 || window.GameState().Attacking != 1; ++spin) random->click();
+    for (const char* key : {"SpeedButton20", "SpeedButton8", "SpeedButton1"})
+        window.findChild<QAbstractButton*>(QString::fromLatin1(key))->click();
+    QTest::qWait(100);
+    if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
+        std::fprintf(stderr, "ui_screenshot: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,83 @@
+#include "ui/Controls.h"
+
+#include "core/Text.h"
+#include "ui/GameView.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+
+namespace terzine {
+
+TPanel::TPanel(TBevel bevel, QWidget* parent) : QFrame(parent) {
+    switch (bevel) {
+    case TBevel::Raised:
+        setFrameStyle(QFrame::Panel | QFrame::Raised);
+        setLineWidth(1);
+        break;
+    case TBevel::Lowered:
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setLineWidth(1);
+        break;
+    case TBevel::DoubleLowered:
+        setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+        break;
+    }
+}
+
+void TPanel::DockTop(QWidget* band, int height) {
+    Docked.push_back({band, height, true});
+    PlaceDocked();
+}
+
+void TPanel::DockBottom(QWidget* band, int height) {
+    Docked.push_back({band, height, false});
+    PlaceDocked();
+}
+
+void TPanel::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    PlaceDocked();
+}
+
+void TPanel::PlaceDocked() {
+    const QRect inside = contentsRect();
+    for (const TDocked& docked : Docked) {
+        const int top = docked.AtTop ? inside.top() : inside.bottom() + 1 - docked.Height;
+        docked.Band->setGeometry(inside.left(), top, inside.width(), docked.Height);
+    }
+}
+
+void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit Clicked();
+}
+
+TStepSpinBox::TStepSpinBox(int minimum, int maximum, int32_t typedFallback, QWidget* parent)
+    : QSpinBox(parent), TypedFallback(typedFallback) {
+    setRange(minimum, maximum);
+    setSingleStep(1);
+    setWrapping(false);
+    // The owner follows the text as it is typed; the box itself must not
+    // take half-typed text as a position.
+    setKeyboardTracking(false);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &TStepSpinBox::TextChanged);
+    // The box writes a new position's text with the edit's signals blocked.
+    connect(this, &QSpinBox::valueChanged, this, [this] { emit TextChanged(lineEdit()->text()); });
+}
+
+void TStepSpinBox::SetTypingAllowed(bool allowed) { lineEdit()->setReadOnly(!allowed); }
+
+int TStepSpinBox::PositionForText(const QString& text) const {
+    return ControlPosition(ParseIntOr(text.toStdString(), TypedFallback), minimum(), maximum());
+}
+
+void TStepSpinBox::stepBy(int steps) {
+    QSpinBox::stepBy(steps);
+    emit UserStepped();
+}
+
+QValidator::State TStepSpinBox::validate(QString&, int&) const { return QValidator::Acceptable; }
+
+int TStepSpinBox::valueFromText(const QString& text) const { return PositionForText(text); }
+
+} // namespace terzine

@@ -1,0 +1,74 @@
+#include "ui/SpinListView.h"
+
+#include "input/SpinLines.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <climits>
+
+namespace terzine {
+namespace {
+
+constexpr int kTextIndent = 2;
+
+} // namespace
+
+TSpinListView::TSpinListView(const TSpinHistory& history, TColumn column, QWidget* parent)
+    : QAbstractScrollArea(parent), History(history), Column(column) {
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    verticalScrollBar()->setSingleStep(1);
+    SyncRows();
+}
+
+size_t TSpinListView::RowCount() const {
+    return Column == TColumn::Numbers ? History.NumberCount() : History.StreetCount();
+}
+
+QString TSpinListView::RowText(size_t row) const {
+    if (Column == TColumn::Numbers) return QString::fromStdString(NumberLine(History.NumberAtRow(row)));
+    return QStringLiteral("  ") + QString::number(History.StreetAtRow(row));
+}
+
+size_t TSpinListView::TopRow() const { return static_cast<size_t>(verticalScrollBar()->value()); }
+
+int TSpinListView::VisibleRows() const { return std::max(1, viewport()->height() / kRowHeight); }
+
+void TSpinListView::SyncRows() {
+    // Scroll positions are ints; beyond that the top rows stay reachable.
+    const size_t rows = std::min<size_t>(RowCount(), INT_MAX);
+    const int visible = VisibleRows();
+    QScrollBar* bar = verticalScrollBar();
+    bar->setPageStep(visible);
+    bar->setRange(0, std::max(0, static_cast<int>(rows) - visible));
+    viewport()->update();
+}
+
+void TSpinListView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    SyncRows();
+}
+
+void TSpinListView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::Text));
+    const size_t rows = RowCount();
+    const size_t top = TopRow();
+    const int width = viewport()->width();
+    const QRect dirty = event->rect();
+    for (int line = dirty.top() / kRowHeight; line <= dirty.bottom() / kRowHeight; ++line) {
+        const size_t row = top + static_cast<size_t>(line);
+        if (row >= rows) break;
+        const QRect rowRect(kTextIndent, line * kRowHeight, width - kTextIndent, kRowHeight);
+        painter.drawText(rowRect, Qt::AlignLeft | Qt::AlignVCenter, RowText(row));
+    }
+}
+
+} // namespace terzine

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "input/SpinHistory.h"
+
+#include <QAbstractScrollArea>
+
+namespace terzine {
+
+// One of the two lists of the spin history, newest spin at the top. It keeps
+// no lines of its own: it paints only the rows on screen, built from the
+// history's stored numbers, so listing a spin costs the same at any length.
+class TSpinListView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    enum class TColumn { Numbers, Streets };
+    static constexpr int kRowHeight = 22;
+
+    TSpinListView(const TSpinHistory& history, TColumn column, QWidget* parent);
+
+    size_t RowCount() const;
+    QString RowText(size_t row) const;
+    // The row shown at the top.
+    size_t TopRow() const;
+
+    // Takes in rows added or removed since the last call: the scroll range
+    // and a repaint. Call it once a frame, not once a spin.
+    void SyncRows();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int VisibleRows() const;
+
+    const TSpinHistory& History;
+    TColumn Column;
+};
+
+} // namespace terzine

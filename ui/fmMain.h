@@ -1,0 +1,178 @@
+#pragma once
+
+#include "core/Game.h"
+#include "core/Random.h"
+#include "input/SpinFile.h"
+#include "input/SpinHistory.h"
+#include "input/UndoHistory.h"
+#include "ui/GameView.h"
+#include "ui/SpinLatch.h"
+
+#include <QMainWindow>
+
+#include <optional>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QSlider;
+class QTimer;
+
+namespace terzine {
+
+class TClickLabel;
+class TIoError;
+class TPanel;
+class TSpinListView;
+class TStepSpinBox;
+
+// The contact address of the bottom bar and of its "mailto:" link.
+inline constexpr const char* kContactAddress = "morlan.vestri@example.org";
+
+// The main window: it owns the game, the generator and the spin history,
+// is the game's host, turns the user's commands into engine calls and shows
+// the game.
+class TfrmMain : public QMainWindow, public TGameHost {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    void StopRun() override;
+    bool PauseOnAttack() override;
+    void Alert(const char* text) override;
+
+    const TGame& GameState() const { return Game; }
+    const TSpinHistory& SpinHistory() const { return Spins; }
+    // Memory held by the two lists and the undo history together.
+    size_t HistoryMemoryBytes() const { return Spins.MemoryBytes() + Undo.MemoryBytes(); }
+    bool IsReadingSpinFile() const { return SpinFile.has_value(); }
+    const QString& SpinFileName() const { return ImportFileName; }
+
+private:
+    // Start-up.
+    void FormCreate();
+    void ShowFirstStartInfo();
+
+    // Layout.
+    void BuildWindow();
+    void BuildMenu();
+    TPanel* BuildLeftPanel(QWidget* parent);
+    void BuildAutomaticPanel(TPanel* panel);
+    void BuildManualPanel(TPanel* panel);
+    void BuildKeypad(TPanel* panel);
+    TPanel* BuildRightPanel(QWidget* parent);
+    void BuildStreetCells(TPanel* panel);
+    void BuildStatistics(TPanel* panel);
+    void BuildParameters(TPanel* panel);
+    TPanel* BuildBottomBar(QWidget* parent);
+
+    // The road of a spin.
+    void tmrTimer();
+    int32_t NextSpinNumber();
+    void ManualSpin(int32_t number);
+    void PlaySpin(int32_t number, void (TGame::*procedure)());
+    void ListSpin();
+    void RefreshFigures();
+    void ShowGame();
+    void EndGameIfReached();
+    void EndGame(const char* message);
+
+    // The display, painted at most once a frame.
+    void MarkDisplayDirty();
+    void PaintDisplay();
+    void PaintStreetCells();
+    void PaintFigures();
+    void SyncParameterControls();
+
+    // Spin list files.
+    QString ChooseFileToRead();
+    QString ChooseFileToWrite();
+    bool ConfirmOverwrite();
+    bool WriteSpinList(const QString& name);
+    void CloseSpinFile();
+    void DropSpinFile();
+    void ClearNumberList();
+
+    // Messages.
+    void Notify(const QString& text);
+    void ShowPlainMessage(const QString& text);
+    void ShowFileError(const QString& text);
+    void ShowIoError(const TIoError& error);
+    bool SaveSettingsReporting();
+
+    // Handlers.
+    void cmdSimulaClick();
+    void cmdStopClick();
+    void sbChange(int position);
+    void cmdRandomClick();
+    void cmdManClick();
+    void cmdAnnullaClick();
+    void Azzera1Click();
+    void Importbubles2Click();
+    void SaveBubles1Click();
+    void Info1Click();
+    void Exit1Click();
+    void Label19Click();
+    void tbChange(int position);
+    void udBaseStep();
+    void udMaxPuntataStep();
+    void txtMaxPuntataChange(const QString& text);
+    void cmdSWClick();
+    void cmdSLClick();
+    void ConfirmStopLevel(QLineEdit* box, int32_t TGame::*level, const char* saved, const char* refused);
+
+    TRandom Rng;
+    TGame Game;
+    TSpinHistory Spins;
+    TUndoHistory Undo;
+    TSpinLatch SpinLatch;
+    TFiguresView Shown;
+    std::string SettingsPath;
+    QString ImportFileName;
+    std::optional<TSpinFile> SpinFile;
+
+    QTimer* tmr = nullptr;
+    QTimer* PaintTimer = nullptr;
+
+    QAction* Azzera1 = nullptr;
+    QAction* Importbubles2 = nullptr;
+    QAction* SaveBubles1 = nullptr;
+    QAction* Info1 = nullptr;
+    QAction* Exit1 = nullptr;
+
+    QPushButton* cmdImporta = nullptr;
+    QPushButton* cmdRandom = nullptr;
+    QScrollBar* sb = nullptr;
+    QPushButton* cmdSimula = nullptr;
+    QPushButton* cmdStop = nullptr;
+    QLineEdit* txtEstratto = nullptr;
+    QPushButton* cmdMan = nullptr;
+    TSpinListView* lstEstratti = nullptr;
+    TSpinListView* lstTerzine = nullptr;
+    QPushButton* cmdAnnulla = nullptr;
+
+    QLabel* lblT[TGame::kStreets + 1] = {}; // indexed 1..12
+    QLabel* lblBoules = nullptr;
+    QLabel* lblCassa = nullptr;
+    QLabel* lblMaxCassa = nullptr;
+    QLabel* lblPerdita = nullptr;
+    QLabel* lblMaxPuntata = nullptr;
+    QLabel* lblPartite = nullptr;
+
+    QCheckBox* chkFerma = nullptr;
+    QSlider* tb = nullptr;
+    TStepSpinBox* udBase = nullptr;
+    TStepSpinBox* udMaxPuntata = nullptr;
+    QLineEdit* txtStopWin = nullptr;
+    QLineEdit* txtStoploss = nullptr;
+    QPushButton* cmdSW = nullptr;
+    QPushButton* cmdSL = nullptr;
+    TClickLabel* Label19 = nullptr;
+};
+
+} // namespace terzine
