@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -44,11 +45,16 @@ std::string ParentFolder(const std::string& path) {
 }
 
 // mkdir -p: the configuration folder may not exist yet on a fresh account.
-void MakeFolders(const std::string& folder) {
+// A failure is reported against the file being saved, as every other save
+// failure is, and names the folder that could not be made.
+void MakeFolders(const std::string& folder, const std::string& filePath) {
     struct stat info {};
     if (folder.empty() || ::stat(folder.c_str(), &info) == 0) return;
-    MakeFolders(ParentFolder(folder));
-    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) throw TIoError(folder, errno);
+    MakeFolders(ParentFolder(folder), filePath);
+    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+        const int error = errno;
+        throw TIoError(filePath, "cannot create folder " + folder + ": " + std::strerror(error));
+    }
 }
 
 std::string_view ValueText(std::string_view line) {
@@ -112,7 +118,7 @@ std::string FormatSettings(const TGame& game) {
 
 void SaveSettings(const TGame& game, const std::string& path) {
     const std::string folder = ParentFolder(path);
-    MakeFolders(folder);
+    MakeFolders(folder, path);
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) throw TIoError(path, errno);

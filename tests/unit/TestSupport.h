@@ -1,0 +1,148 @@
+#pragma once
+
+#include "core/Game.h"
+#include "core/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace terzine::test {
+
+// A host that answers PauseOnAttack as told and records every call, so tests
+// can see which spin asked to stop or alerted.
+class TRecordingHost final : public TGameHost {
+public:
+    bool Pause = false;
+    int StopRuns = 0;
+    int PauseQuestions = 0;
+    std::vector<std::string> Alerts;
+
+    void StopRun() override { ++StopRuns; }
+    bool PauseOnAttack() override {
+        ++PauseQuestions;
+        return Pause;
+    }
+    void Alert(const char* text) override { Alerts.emplace_back(text); }
+};
+
+constexpr int32_t kHitNumber = 1;   // street 1, marked by SettledAuto
+constexpr int32_t kMissNumber = 34; // street 12, never marked by SettledAuto
+
+// A game with its own host and generator, reset with the given settings, as a
+// new game starts.
+struct TGameFixture {
+    TRecordingHost Host;
+    TRandom Rng{1};
+    TGame Game{Host, Rng};
+
+    explicit TGameFixture(int32_t baseStake = 1, int32_t stakeCap = 64, int32_t riskLevel = 5) {
+        Game.StopWin = 50;
+        Game.StopLoss = 1000;
+        Game.BaseStake = baseStake;
+        Game.StakeCap = stakeCap;
+        Game.RiskLevel = riskLevel;
+        Game.ResetGame();
+    }
+
+    void Manual(int32_t number) {
+        Game.CurrentNumber = number;
+        Game.ProcessManualSpin();
+    }
+    void Auto(int32_t number) {
+        Game.CurrentNumber = number;
+        Game.ProcessAutoSpin();
+    }
+
+    // One settled automatic spin against streets 1..9 marked by hand and the
+    // attack set by hand; street 1 may carry another mark, as a manual spin
+    // can leave it. ProcessAutoSpin draws new marks afterwards, so this sets
+    // them again before every spin.
+    void SettledAuto(int32_t number, bool attacking, int32_t streetOneMark = 1) {
+        if (Game.SpinCount < 2) Game.SpinCount = 2;
+        for (int s = 1; s <= TGame::kStreets; ++s) Game.PlayMarks[s] = s <= 9 ? 1 : 0;
+        Game.PlayMarks[1] = streetOneMark;
+        Game.Attacking = attacking ? 1 : 0;
+        Auto(number);
+    }
+};
+
+// The streets shown as played for the next spin, ascending, a mark above 1 in
+// brackets: "2(2) 3 4".
+inline std::string PlayedStreets(const TGame& game) {
+    std::string text;
+    for (int s = 1; s <= TGame::kStreets; ++s) {
+        if (!game.IsShownAsPlayed(s)) continue;
+        if (!text.empty()) text += ' ';
+        text += std::to_string(s);
+        if (game.PlayMarks[s] > 1) {
+            text += '(';
+            text += std::to_string(game.PlayMarks[s]);
+            text += ')';
+        }
+    }
+    return text;
+}
+
+// A folder of its own under the system's temporary folder, removed afterwards.
+class TTempDir {
+public:
+    TTempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "terzine-unit-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        Root = pattern;
+    }
+    ~TTempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(Root, ignored);
+    }
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
+
+    std::string Path(const std::string& name) const { return (Root / name).string(); }
+
+private:
+    std::filesystem::path Root;
+};
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Sets or unsets an environment variable for one test and puts it back.
+class TEnvGuard {
+public:
+    explicit TEnvGuard(const char* name) : Name(name) {
+        if (const char* value = std::getenv(name)) Saved = value;
+    }
+    ~TEnvGuard() {
+        if (Saved) ::setenv(Name, Saved->c_str(), 1);
+        else ::unsetenv(Name);
+    }
+    TEnvGuard(const TEnvGuard&) = delete;
+    TEnvGuard& operator=(const TEnvGuard&) = delete;
+
+    void Set(const std::string& value) const { ::setenv(Name, value.c_str(), 1); }
+    void Unset() const { ::unsetenv(Name); }
+
+private:
+    const char* Name;
+    std::optional<std::string> Saved;
+};
+
+} // namespace terzine::test
