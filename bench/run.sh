@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Speed and memory figures, from the repository root:   bash bench/run.sh
+#
+# Builds a Release tree in build-bench, runs the engine benchmarks, then times
+# terzine-sim against ../shared/bench/floor.c (the least generator work an
+# automatic spin needs) and reports peak memory for a short and a long run.
+# Timings are the best of 5 runs, taken in turn so that both programs see the
+# same machine load.
+
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+BUILD=build-bench
+RUNS=5
+SPINS=20000000
+FLOOR_SOURCE=../shared/bench/floor.c
+
+# Peak memory is read with GNU time.
+if [[ ! -x /usr/bin/time ]]; then
+    echo "== installing the Debian package 'time' for /usr/bin/time"
+    apt-get install -y -qq time >/dev/null || { apt-get update -qq && apt-get install -y -qq time >/dev/null; }
+fi
+
+echo "== building $BUILD (Release)"
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+cmake -S . -B "$BUILD" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DBUILD_BENCH=ON -DBUILD_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$BUILD" -j2 --target engine_bench terzine-sim >/dev/null
+SIM=$BUILD/cli/terzine-sim
+
+# The user's settings file must not change the timed game.
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
+trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
+
+echo
+echo "== engine benchmarks"
+bench_status=0
+"$BUILD/bench/engine_bench" || bench_status=$?
+
+# seconds COMMAND...: wall time of one run, output discarded.
+seconds() {
+    local TIMEFORMAT=%R
+    { time "$@" >/dev/null; } 2>&1
+}
+min() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
+
+sim_args=(--random "$SPINS" --seed 1 --ignore-stops --json)
+echo
+echo "== terzine-sim ${sim_args[*]}"
+"$SIM" "${sim_args[@]}"
+
+sim_best=""
+floor_best=""
+if [[ -f "$FLOOR_SOURCE" ]]; then
+    gcc -O2 -o "$BUILD/floor" "$FLOOR_SOURCE"
+    echo "== floor $SPINS 1: checksum $("$BUILD/floor" "$SPINS" 1)"
+    for ((i = 0; i < RUNS; i++)); do
+        sim_best=$(min "$(seconds "$SIM" "${sim_args[@]}")" "$sim_best")
+        floor_best=$(min "$(seconds "$BUILD/floor" "$SPINS" 1)" "$floor_best")
+    done
+else
+    echo "== $FLOOR_SOURCE is missing: no comparison with the floor"
+    for ((i = 0; i < RUNS; i++)); do
+        sim_best=$(min "$(seconds "$SIM" "${sim_args[@]}")" "$sim_best")
+    done
+fi
+
+manual_args=(--method manual --random "$SPINS" --seed 1 --ignore-stops --json)
+manual_best=""
+for ((i = 0; i < RUNS; i++)); do
+    manual_best=$(min "$(seconds "$SIM" "${manual_args[@]}")" "$manual_best")
+done
+
+# peak_kib SPINS: maximum resident set size of an automatic run, in KiB.
+peak_kib() {
+    /usr/bin/time -f '%M' "$SIM" --random "$1" --seed 1 --ignore-stops --json 2>&1 >/dev/null | tail -n 1
+}
+rss_short=$(peak_kib 2000000)
+rss_long=$(peak_kib "$SPINS")
+
+echo
+echo "== results (best of $RUNS)"
+printf 'terzine-sim, %d automatic spins: %6.3f s\n' "$SPINS" "$sim_best"
+if [[ -n "$floor_best" ]]; then
+    printf 'floor,       %d spins:           %6.3f s\n' "$SPINS" "$floor_best"
+    awk -v s="$sim_best" -v f="$floor_best" 'BEGIN {
+        if (f <= 0) { print "ratio: floor too fast to time"; exit }
+        r = s / f
+        printf "ratio terzine-sim / floor: %.3f (goal <= 1.0: %s)\n", r, (r <= 1.0 ? "met" : "NOT met")
+    }'
+fi
+awk -v n="$SPINS" -v t="$manual_best" 'BEGIN {
+    r = n / t / 1e6
+    printf "terzine-sim, %d manual spins: %.3f s, %.1f million spins/s including the draws (goal >= 30: %s)\n",
+        n, t, r, (r >= 30 ? "met" : "NOT met")
+}'
+echo "(BM_ManualSpin above gives the manual procedure alone)"
+printf 'peak RSS: %d KiB for 2000000 spins, %d KiB for %d spins\n' "$rss_short" "$rss_long" "$SPINS"
+if ((rss_long > rss_short + 1024)); then
+    echo "memory: GROWS with the number of spins"
+else
+    echo "memory: flat"
+fi
+if ((bench_status != 0)); then
+    echo "engine_bench failed (status $bench_status): see the signature above"
+fi
+exit "$bench_status"
