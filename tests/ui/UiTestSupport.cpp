@@ -65,9 +65,16 @@ void TModalAnswerer::ThenPress(QMessageBox::StandardButton button) {
     });
 }
 
+QList<TModalSeen> TModalAnswerer::Boxes() const {
+    QList<TModalSeen> boxes;
+    for (const TModalSeen& seen : Records)
+        if (seen.Kind != QStringLiteral("QFileDialog")) boxes << seen;
+    return boxes;
+}
+
 QStringList TModalAnswerer::Texts() const {
     QStringList texts;
-    for (const TModalSeen& seen : Records) texts << seen.Text;
+    for (const TModalSeen& seen : Boxes()) texts << seen.Text;
     return texts;
 }
 

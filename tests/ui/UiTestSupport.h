@@ -60,7 +60,10 @@ public:
     void ThenChooseFile(const QString& path);
     void ThenPress(QMessageBox::StandardButton button);
 
+    // Every modal window seen, file dialogs included.
     const QList<TModalSeen>& Seen() const { return Records; }
+    // The message boxes and information windows seen, and their texts.
+    QList<TModalSeen> Boxes() const;
     QStringList Texts() const;
     void Forget() { Records.clear(); }
     bool AllAnswersUsed() const { return Queue.isEmpty(); }
