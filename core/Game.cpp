@@ -3,6 +3,8 @@
 #include "core/StreetDraw.h"
 #include "core/Wheel.h"
 
+#include <array>
+#include <cstring>
 #include <limits>
 
 namespace terzine {
@@ -95,9 +97,20 @@ void TGame::SettleAutoSpin() {
     if (Balance > 0) Stake = BaseStake;
 }
 
+// The marks of four streets for each nibble of a street mask: three copies
+// of 16 bytes replace twelve shift-and-store steps on every automatic spin.
+constexpr auto kNibbleMarks = [] {
+    std::array<std::array<int32_t, 4>, 16> table{};
+    for (uint32_t nibble = 0; nibble < 16; ++nibble)
+        for (uint32_t bit = 0; bit < 4; ++bit) table[nibble][bit] = static_cast<int32_t>((nibble >> bit) & 1u);
+    return table;
+}();
+
 void TGame::ChooseRandomStreets() {
     const uint32_t marks = DrawDistinctStreets(Rng, StreetsToPlay);
-    for (int s = 1; s <= kStreets; ++s) PlayMarks[s] = static_cast<int32_t>((marks >> (s - 1)) & 1u);
+    for (int quarter = 0; quarter < 3; ++quarter)
+        std::memcpy(&PlayMarks[1 + 4 * quarter], kNibbleMarks[(marks >> (4 * quarter)) & 0xFu].data(),
+                    sizeof(int32_t) * 4);
 }
 
 void TGame::UpdateAutoAttack() {

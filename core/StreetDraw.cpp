@@ -62,25 +62,48 @@ uint32_t FinishOneByOne(TRandom& rng, uint32_t marks, uint32_t found, uint32_t n
     return marks;
 }
 
+// Counts the draw in `reached` when j - repeats >= Need streets are marked.
+template <uint32_t Need, uint32_t J> inline void CountIfReached(uint32_t repeats, uint32_t& reached) {
+#if defined(__x86_64__)
+    asm("cmpl %2, %1\n\tadcl $0, %0" : "+r"(reached) : "r"(repeats), "i"(J - Need + 1) : "cc");
+#else
+    reached += repeats < J - Need + 1;
+#endif
+}
+
+struct TBatchState {
+    uint32_t Seed = 0;
+    uint32_t Marks = 0;
+    uint32_t Repeats = 0;
+    uint32_t Reached = 0; // draws after which Need streets were marked
+    std::array<uint32_t, kBatch + 1> Prefix;
+};
+
+template <uint32_t Need, uint32_t J> inline void DrawStep(TBatchState& b) {
+    MarkStreet(b.Marks, b.Repeats, StreetOfSeed(kJump.mul[J] * b.Seed + kJump.add[J]));
+    // Fewer than Need draws can never mark Need streets.
+    if constexpr (J >= Need) {
+        CountIfReached<Need, J>(b.Repeats, b.Reached);
+        b.Prefix[J] = b.Marks;
+    }
+}
+
+template <uint32_t Need, uint32_t... J>
+inline void DrawBatch(TBatchState& b, std::integer_sequence<uint32_t, J...>) {
+    (DrawStep<Need, J + 1>(b), ...);
+}
+
 template <uint32_t Need> uint32_t DrawBatched(TRandom& rng) {
-    const uint32_t seed = rng.GetSeed();
-    uint32_t marks = 0;
-    uint32_t repeats = 0;
-    uint32_t shortDraws = 0; // draws after which fewer than Need streets were marked
-    std::array<uint32_t, kBatch + 1> prefix{};
-#pragma GCC unroll 32
-    for (uint32_t j = 1; j <= kBatch; ++j) {
-        MarkStreet(marks, repeats, StreetOfSeed(kJump.mul[j] * seed + kJump.add[j]));
-        shortDraws += j < Need + repeats; // j - repeats streets are marked
-        prefix[j] = marks;
+    TBatchState b;
+    b.Seed = rng.GetSeed();
+    DrawBatch<Need>(b, std::make_integer_sequence<uint32_t, kBatch>{});
+    if (b.Reached > 0) {
+        const uint32_t used = kBatch + 1 - b.Reached;
+        rng.SetSeed(kJump.mul[used] * b.Seed + kJump.add[used]);
+        return b.Prefix[used];
     }
-    if (shortDraws < kBatch) {
-        const uint32_t used = shortDraws + 1;
-        rng.SetSeed(kJump.mul[used] * seed + kJump.add[used]);
-        return prefix[used];
-    }
-    rng.SetSeed(kJump.mul[kBatch] * seed + kJump.add[kBatch]);
-    return FinishOneByOne(rng, marks, kBatch - repeats, Need);
+    rng.SetSeed(kJump.mul[kBatch] * b.Seed + kJump.add[kBatch]);
+    return FinishOneByOne(rng, b.Marks, kBatch - b.Repeats, Need);
 }
 
 template <uint32_t... Needs>
