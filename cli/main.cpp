@@ -1,81 +1,34 @@
 // terzine-sim: plays the betting method without a window, from random spins
-// or a spin list file, and reports the figures of the game.
+// or a spin list file, and reports the figures of the game; `terzine-sim
+// study` plays many games and reports how the method fares over them.
 
+#include "cli/CommandLine.h"
 #include "cli/SimRun.h"
+#include "cli/StudyCommand.h"
 #include "core/Random.h"
-#include "core/Text.h"
 #include "input/SpinFile.h"
-#include "settings/Settings.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <iostream>
-#include <sys/stat.h>
 
 using namespace terzine;
 
 namespace {
-
-constexpr int kExitRunFailed = 1;
-constexpr int kExitBadInput = 2;
-
-struct TUsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 struct TOptions {
     std::string Method = "auto";
     std::optional<std::string> RandomSpins;
     std::optional<std::string> SpinsPath;
     std::optional<std::string> Seed;
-    std::optional<std::string> SettingsPath;
-    std::optional<std::string> StopWin, StopLoss, BaseStake, StakeCap, Risk;
+    TSettingOptions Settings;
     bool IgnoreStops = false;
     std::optional<std::string> TracePath;
     bool Json = false;
 };
-
-template <typename T> T ParseUnsigned(const std::string& text, T max, const char* what) {
-    T value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > max)
-        throw TUsageError(std::string(what) + ": '" + text + "' is not a whole number from 0 to " +
-                          std::to_string(max));
-    return value;
-}
-
-int32_t ParseSetting(const std::string& text, const char* what) {
-    const auto value = ParseInt(text);
-    if (!value)
-        throw TUsageError(std::string(what) + ": '" + text +
-                          "' is not a whole number from -2147483648 to 2147483647");
-    return *value;
-}
-
-bool FileExists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
-
-TRunSettings ResolveSettings(const TOptions& o, TQuietHost& host, TRandom& rng) {
-    TGame scratch(host, rng);
-    SetDefaultSettings(scratch);
-    if (o.SettingsPath) {
-        LoadSettings(scratch, *o.SettingsPath);
-    } else if (const std::string user = SettingsFilePath(); FileExists(user)) {
-        LoadSettings(scratch, user);
-    }
-    if (o.StopWin) scratch.StopWin = ParseSetting(*o.StopWin, "--stop-win");
-    if (o.StopLoss) scratch.StopLoss = ParseSetting(*o.StopLoss, "--stop-loss");
-    if (o.BaseStake) scratch.BaseStake = ParseSetting(*o.BaseStake, "--base-stake");
-    if (o.StakeCap) scratch.StakeCap = ParseSetting(*o.StakeCap, "--stake-cap");
-    if (o.Risk) scratch.RiskLevel = ParseSetting(*o.Risk, "--risk");
-    return TRunSettings::From(scratch);
-}
 
 // Everything a run needs, checked before anything is written.
 struct TPreparedRun {
@@ -87,26 +40,20 @@ struct TPreparedRun {
     bool IgnoreStops = false;
     std::FILE* Trace = nullptr;
     TFileHandle OwnedTrace;
+    std::string TraceName;
     bool Json = false;
 };
 
 TPreparedRun Prepare(const TOptions& o) {
     TPreparedRun run;
-    if (o.Method == "manual") run.Method = TMethod::Manual;
-    else if (o.Method != "auto") throw TUsageError("--method: '" + o.Method + "' is not auto or manual");
+    run.Method = ParseMethod(o.Method);
     if (o.RandomSpins.has_value() == o.SpinsPath.has_value())
         throw TUsageError("give exactly one of --random and --spins");
     if (o.RandomSpins)
         run.RandomSpins = ParseUnsigned<uint64_t>(*o.RandomSpins, INT64_MAX, "--random");
 
-    TQuietHost host;
-    TRandom rng;
-    if (o.Seed) run.Seed = ParseUnsigned<uint32_t>(*o.Seed, UINT32_MAX, "--seed");
-    run.Settings = ResolveSettings(o, host, rng);
-    if (!o.Seed) {
-        rng.Randomize();
-        run.Seed = rng.GetSeed();
-    }
+    run.Seed = ResolveSeed(o.Seed);
+    run.Settings = ResolveSettings(o.Settings);
     if (o.SpinsPath)
         run.Spins = *o.SpinsPath == "-" ? TSpinFile::Borrow(stdin, "standard input")
                                         : TSpinFile::Open(*o.SpinsPath);
@@ -114,6 +61,7 @@ TPreparedRun Prepare(const TOptions& o) {
     run.Json = o.Json;
     // The trace is created last, so bad input never leaves one behind.
     if (o.TracePath) {
+        run.TraceName = *o.TracePath == "-" ? "standard output" : *o.TracePath;
         if (*o.TracePath == "-") {
             run.Trace = stdout;
         } else {
@@ -231,8 +179,8 @@ int Run(TPreparedRun& run) {
         TTraceWriter trace(run.Trace);
         trace.WriteHeader();
         outcome = Play<true>(game, rng, run, &trace);
-        if (!trace.Finish()) throw TIoError(run.Trace == stdout ? "standard output" : "trace", errno);
-        if (run.OwnedTrace && std::fclose(run.OwnedTrace.release()) != 0) throw TIoError("trace", errno);
+        if (!trace.Finish()) throw TIoError(run.TraceName, errno);
+        if (run.OwnedTrace && std::fclose(run.OwnedTrace.release()) != 0) throw TIoError(run.TraceName, errno);
     } else {
         outcome = Play<false>(game, rng, run, nullptr);
     }
@@ -248,29 +196,18 @@ void AddOptions(CLI::App& app, TOptions& o) {
     app.add_option("--random", o.RandomSpins, "N spins drawn with the generator (N may be 0)");
     app.add_option("--spins", o.SpinsPath, "spins from a spin list file, one draw per line; - reads standard input");
     app.add_option("--seed", o.Seed, "the generator's seed before the first draw (0..4294967295)");
-    app.add_option("--settings", o.SettingsPath, "the five settings from this settings file");
-    app.add_option("--stop-win", o.StopWin, "override the stop-win level");
-    app.add_option("--stop-loss", o.StopLoss, "override the stop-loss amount");
-    app.add_option("--base-stake", o.BaseStake, "override the base stake");
-    app.add_option("--stake-cap", o.StakeCap, "override the stake cap");
-    app.add_option("--risk", o.Risk, "override the risk level");
+    AddSettingOptions(app, o.Settings);
     app.add_flag("--ignore-stops", o.IgnoreStops, "stop-win and stop-loss do not end the run");
     app.add_option("--trace", o.TracePath, "one CSV row per processed spin; - for standard output");
     app.add_flag("--json", o.Json, "the summary as one JSON object");
     app.set_version_flag("--version", std::string("terzine-sim ") + TERZINE_VERSION);
 }
 
-// CLI11 messages can span lines; the contract is one line on standard error.
-std::string OneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\n' || c == '\r') c = ' ';
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
-int Fail(int status, const std::string& message) {
-    std::cerr << "terzine-sim: " << OneLine(message) << std::endl;
-    return status;
+// Options of the single run placed before `study` would be silently ignored.
+bool AnySingleRunOption(const CLI::App& app) {
+    for (const CLI::Option* option : app.get_options())
+        if (option->count() > 0) return true;
+    return false;
 }
 
 } // namespace
@@ -280,6 +217,8 @@ int main(int argc, char** argv) {
                  "terzine-sim");
     TOptions options;
     AddOptions(app, options);
+    TStudyOptions studyOptions;
+    const CLI::App* study = AddStudyCommand(app, studyOptions);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -290,6 +229,10 @@ int main(int argc, char** argv) {
         return 0;
     } catch (const CLI::ParseError& e) {
         return Fail(kExitBadInput, e.what());
+    }
+    if (study->parsed()) {
+        if (AnySingleRunOption(app)) return Fail(kExitBadInput, "study: put its options after the word study");
+        return RunStudyCommand(studyOptions);
     }
 
     TPreparedRun run;

@@ -1,0 +1,83 @@
+#include "cli/CommandLine.h"
+
+#include "core/Random.h"
+#include "core/Text.h"
+#include "settings/Settings.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <sys/stat.h>
+
+namespace terzine {
+
+int32_t ParseSetting(const std::string& text, const char* what) {
+    const auto value = ParseInt(text);
+    if (!value)
+        throw TUsageError(std::string(what) + ": '" + text +
+                          "' is not a whole number from -2147483648 to 2147483647");
+    return *value;
+}
+
+TMethod ParseMethod(const std::string& text) {
+    if (text == "auto") return TMethod::Auto;
+    if (text == "manual") return TMethod::Manual;
+    throw TUsageError("--method: '" + text + "' is not auto or manual");
+}
+
+void AddSettingOptions(CLI::App& app, TSettingOptions& o) {
+    app.add_option("--settings", o.SettingsPath, "the five settings from this settings file");
+    app.add_option("--stop-win", o.StopWin, "override the stop-win level");
+    app.add_option("--stop-loss", o.StopLoss, "override the stop-loss amount");
+    app.add_option("--base-stake", o.BaseStake, "override the base stake");
+    app.add_option("--stake-cap", o.StakeCap, "override the stake cap");
+    app.add_option("--risk", o.Risk, "override the risk level");
+}
+
+namespace {
+
+bool FileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+TRunSettings ResolveSettings(const TSettingOptions& o) {
+    TQuietHost host;
+    TRandom rng;
+    TGame scratch(host, rng);
+    SetDefaultSettings(scratch);
+    if (o.SettingsPath) {
+        LoadSettings(scratch, *o.SettingsPath);
+    } else if (const std::string user = SettingsFilePath(); FileExists(user)) {
+        LoadSettings(scratch, user);
+    }
+    if (o.StopWin) scratch.StopWin = ParseSetting(*o.StopWin, "--stop-win");
+    if (o.StopLoss) scratch.StopLoss = ParseSetting(*o.StopLoss, "--stop-loss");
+    if (o.BaseStake) scratch.BaseStake = ParseSetting(*o.BaseStake, "--base-stake");
+    if (o.StakeCap) scratch.StakeCap = ParseSetting(*o.StakeCap, "--stake-cap");
+    if (o.Risk) scratch.RiskLevel = ParseSetting(*o.Risk, "--risk");
+    return TRunSettings::From(scratch);
+}
+
+uint32_t ResolveSeed(const std::optional<std::string>& seed) {
+    if (seed) return ParseUnsigned<uint32_t>(*seed, UINT32_MAX, "--seed");
+    TRandom rng;
+    rng.Randomize();
+    return rng.GetSeed();
+}
+
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+int Fail(int status, const std::string& message) {
+    std::cerr << "terzine-sim: " << OneLine(message) << std::endl;
+    return status;
+}
+
+} // namespace terzine

@@ -1,0 +1,62 @@
+#pragma once
+
+// What the single run and the study share on the command line: number
+// parsing, the five settings and the one-line error contract.
+
+#include "cli/SimRun.h"
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace terzine {
+
+constexpr int kExitRunFailed = 1;
+constexpr int kExitBadInput = 2;
+
+// Bad input on the command line: reported on one line, exit status 2.
+struct TUsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+template <typename T> T ParseUnsigned(const std::string& text, T max, const char* what) {
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > max)
+        throw TUsageError(std::string(what) + ": '" + text + "' is not a whole number from 0 to " +
+                          std::to_string(max));
+    return value;
+}
+
+int32_t ParseSetting(const std::string& text, const char* what);
+
+TMethod ParseMethod(const std::string& text);
+
+// --settings and the five overrides, as typed.
+struct TSettingOptions {
+    std::optional<std::string> SettingsPath;
+    std::optional<std::string> StopWin, StopLoss, BaseStake, StakeCap, Risk;
+};
+
+void AddSettingOptions(CLI::App& app, TSettingOptions& o);
+
+// Defaults, then --settings or else the user's settings file, then the
+// overrides. Throws TUsageError or TIoError.
+TRunSettings ResolveSettings(const TSettingOptions& o);
+
+// --seed as typed, else a seed from the clock, so every run can be repeated.
+uint32_t ResolveSeed(const std::optional<std::string>& seed);
+
+// CLI11 messages can span lines; the contract is one line on standard error.
+std::string OneLine(std::string text);
+
+// Writes "terzine-sim: message" on one line of standard error; returns status.
+int Fail(int status, const std::string& message);
+
+} // namespace terzine

@@ -1,0 +1,253 @@
+#include "cli/Study.h"
+
+#include "core/Game.h"
+#include "core/Random.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace terzine {
+
+uint32_t GameSeed(uint32_t studySeed, uint64_t index) {
+    return static_cast<uint32_t>(studySeed + index);
+}
+
+namespace {
+
+// How often a long game looks at the stop flag: rarely enough to cost
+// nothing, often enough that Ctrl+C is answered at once.
+constexpr int64_t kSpinsBetweenStopChecks = 1 << 16;
+
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+    int64_t sum;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return sum;
+}
+
+TGameEnd GameEndOf(TRunEnd stop) {
+    switch (stop) {
+    case TRunEnd::Won: return TGameEnd::Won;
+    case TRunEnd::Lost: return TGameEnd::Lost;
+    case TRunEnd::WonAndLost: return TGameEnd::WonAndLost;
+    default: return TGameEnd::Unfinished;
+    }
+}
+
+// The cost of the coming spin if it is settled while attacked: automatic
+// spins settle only from the third spin of a game on.
+template <TMethod Method> int64_t CostOfNextSpin(const TGame& game) {
+    const bool settled = Method == TMethod::Manual || game.SpinCount >= 2;
+    return settled && game.Attacking > 0 ? game.Stake * game.StreetsToPlay : 0;
+}
+
+template <TMethod Method> void ProcessSpin(TGame& game) {
+    if constexpr (Method == TMethod::Auto) game.ProcessAutoSpin();
+    else game.ProcessManualSpin();
+}
+
+// The spin loop of a single run with --random, plus the amount staked.
+template <TMethod Method>
+std::optional<TGameResult> PlayGame(const TStudyConfig& config, uint64_t index, const std::atomic<bool>& stop) {
+    TGameResult result;
+    result.Index = index;
+    result.Seed = GameSeed(config.Seed, index);
+
+    TQuietHost host;
+    TRandom rng(result.Seed);
+    TGame game(host, rng);
+    config.Settings.ApplyTo(game);
+    game.ResetGame();
+
+    int64_t staked = 0;
+    std::optional<TRunEnd> end;
+    for (uint64_t played = 0; played < config.MaxSpins && !end;) {
+        if (stop.load(std::memory_order_relaxed)) return std::nullopt;
+        const uint64_t blockEnd = played + std::min<uint64_t>(config.MaxSpins - played, kSpinsBetweenStopChecks);
+        for (; played < blockEnd; ++played) {
+            game.CurrentNumber = static_cast<int32_t>(rng.RandomInt(37));
+            const int64_t cost = CostOfNextSpin<Method>(game);
+            ProcessSpin<Method>(game);
+            staked = SaturatingAdd(staked, cost);
+            if ((end = StopReached(game))) break;
+        }
+    }
+
+    result.End = end ? GameEndOf(*end) : TGameEnd::Unfinished;
+    result.Spins = game.SpinCount;
+    result.Balance = game.Balance;
+    result.MinBalance = game.MinBalance;
+    result.MaxBalance = game.MaxBalance;
+    result.MaxStake = game.MaxStakeSeen;
+    result.Attacks = game.AttackCount;
+    result.Staked = staked;
+    return result;
+}
+
+} // namespace
+
+std::optional<TGameResult> PlayStudyGame(const TStudyConfig& config, uint64_t index,
+                                         const std::atomic<bool>& stop) {
+    return config.Method == TMethod::Auto ? PlayGame<TMethod::Auto>(config, index, stop)
+                                          : PlayGame<TMethod::Manual>(config, index, stop);
+}
+
+namespace {
+
+// Games are handed out in chunks of consecutive indices. A chunk's results
+// wait until every earlier chunk is gathered; workers run at most a bounded
+// number of chunks ahead, so the waiting results never grow with the study.
+constexpr uint64_t kGamesPerChunk = 32;
+constexpr uint64_t kChunksAheadPerThread = 16;
+
+struct TChunk {
+    std::vector<TGameResult> Games;
+    bool Complete = true;
+};
+
+class TStudyRunner {
+public:
+    TStudyRunner(const TStudyConfig& config, const std::atomic<bool>& stop, const TStudyCallbacks& callbacks)
+        : Config(config), Stop(stop), Callbacks(callbacks),
+          ChunkCount(config.Games / kGamesPerChunk + (config.Games % kGamesPerChunk != 0)),
+          WorkerCount(static_cast<unsigned>(std::clamp<uint64_t>(config.Threads, 1, std::max<uint64_t>(ChunkCount, 1)))),
+          MaxChunksAhead(kChunksAheadPerThread * WorkerCount) {}
+
+    TStudyOutcome Run() {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            std::vector<std::jthread> workers;
+            for (unsigned i = 0; i < WorkerCount; ++i) workers.emplace_back([this] { Work(); });
+            WaitForWorkers(start);
+        }
+        TStudyOutcome outcome;
+        outcome.Stats = std::move(Stats);
+        outcome.GamesDone = outcome.Stats.Games;
+        outcome.Interrupted = outcome.GamesDone < Config.Games;
+        outcome.Elapsed = std::chrono::steady_clock::now() - start;
+        return outcome;
+    }
+
+private:
+    void WaitForWorkers(std::chrono::steady_clock::time_point start) {
+        std::unique_lock lock(Mutex);
+        while (!WorkersDone.wait_for(lock, std::chrono::milliseconds(100), [this] { return RunningWorkers == 0; })) {
+            if (!Callbacks.OnProgress) continue;
+            TStudyProgress progress{GatheredGames, Config.Games, GatheredSpins,
+                                    std::chrono::steady_clock::now() - start};
+            lock.unlock();
+            Callbacks.OnProgress(progress);
+            lock.lock();
+        }
+    }
+
+    void Work() {
+        while (const std::optional<uint64_t> chunk = TakeChunk()) Deliver(*chunk, Play(*chunk));
+        std::lock_guard lock(Mutex);
+        if (--RunningWorkers == 0) WorkersDone.notify_all();
+    }
+
+    bool StopRequested() const { return Stop.load(std::memory_order_relaxed); }
+
+    std::optional<uint64_t> TakeChunk() {
+        std::unique_lock lock(Mutex);
+        // The stop flag is raised by a signal handler, which cannot notify,
+        // hence the timed wait.
+        while (!StopRequested() && NextChunk < ChunkCount && NextChunk >= GatheredChunks + MaxChunksAhead)
+            ChunkGathered.wait_for(lock, std::chrono::milliseconds(50));
+        if (StopRequested() || NextChunk >= ChunkCount) return std::nullopt;
+        return NextChunk++;
+    }
+
+    TChunk Play(uint64_t chunk) const {
+        const uint64_t first = chunk * kGamesPerChunk;
+        const uint64_t last = std::min(first + kGamesPerChunk, Config.Games);
+        TChunk result;
+        result.Games.reserve(last - first);
+        for (uint64_t index = first; index < last; ++index) {
+            std::optional<TGameResult> game = StopRequested() ? std::nullopt : PlayStudyGame(Config, index, Stop);
+            if (!game) {
+                result.Complete = false;
+                break;
+            }
+            result.Games.push_back(*game);
+        }
+        return result;
+    }
+
+    // Hands a played chunk over; whoever finds the next chunk in order
+    // gathers it, and every later one that is ready, outside the lock.
+    void Deliver(uint64_t chunk, TChunk played) {
+        std::unique_lock lock(Mutex);
+        Waiting.emplace(chunk, std::move(played));
+        if (Gathering) return;
+        Gathering = true;
+        for (auto next = Waiting.find(GatheredChunks); next != Waiting.end(); next = Waiting.find(GatheredChunks)) {
+            TChunk ready = std::move(next->second);
+            Waiting.erase(next);
+            lock.unlock();
+            const TGathered gathered = Gather(ready);
+            lock.lock();
+            GatheredGames += gathered.Games;
+            GatheredSpins += gathered.Spins;
+            ++GatheredChunks;
+            if (!ready.Complete) ClosedAfterGap = true;
+            ChunkGathered.notify_all();
+        }
+        Gathering = false;
+    }
+
+    struct TGathered {
+        uint64_t Games = 0;
+        uint64_t Spins = 0;
+    };
+
+    TGathered Gather(const TChunk& chunk) {
+        TGathered gathered;
+        if (ClosedAfterGap) return gathered;
+        for (const TGameResult& game : chunk.Games) {
+            Stats.Add(game);
+            if (Callbacks.OnGame) Callbacks.OnGame(game);
+            ++gathered.Games;
+            gathered.Spins += static_cast<uint64_t>(game.Spins);
+        }
+        return gathered;
+    }
+
+    const TStudyConfig& Config;
+    const std::atomic<bool>& Stop;
+    const TStudyCallbacks& Callbacks;
+    const uint64_t ChunkCount;
+    const unsigned WorkerCount;
+    const uint64_t MaxChunksAhead;
+
+    std::mutex Mutex;
+    std::condition_variable ChunkGathered;
+    std::condition_variable WorkersDone;
+    unsigned RunningWorkers = WorkerCount;
+    uint64_t NextChunk = 0;
+    uint64_t GatheredChunks = 0;
+    uint64_t GatheredGames = 0;
+    uint64_t GatheredSpins = 0;
+    std::map<uint64_t, TChunk> Waiting;
+    bool Gathering = false;
+    // Set once a chunk was cut short: no later game may enter the figures,
+    // so that they cover a prefix of the games without a gap.
+    bool ClosedAfterGap = false;
+
+    // Touched only by the gathering thread.
+    TStudyStats Stats;
+};
+
+} // namespace
+
+TStudyOutcome RunStudy(const TStudyConfig& config, const std::atomic<bool>& stop, const TStudyCallbacks& callbacks) {
+    return TStudyRunner(config, stop, callbacks).Run();
+}
+
+} // namespace terzine

@@ -1,0 +1,64 @@
+#pragma once
+
+// The Monte Carlo study: many independent games of the method, each with its
+// own seed, played on several threads and gathered in game order, so the
+// figures never depend on the number of threads.
+
+#include "cli/SimRun.h"
+#include "cli/StudyStats.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace terzine {
+
+struct TStudyConfig {
+    uint64_t Games = 1;
+    uint64_t MaxSpins = 100000;
+    unsigned Threads = 1;
+    uint32_t Seed = 0;
+    TMethod Method = TMethod::Auto;
+    TRunSettings Settings;
+};
+
+// Game `index` is seeded with (seed + index) mod 2^32.
+uint32_t GameSeed(uint32_t studySeed, uint64_t index);
+
+// Plays game `index` from a new game after ResetGame until a stop or
+// `MaxSpins` spins. Returns nothing when `stop` was raised before the game
+// ended, since an interrupted game would bias the figures.
+std::optional<TGameResult> PlayStudyGame(const TStudyConfig& config, uint64_t index,
+                                         const std::atomic<bool>& stop);
+
+struct TStudyProgress {
+    uint64_t GamesDone = 0;
+    uint64_t GamesTotal = 0;
+    uint64_t Spins = 0;
+    std::chrono::steady_clock::duration Elapsed{};
+};
+
+struct TStudyCallbacks {
+    // Every game of the result, in game order, on one thread at a time.
+    std::function<void(const TGameResult&)> OnGame;
+    // About ten times a second, on the thread that called RunStudy.
+    std::function<void(const TStudyProgress&)> OnProgress;
+};
+
+struct TStudyOutcome {
+    TStudyStats Stats;
+    // Games 0 .. GamesDone-1 were played; fewer than asked when interrupted.
+    uint64_t GamesDone = 0;
+    bool Interrupted = false;
+    std::chrono::steady_clock::duration Elapsed{};
+};
+
+// Plays the games on `config.Threads` threads. Once `stop` is raised no new
+// game starts, and the outcome covers exactly the games before the first one
+// that did not finish.
+TStudyOutcome RunStudy(const TStudyConfig& config, const std::atomic<bool>& stop,
+                       const TStudyCallbacks& callbacks = {});
+
+} // namespace terzine

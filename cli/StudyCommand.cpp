@@ -1,0 +1,175 @@
+#include "cli/StudyCommand.h"
+
+#include "cli/Study.h"
+#include "cli/StudyCsv.h"
+#include "cli/StudyReport.h"
+#include "core/TextFile.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+namespace terzine {
+
+namespace {
+
+constexpr int kExitInterrupted = 130;
+constexpr uint64_t kMaxThreads = 1024;
+
+// The one piece of global state: a signal handler can reach nothing else.
+std::atomic<bool> InterruptRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the Ctrl+C flag must be safe to set in a signal handler");
+
+extern "C" void OnInterrupt(int) { InterruptRequested.store(true); }
+
+// Catches the first Ctrl+C for a clean stop; SA_RESETHAND lets a second one
+// end the program at once, should a game be very long.
+class TInterruptGuard {
+public:
+    TInterruptGuard() {
+        InterruptRequested.store(false);
+        struct sigaction action {};
+        action.sa_handler = OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(SIGINT, &action, &Previous);
+    }
+    ~TInterruptGuard() { ::sigaction(SIGINT, &Previous, nullptr); }
+    TInterruptGuard(const TInterruptGuard&) = delete;
+    TInterruptGuard& operator=(const TInterruptGuard&) = delete;
+
+    const std::atomic<bool>& Flag() const { return InterruptRequested; }
+
+private:
+    struct sigaction Previous {};
+};
+
+uint64_t ParseCount(const std::string& text, uint64_t max, const char* what) {
+    uint64_t value = 0;
+    try {
+        value = ParseUnsigned<uint64_t>(text, max, what);
+    } catch (const TUsageError&) {
+    }
+    if (value == 0)
+        throw TUsageError(std::string(what) + ": '" + text + "' is not a whole number from 1 to " +
+                          std::to_string(max));
+    return value;
+}
+
+unsigned DefaultThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+TStudyConfig ConfigFrom(const TStudyOptions& o) {
+    if (!o.Games) throw TUsageError("study: --games is required");
+    TStudyConfig config;
+    config.Games = ParseCount(*o.Games, INT64_MAX, "--games");
+    if (o.MaxSpins) config.MaxSpins = ParseUnsigned<uint64_t>(*o.MaxSpins, INT64_MAX, "--max-spins");
+    config.Threads = o.Threads ? static_cast<unsigned>(ParseCount(*o.Threads, kMaxThreads, "--threads"))
+                               : DefaultThreads();
+    config.Method = ParseMethod(o.Method);
+    config.Seed = ResolveSeed(o.Seed);
+    config.Settings = ResolveSettings(o.Settings);
+    return config;
+}
+
+std::string DurationText(double seconds) {
+    const auto total = static_cast<long long>(seconds + 0.5);
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
+    return text;
+}
+
+// One line on standard error, redrawn in place.
+class TProgressBar {
+public:
+    static constexpr int kWidth = 30;
+
+    void Draw(const TStudyProgress& p) {
+        const double seconds = std::chrono::duration<double>(p.Elapsed).count();
+        const double done = p.GamesTotal ? static_cast<double>(p.GamesDone) / static_cast<double>(p.GamesTotal) : 1;
+        const int filled = static_cast<int>(done * kWidth);
+        const std::string bar = std::string(filled, '#') + std::string(kWidth - filled, '.');
+        const double rate = seconds > 0 ? static_cast<double>(p.Spins) / seconds : 0;
+        const std::string left =
+            p.GamesDone ? DurationText(seconds * static_cast<double>(p.GamesTotal - p.GamesDone) /
+                                       static_cast<double>(p.GamesDone))
+                        : "?";
+        std::fprintf(stderr, "\r[%s] %llu/%llu games  %.3g spins/s  %s left\x1b[K", bar.c_str(),
+                     static_cast<unsigned long long>(p.GamesDone), static_cast<unsigned long long>(p.GamesTotal),
+                     rate, left.c_str());
+        std::fflush(stderr);
+        Drawn = true;
+    }
+
+    void Clear() {
+        if (!Drawn) return;
+        std::fputs("\r\x1b[K", stderr);
+        std::fflush(stderr);
+    }
+
+private:
+    bool Drawn = false;
+};
+
+void WriteReport(const std::string& report) {
+    if (std::fwrite(report.data(), 1, report.size(), stdout) != report.size() || std::fflush(stdout) != 0)
+        throw TIoError("standard output", errno);
+}
+
+int Run(const TStudyConfig& config, const TStudyOptions& o, TStudyCsvFile* csv) {
+    TProgressBar progress;
+    const bool showProgress = !o.Quiet && ::isatty(STDERR_FILENO);
+    TStudyCallbacks callbacks;
+    if (csv) callbacks.OnGame = [csv](const TGameResult& game) { csv->WriteRow(game); };
+    if (showProgress) callbacks.OnProgress = [&progress](const TStudyProgress& p) { progress.Draw(p); };
+
+    TInterruptGuard interrupt;
+    const TStudyOutcome outcome = RunStudy(config, interrupt.Flag(), callbacks);
+    progress.Clear();
+
+    const TStudySummary summary = Summarize(config, outcome);
+    WriteReport(o.Json ? StudyJson(config, summary) : StudyText(config, summary));
+    // The rows of an interrupted study are exactly the games of its report,
+    // so they are kept too.
+    if (csv) csv->Commit();
+    return interrupt.Flag().load() ? kExitInterrupted : 0;
+}
+
+} // namespace
+
+CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& o) {
+    CLI::App* study = app.add_subcommand("study", "Plays many games, each with its own seed, and reports how they end");
+    study->add_option("--games", o.Games, "number of games N (game i is seeded with seed + i)");
+    study->add_option("--max-spins", o.MaxSpins, "spins after which a game counts as unfinished (default 100000)");
+    study->add_option("--threads", o.Threads, "worker threads (default: the machine's hardware threads)");
+    study->add_option("--seed", o.Seed, "the study's seed S (0..4294967295); without it, from the clock");
+    study->add_option("--method", o.Method, "procedure that processes every spin: auto or manual (default auto)");
+    AddSettingOptions(*study, o.Settings);
+    study->add_flag("--json", o.Json, "the report as one JSON object");
+    study->add_option("--csv", o.CsvPath, "one CSV row per game, in game order");
+    study->add_flag("--quiet", o.Quiet, "no progress display");
+    return study;
+}
+
+int RunStudyCommand(const TStudyOptions& options) {
+    TStudyConfig config;
+    std::unique_ptr<TStudyCsvFile> csv;
+    try {
+        config = ConfigFrom(options);
+        // Created last, so that bad input never leaves a file behind.
+        if (options.CsvPath) csv = std::make_unique<TStudyCsvFile>(*options.CsvPath);
+    } catch (const std::exception& e) {
+        return Fail(kExitBadInput, e.what());
+    }
+    try {
+        return Run(config, options, csv.get());
+    } catch (const std::exception& e) {
+        return Fail(kExitRunFailed, e.what());
+    }
+}
+
+} // namespace terzine

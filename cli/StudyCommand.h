@@ -1,0 +1,35 @@
+#pragma once
+
+// The `study` subcommand of terzine-sim: options, checks, signal handling,
+// progress display and output.
+
+#include "cli/CommandLine.h"
+
+#include <optional>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace terzine {
+
+struct TStudyOptions {
+    std::optional<std::string> Games;
+    std::optional<std::string> MaxSpins;
+    std::optional<std::string> Threads;
+    std::optional<std::string> Seed;
+    std::string Method = "auto";
+    TSettingOptions Settings;
+    bool Json = false;
+    std::optional<std::string> CsvPath;
+    bool Quiet = false;
+};
+
+CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& options);
+
+// Runs the study and writes its report; returns the exit status: 0, 1 when
+// the report or the CSV cannot be written, 2 for bad input, 130 after Ctrl+C.
+int RunStudyCommand(const TStudyOptions& options);
+
+} // namespace terzine

@@ -1,0 +1,270 @@
+#include "cli/StudyReport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace terzine {
+
+namespace {
+
+constexpr double kZ95 = 1.959963984540054;
+
+double ToDouble(TBigInt value) { return static_cast<double>(value); }
+
+std::optional<double> MeanOf(TBigInt sum, uint64_t count) {
+    if (count == 0) return std::nullopt;
+    return static_cast<double>(static_cast<long double>(sum) / static_cast<long double>(count));
+}
+
+TSpinSummary SummarizeSpins(const TSpinFigures& figures) {
+    TSpinSummary summary;
+    summary.Games = figures.Games;
+    summary.Mean = MeanOf(figures.SpinSum, figures.Games);
+    summary.Median = Percentile(figures.Spins, 0.5);
+    summary.P95 = Percentile(figures.Spins, 0.95);
+    return summary;
+}
+
+// Delta method for R = sum(x) / sum(y) over independent games:
+// SE(R) = sqrt(n / (n - 1) * sum((x_i - R y_i)^2)) / sum(y), where, since
+// mean(x) = R mean(y), the sum equals Cxx - 2 R Cxy + R^2 Cyy over the
+// centred products.
+std::optional<double> CostErrorPercent(const TStudyStats& stats) {
+    if (stats.Games < 2 || stats.StakedSum <= 0) return std::nullopt;
+    const TLossMoments& m = stats.Moments;
+    const long double n = static_cast<long double>(stats.Games);
+    const long double staked = static_cast<long double>(stats.StakedSum);
+    const long double ratio = -static_cast<long double>(stats.BalanceSum) / staked;
+    long double residuals = m.LossLoss - 2 * ratio * m.LossStaked + ratio * ratio * m.StakedStaked;
+    if (residuals < 0) residuals = 0; // rounding, when every game has the same ratio
+    return static_cast<double>(100 * std::sqrt(n / (n - 1) * residuals) / staked);
+}
+
+} // namespace
+
+std::optional<TInterval> WilsonInterval(uint64_t hits, uint64_t trials) {
+    if (trials == 0) return std::nullopt;
+    const double n = static_cast<double>(trials);
+    const double p = static_cast<double>(hits) / n;
+    const double z2 = kZ95 * kZ95;
+    const double denominator = 1 + z2 / n;
+    const double centre = (p + z2 / (2 * n)) / denominator;
+    const double half = kZ95 * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n)) / denominator;
+    // At a share of 0 or 1 one end is exactly 0 or 1, which rounding would blur.
+    return TInterval{hits == 0 ? 0.0 : std::max(0.0, centre - half), hits == trials ? 1.0 : std::min(1.0, centre + half)};
+}
+
+TStudySummary Summarize(const TStudyConfig& config, const TStudyOutcome& outcome) {
+    const TStudyStats& stats = outcome.Stats;
+    TStudySummary s;
+    s.GamesRequested = config.Games;
+    s.Games = stats.Games;
+    s.Partial = outcome.Interrupted;
+    for (int end = 0; end < kGameEnds; ++end) {
+        TEndShare& share = s.Ends[end];
+        share.Games = stats.EndCounts[end];
+        if (stats.Games > 0) share.Share = static_cast<double>(share.Games) / static_cast<double>(stats.Games);
+        share.Interval = WilsonInterval(share.Games, stats.Games);
+    }
+    s.WonSpins = SummarizeSpins(stats.WonSpins);
+    s.LostSpins = SummarizeSpins(stats.LostSpins);
+    s.MeanBalance = MeanOf(stats.BalanceSum, stats.Games);
+    s.MeanLowestBalance = MeanOf(stats.MinBalanceSum, stats.Games);
+    s.LowestBalanceP5 = PercentileOfNegated(stats.MinBalanceDepth, 0.05);
+    s.MeanHighestStake = MeanOf(stats.MaxStakeSum, stats.Games);
+    s.MeanAttacks = MeanOf(stats.AttackSum, stats.Games);
+    if (stats.Games > 0) {
+        s.WorstBalance = stats.WorstBalance;
+        s.HighestStake = stats.HighestStake;
+    }
+    s.TotalSpins = stats.TotalSpins;
+    s.Staked = stats.StakedSum;
+    s.Net = stats.BalanceSum;
+    if (stats.StakedSum > 0) s.CostPercent = -100 * ToDouble(stats.BalanceSum) / ToDouble(stats.StakedSum);
+    s.CostErrorPercent = CostErrorPercent(stats);
+    s.Seconds = std::chrono::duration<double>(outcome.Elapsed).count();
+    s.Threads = config.Threads;
+    return s;
+}
+
+namespace {
+
+const char* MethodName(TMethod method) { return method == TMethod::Auto ? "auto" : "manual"; }
+
+std::string BigIntText(TBigInt value) {
+    if (value == 0) return "0";
+    const bool negative = value < 0;
+    std::string digits;
+    for (; value != 0; value /= 10) {
+        const int digit = static_cast<int>(value % 10);
+        digits.insert(digits.begin(), static_cast<char>('0' + (negative ? -digit : digit)));
+    }
+    return negative ? "-" + digits : digits;
+}
+
+template <typename... T> std::string Format(const char* format, T... values) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+std::string Fixed(std::optional<double> value, int decimals) {
+    return value ? Format("%.*f", decimals, *value) : "-";
+}
+
+template <typename T> std::string Whole(std::optional<T> value) {
+    return value ? std::to_string(*value) : "-";
+}
+
+std::string PercentText(std::optional<double> share) { return share ? Format("%.2f%%", 100 * *share) : "-"; }
+
+std::string IntervalText(std::optional<TInterval> interval) {
+    return interval ? Format("%.2f%% - %.2f%%", 100 * interval->Low, 100 * interval->High) : "-";
+}
+
+std::string SettingsText(const TRunSettings& s) {
+    return Format("stop win %d, stop loss %d, base stake %d, stake cap %d, risk %d", s.StopWin, s.StopLoss,
+                  s.BaseStake, s.StakeCap, s.RiskLevel);
+}
+
+std::string EndRows(const TStudySummary& s) {
+    static const char* const captions[kGameEnds] = {"Won", "Lost", "Won and lost", "Unfinished"};
+    std::string text = Format("%-16s %12s %9s   %s\n", "End", "Games", "Share", "95% interval (Wilson)");
+    for (int end = 0; end < kGameEnds; ++end) {
+        const TEndShare& share = s.Ends[end];
+        text += Format("%-16s %12llu %9s   %s\n", captions[end], static_cast<unsigned long long>(share.Games),
+                       PercentText(share.Share).c_str(), IntervalText(share.Interval).c_str());
+    }
+    return text;
+}
+
+std::string SpinRows(const TStudySummary& s) {
+    std::string text = Format("%-16s %12s %12s %12s\n", "Spins to the end", "Mean", "Median", "95th pct");
+    auto row = [&text](const char* caption, const TSpinSummary& spins) {
+        text += Format("%-16s %12s %12s %12s\n", caption, Fixed(spins.Mean, 1).c_str(),
+                       Whole(spins.Median).c_str(), Whole(spins.P95).c_str());
+    };
+    row("  won games", s.WonSpins);
+    row("  lost games", s.LostSpins);
+    return text;
+}
+
+std::string FigureRows(const TStudySummary& s) {
+    std::string text;
+    auto line = [&text](const char* caption, const std::string& value) {
+        text += Format("%-22s %s\n", caption, value.c_str());
+    };
+    line("Final balance", "mean " + Fixed(s.MeanBalance, 2));
+    line("Lowest balance", "mean " + Fixed(s.MeanLowestBalance, 2) + ", 5th pct " + Whole(s.LowestBalanceP5) +
+                               ", worst " + Whole(s.WorstBalance));
+    line("Highest stake", "mean " + Fixed(s.MeanHighestStake, 2) + ", max " + Whole(s.HighestStake));
+    line("Attacked spins/game", "mean " + Fixed(s.MeanAttacks, 2));
+    line("Spins played", BigIntText(s.TotalSpins));
+    line("Total staked", BigIntText(s.Staked));
+    line("Net result", BigIntText(s.Net));
+    std::string cost = "-";
+    if (s.CostPercent) {
+        cost = Format("%.3f%%", *s.CostPercent);
+        if (s.CostErrorPercent)
+            cost += Format(" (standard error %.3f%%, 95%% interval %.3f%% - %.3f%%)", *s.CostErrorPercent,
+                           *s.CostPercent - kZ95 * *s.CostErrorPercent, *s.CostPercent + kZ95 * *s.CostErrorPercent);
+    }
+    line("Observed cost", cost + " of the amount staked");
+    line("Wheel's edge", Format("1/37 = %.2f%%", kWheelCostPercent));
+    return text;
+}
+
+double SpinsPerSecond(const TStudySummary& s) { return s.Seconds > 0 ? ToDouble(s.TotalSpins) / s.Seconds : 0; }
+
+} // namespace
+
+std::string StudyText(const TStudyConfig& config, const TStudySummary& s) {
+    std::string text;
+    if (s.Partial)
+        text += Format("PARTIAL: interrupted; the figures cover the first %llu of %llu games\n",
+                       static_cast<unsigned long long>(s.Games), static_cast<unsigned long long>(s.GamesRequested));
+    text += Format("Study: %llu games of at most %llu spins, method %s, seed %u (game i: seed + i)\n",
+                   static_cast<unsigned long long>(s.Games), static_cast<unsigned long long>(config.MaxSpins),
+                   MethodName(config.Method), config.Seed);
+    text += "Settings: " + SettingsText(config.Settings) + "\n\n";
+    text += EndRows(s) + "\n" + SpinRows(s) + "\n" + FigureRows(s) + "\n";
+    text += Format("Elapsed: %.3f s, %.3g spins/s, %u threads\n", s.Seconds, SpinsPerSecond(s), s.Threads);
+    text += "Percentiles by nearest rank; exact below 131072, else within 1/65536 of the value.\n";
+    return text;
+}
+
+namespace {
+
+nlohmann::ordered_json BigIntJson(TBigInt value) {
+    if (value >= std::numeric_limits<int64_t>::min() && value <= std::numeric_limits<int64_t>::max())
+        return static_cast<int64_t>(value);
+    return ToDouble(value);
+}
+
+template <typename T> nlohmann::ordered_json OrNull(const std::optional<T>& value) {
+    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+}
+
+nlohmann::ordered_json EndJson(const TEndShare& share) {
+    nlohmann::ordered_json j;
+    j["games"] = share.Games;
+    j["share"] = OrNull(share.Share);
+    j["ci95"] = share.Interval ? nlohmann::ordered_json::array({share.Interval->Low, share.Interval->High})
+                               : nlohmann::ordered_json(nullptr);
+    return j;
+}
+
+nlohmann::ordered_json SpinJson(const TSpinSummary& spins) {
+    return {{"games", spins.Games}, {"mean", OrNull(spins.Mean)}, {"median", OrNull(spins.Median)},
+            {"p95", OrNull(spins.P95)}};
+}
+
+nlohmann::ordered_json CostJson(const TStudySummary& s) {
+    nlohmann::ordered_json j;
+    j["percent"] = OrNull(s.CostPercent);
+    j["standard_error_percent"] = OrNull(s.CostErrorPercent);
+    if (s.CostPercent && s.CostErrorPercent)
+        j["ci95_percent"] = {*s.CostPercent - kZ95 * *s.CostErrorPercent, *s.CostPercent + kZ95 * *s.CostErrorPercent};
+    else
+        j["ci95_percent"] = nullptr;
+    j["wheel_percent"] = kWheelCostPercent;
+    j["standard_error_method"] = "delta method over games";
+    return j;
+}
+
+} // namespace
+
+std::string StudyJson(const TStudyConfig& config, const TStudySummary& s) {
+    const TRunSettings& settings = config.Settings;
+    nlohmann::ordered_json j;
+    j["games"] = s.Games;
+    j["games_requested"] = s.GamesRequested;
+    j["partial"] = s.Partial;
+    j["seed"] = config.Seed;
+    j["method"] = MethodName(config.Method);
+    j["max_spins"] = config.MaxSpins;
+    j["settings"] = {{"stop_win", settings.StopWin},   {"stop_loss", settings.StopLoss},
+                     {"base_stake", settings.BaseStake}, {"stake_cap", settings.StakeCap},
+                     {"risk", settings.RiskLevel}};
+    for (int end = 0; end < kGameEnds; ++end) j["ends"][GameEndKey(static_cast<TGameEnd>(end))] = EndJson(s.Ends[end]);
+    j["spins_to_end"] = {{"won", SpinJson(s.WonSpins)}, {"lost", SpinJson(s.LostSpins)}};
+    j["final_balance"] = {{"mean", OrNull(s.MeanBalance)}};
+    j["lowest_balance"] = {{"mean", OrNull(s.MeanLowestBalance)}, {"p5", OrNull(s.LowestBalanceP5)},
+                           {"worst", OrNull(s.WorstBalance)}};
+    j["highest_stake"] = {{"mean", OrNull(s.MeanHighestStake)}, {"max", OrNull(s.HighestStake)}};
+    j["attacked_spins"] = {{"mean", OrNull(s.MeanAttacks)}};
+    j["spins"] = BigIntJson(s.TotalSpins);
+    j["staked"] = BigIntJson(s.Staked);
+    j["net"] = BigIntJson(s.Net);
+    j["cost"] = CostJson(s);
+    j["percentiles"] = "nearest rank; exact below 131072, else within 1/65536 of the value";
+    j["performance"] = {{"threads", s.Threads},
+                        {"elapsed_seconds", s.Seconds},
+                        {"spins_per_second", SpinsPerSecond(s)}};
+    return j.dump() + "\n";
+}
+
+} // namespace terzine

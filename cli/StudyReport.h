@@ -1,0 +1,66 @@
+#pragma once
+
+// The study's figures, derived from the gathered sums, as a text table or a
+// JSON object.
+
+#include "cli/Study.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace terzine {
+
+constexpr double kWheelCostPercent = 100.0 / 37.0;
+
+struct TInterval {
+    double Low = 0;
+    double High = 0;
+};
+
+// The 95% Wilson score interval of a share of `hits` in `trials`; nothing for
+// no trials.
+std::optional<TInterval> WilsonInterval(uint64_t hits, uint64_t trials);
+
+struct TEndShare {
+    uint64_t Games = 0;
+    std::optional<double> Share;
+    std::optional<TInterval> Interval;
+};
+
+struct TSpinSummary {
+    uint64_t Games = 0;
+    std::optional<double> Mean;
+    std::optional<uint64_t> Median, P95;
+};
+
+struct TStudySummary {
+    uint64_t GamesRequested = 0;
+    uint64_t Games = 0;
+    bool Partial = false;
+    std::array<TEndShare, kGameEnds> Ends;
+    TSpinSummary WonSpins, LostSpins;
+    std::optional<double> MeanBalance;
+    std::optional<double> MeanLowestBalance;
+    std::optional<int64_t> LowestBalanceP5, WorstBalance;
+    std::optional<double> MeanHighestStake;
+    std::optional<int64_t> HighestStake;
+    std::optional<double> MeanAttacks;
+    TBigInt TotalSpins = 0;
+    TBigInt Staked = 0;
+    TBigInt Net = 0;
+    // -net / staked in percent; its standard error by the delta method over
+    // games (the games are independent, the ratio is of their sums).
+    std::optional<double> CostPercent, CostErrorPercent;
+    double Seconds = 0;
+    unsigned Threads = 1;
+};
+
+TStudySummary Summarize(const TStudyConfig& config, const TStudyOutcome& outcome);
+
+std::string StudyText(const TStudyConfig& config, const TStudySummary& summary);
+// One line. Everything that depends on the machine or the thread count is
+// under the key "performance"; the rest is the same for every thread count.
+std::string StudyJson(const TStudyConfig& config, const TStudySummary& summary);
+
+} // namespace terzine

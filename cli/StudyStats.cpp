@@ -1,0 +1,126 @@
+#include "cli/StudyStats.h"
+
+#include <bit>
+#include <cmath>
+
+namespace terzine {
+
+const char* GameEndKey(TGameEnd end) {
+    switch (end) {
+    case TGameEnd::Won: return "won";
+    case TGameEnd::Lost: return "lost";
+    case TGameEnd::WonAndLost: return "won+lost";
+    case TGameEnd::Unfinished: return "unfinished";
+    }
+    return "unfinished";
+}
+
+namespace {
+
+// Range 0 holds 0 .. 2^16-1; range r >= 1 holds the values of bit width
+// 16 + r in buckets 2^(r-1) wide.
+struct TBucket {
+    size_t Range;
+    uint64_t Sub;
+};
+
+TBucket BucketOf(uint64_t value) {
+    const int width = std::bit_width(value);
+    if (width <= TValueHistogram::kSubBucketBits) return {0, value};
+    const int shift = width - TValueHistogram::kSubBucketBits - 1;
+    return {static_cast<size_t>(shift + 1), (value >> shift) - TValueHistogram::kSubBuckets};
+}
+
+uint64_t LowestValueOf(size_t range, uint64_t sub) {
+    if (range == 0) return sub;
+    return (TValueHistogram::kSubBuckets + sub) << (range - 1);
+}
+
+uint64_t NearestRank(uint64_t count, double fraction) {
+    const auto rank = static_cast<uint64_t>(std::ceil(fraction * static_cast<double>(count)));
+    return rank < 1 ? 1 : (rank > count ? count : rank);
+}
+
+} // namespace
+
+void TValueHistogram::Add(uint64_t value) {
+    const TBucket bucket = BucketOf(value);
+    if (Ranges.size() <= bucket.Range) Ranges.resize(bucket.Range + 1);
+    std::vector<uint64_t>& counts = Ranges[bucket.Range];
+    if (counts.empty()) counts.assign(kSubBuckets, 0);
+    ++counts[bucket.Sub];
+    ++Total;
+}
+
+uint64_t TValueHistogram::ValueAtRank(uint64_t rank) const {
+    uint64_t seen = 0;
+    for (size_t range = 0; range < Ranges.size(); ++range) {
+        const std::vector<uint64_t>& counts = Ranges[range];
+        for (uint64_t sub = 0; sub < counts.size(); ++sub) {
+            seen += counts[sub];
+            if (seen >= rank) return LowestValueOf(range, sub);
+        }
+    }
+    return 0;
+}
+
+std::optional<uint64_t> Percentile(const TValueHistogram& histogram, double fraction) {
+    if (histogram.Count() == 0) return std::nullopt;
+    return histogram.ValueAtRank(NearestRank(histogram.Count(), fraction));
+}
+
+std::optional<int64_t> PercentileOfNegated(const TValueHistogram& negated, double fraction) {
+    const uint64_t count = negated.Count();
+    if (count == 0) return std::nullopt;
+    // The rank-th lowest value is the rank-th highest negation.
+    const uint64_t rank = count + 1 - NearestRank(count, fraction);
+    // Negated in unsigned arithmetic: the deepest balance, -2^63, has no
+    // positive counterpart in int64_t.
+    return static_cast<int64_t>(uint64_t{0} - negated.ValueAtRank(rank));
+}
+
+namespace {
+
+void AddSpins(TSpinFigures& figures, int64_t spins) {
+    ++figures.Games;
+    figures.SpinSum += spins;
+    figures.Spins.Add(static_cast<uint64_t>(spins));
+}
+
+uint64_t DepthOf(int64_t minBalance) {
+    return minBalance >= 0 ? 0 : uint64_t{0} - static_cast<uint64_t>(minBalance);
+}
+
+} // namespace
+
+void TStudyStats::Add(const TGameResult& game) {
+    ++Games;
+    ++EndCounts[static_cast<int>(game.End)];
+    if (game.End == TGameEnd::Won) AddSpins(WonSpins, game.Spins);
+    if (game.End == TGameEnd::Lost) AddSpins(LostSpins, game.Spins);
+    TotalSpins += game.Spins;
+    BalanceSum += game.Balance;
+    MinBalanceSum += game.MinBalance;
+    MinBalanceDepth.Add(DepthOf(game.MinBalance));
+    if (Games == 1 || game.MinBalance < WorstBalance) WorstBalance = game.MinBalance;
+    MaxStakeSum += game.MaxStake;
+    if (Games == 1 || game.MaxStake > HighestStake) HighestStake = game.MaxStake;
+    AttackSum += game.Attacks;
+    StakedSum += game.Staked;
+    Moments.Add(game.Balance, game.Staked);
+}
+
+void TLossMoments::Add(int64_t balance, int64_t staked) {
+    const long double x = -static_cast<long double>(balance);
+    const long double y = static_cast<long double>(staked);
+    ++Count;
+    const long double dx = x - MeanLoss;
+    const long double dy = y - MeanStaked;
+    MeanLoss += dx / static_cast<long double>(Count);
+    MeanStaked += dy / static_cast<long double>(Count);
+    LossLoss += dx * (x - MeanLoss);
+    LossStaked += dx * (y - MeanStaked);
+    StakedStaked += dy * (y - MeanStaked);
+}
+
+} // namespace terzine

@@ -1,0 +1,62 @@
+// The per-game CSV file appears under its name only when committed.
+
+#include "cli/StudyCsv.h"
+#include "core/TextFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace terzine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StudyCsvTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "study-csv-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        Folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(Folder); }
+
+    size_t FilesInFolder() const { return static_cast<size_t>(std::distance(fs::directory_iterator(Folder), {})); }
+
+    fs::path Folder;
+};
+
+TEST_F(StudyCsvTest, CommitWritesTheHeaderAndTheRows) {
+    const fs::path target = Folder / "games.csv";
+    TStudyCsvFile csv(target.string());
+    TGameResult game{7, 4294967295u, TGameEnd::WonAndLost, 12, -3, -40, 5, 6, 7, -9};
+    csv.WriteRow(game);
+    csv.Commit();
+    std::ifstream in(target);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), std::string(TStudyCsvFile::kHeader) + "7,4294967295,won+lost,12,-3,-40,5,6,7,-9\n");
+    EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(StudyCsvTest, AnUncommittedFileLeavesNothingBehind) {
+    {
+        TStudyCsvFile csv((Folder / "games.csv").string());
+        csv.WriteRow(TGameResult{});
+    }
+    EXPECT_EQ(FilesInFolder(), 0u);
+}
+
+TEST_F(StudyCsvTest, ATargetThatCannotBeCreatedIsRefusedAtOnce) {
+    std::ofstream(Folder / "plain").put('x');
+    for (const fs::path& target : {Folder, Folder / "missing" / "games.csv", Folder / "plain" / "games.csv"}) {
+        SCOPED_TRACE(target);
+        EXPECT_THROW(TStudyCsvFile(target.string()), TIoError);
+    }
+    EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+} // namespace
+} // namespace terzine
