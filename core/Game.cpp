@@ -191,20 +191,54 @@ void TGame::SettleManualSpin() {
     }
 }
 
+// The ring slots in scan order for each starting slot 1..12: the start,
+// then backwards, wrapping from 1 to 12.
+constexpr auto kScanOrder = [] {
+    std::array<std::array<uint8_t, TGame::kStreets>, TGame::kStreets + 1> order{};
+    for (int start = 1; start <= TGame::kStreets; ++start)
+        for (int visit = 0; visit < TGame::kStreets; ++visit)
+            order[start][visit] = static_cast<uint8_t>((start - 1 - visit + 2 * TGame::kStreets) % TGame::kStreets + 1);
+    return order;
+}();
+
 void TGame::MarkRecentStreets() {
     RecentStreets[RecentPos] = TerzinaOf(CurrentNumber);
     RecentPos = RecentPos >= kStreets ? 1 : RecentPos + 1;
 
-    for (int s = 1; s <= kStreets; ++s) PlayMarks[s] = 0;
     // Visit the oldest entry first, then from the newest backwards, until
     // enough distinct streets are found or all twelve slots were visited.
-    int32_t distinct = 0;
-    int32_t slot = RecentPos;
+    // Street counts 0..12 are held as nibbles of one word. Most rings hold
+    // fewer distinct streets than are needed, so the whole ring is counted
+    // first, without branches; only a ring that reaches the target is
+    // scanned again with the stopping rule.
+    const uint8_t* order = kScanOrder[RecentPos].data();
+    uint64_t counts = 0;
+    uint32_t seen = 0;
     for (int visit = 0; visit < kStreets; ++visit) {
-        const int32_t street = RecentStreets[slot];
-        if (street > 0 && ++PlayMarks[street] == 1 && ++distinct >= StreetsToPlay) break;
-        slot = slot <= 1 ? kStreets : slot - 1;
+        const auto street = static_cast<uint32_t>(RecentStreets[order[visit]]);
+        counts += uint64_t{1} << (4 * street);
+        seen |= 1u << street;
     }
+    const int32_t distinct = __builtin_popcount(seen & ~1u);
+    // The scan stops right after a new street brings the count to the
+    // target, so even a target of 0 or less counts the first street found.
+    const int32_t target = StreetsToPlay > 1 ? StreetsToPlay : 1;
+    if (distinct >= target) counts = CountRecentStreetsUntil(order, target);
+    for (int s = 1; s <= kStreets; ++s) PlayMarks[s] = static_cast<int32_t>((counts >> (4 * s)) & 0xFu);
+}
+
+uint64_t TGame::CountRecentStreetsUntil(const uint8_t* order, int32_t target) const {
+    uint64_t counts = 0;
+    uint32_t seen = 0;
+    int32_t distinct = 0;
+    for (int visit = 0; visit < kStreets && distinct < target; ++visit) {
+        const auto street = static_cast<uint32_t>(RecentStreets[order[visit]]);
+        if (street == 0) continue;
+        counts += uint64_t{1} << (4 * street);
+        distinct += static_cast<int32_t>(~(seen >> street) & 1u);
+        seen |= 1u << street;
+    }
+    return counts;
 }
 
 void TGame::UpdateManualAttack() {

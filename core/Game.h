@@ -87,6 +87,9 @@ private:
 
     void SettleManualSpin();
     void MarkRecentStreets();
+    // Nibble counts of the ring's streets in scan order, up to the visit that
+    // finds the target-th distinct street.
+    uint64_t CountRecentStreetsUntil(const uint8_t* order, int32_t target) const;
     void UpdateManualAttack();
     void ComputeManualStake();
 
