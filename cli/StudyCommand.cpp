@@ -98,9 +98,9 @@ public:
             p.GamesDone ? DurationText(seconds * static_cast<double>(p.GamesTotal - p.GamesDone) /
                                        static_cast<double>(p.GamesDone))
                         : "?";
-        std::fprintf(stderr, "\r[%s] %llu/%llu games  %.3g spins/s  %s left\x1b[K", bar.c_str(),
+        std::fprintf(stderr, "\r[%s] %llu/%llu games  %.2f M spins/s  %s left\x1b[K", bar.c_str(),
                      static_cast<unsigned long long>(p.GamesDone), static_cast<unsigned long long>(p.GamesTotal),
-                     rate, left.c_str());
+                     rate / 1e6, left.c_str());
         std::fflush(stderr);
         Drawn = true;
     }

@@ -191,7 +191,8 @@ std::string StudyText(const TStudyConfig& config, const TStudySummary& s) {
                    MethodName(config.Method), config.Seed);
     text += "Settings: " + SettingsText(config.Settings) + "\n\n";
     text += EndRows(s) + "\n" + SpinRows(s) + "\n" + FigureRows(s) + "\n";
-    text += Format("Elapsed: %.3f s, %.3g spins/s, %u threads\n", s.Seconds, SpinsPerSecond(s), s.Threads);
+    text += Format("Elapsed: %.3f s, %.2f million spins/s, %u threads\n", s.Seconds, SpinsPerSecond(s) / 1e6,
+                   s.Threads);
     text += "Percentiles by nearest rank; exact below 131072, else within 1/65536 of the value.\n";
     return text;
 }
