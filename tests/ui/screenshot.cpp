@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -38,18 +37,18 @@ int main(int argc, char** argv) {
 
     terzine::TfrmMain window;
     window.show();
-    window.findChild<QCheckBox*>(QStringLiteral("chkFerma"))->setChecked(false);
-    // Any end-of-game box is answered at once.
+    // Any message box (an end of game, a recovery message) is answered at once.
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
     });
     closer.start(5);
 
-    auto* random = window.findChild<QAbstractButton*>(QStringLiteral("cmdRandom"));
-    for (int spin = 0; spin < 36 || window.GameState().Attacking != 1; ++spin) random->click();
+    // A few numbers by hand, then random spins until an attack shows.
     for (const char* key : {"SpeedButton20", "SpeedButton8", "SpeedButton1"})
         window.findChild<QAbstractButton*>(QString::fromLatin1(key))->click();
+    auto* random = window.findChild<QAbstractButton*>(QStringLiteral("cmdRandom"));
+    while (window.GameState().SpinCount < 36 || window.GameState().Attacking != 1) random->click();
     QTest::qWait(100);
     if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "ui_screenshot: cannot write %s\n", argv[1]);
