@@ -185,6 +185,11 @@ void TfrmMain::PaintDisplay() {
     lstTerzine->SyncRows();
 }
 
+void TfrmMain::PaintNow() {
+    PaintDisplay();
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+}
+
 void TfrmMain::PaintStreetCells() {
     const QString stake = QString::number(Shown.Stake);
     for (int street = 1; street <= TGame::kStreets; ++street) {

@@ -46,6 +46,10 @@ public:
     bool PauseOnAttack() override;
     void Alert(const char* text) override;
 
+    // Paints what changed at once instead of at the next frame, for a
+    // picture or a measurement taken right after a spin.
+    void PaintNow();
+
     const TGame& GameState() const { return Game; }
     const TSpinHistory& SpinHistory() const { return Spins; }
     // Memory held by the two lists and the undo history together.

@@ -1,0 +1,161 @@
+// The window at long runs, offscreen:
+//   QT_QPA_PLATFORM=offscreen gui_bench [LINES [SECONDS]]
+// With LINES spins listed (1000000 unless given) it measures one spin with
+// its listing, procedure and refresh (painting coalesced to the frame, as
+// the window runs), the same spin with what it changed painted at once,
+// the memory of the two lists and the undo history per listed spin, and
+// the spins per second of a run at 1 ms against the ticks per second of a
+// bare 1 ms timer in the same event loop.
+#include "ui/fmMain.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+using namespace terzine;
+
+namespace {
+
+constexpr double kSpinGoalMs = 1.0;
+constexpr double kBytesGoal = 128.0;
+constexpr double kRateGoal = 0.80;
+
+template <typename T> T* Find(const QObject& root, const char* name) {
+    T* found = root.findChild<T*>(QString::fromLatin1(name));
+    if (!found) {
+        std::fprintf(stderr, "gui_bench: no control %s\n", name);
+        std::exit(2);
+    }
+    return found;
+}
+
+// Stop levels out of reach: the timed runs must not end in a message box.
+void WriteSettings(const QString& folder) {
+    QFile file(folder + QStringLiteral("/MorlanVestri.ini"));
+    if (!file.open(QIODevice::WriteOnly)) std::exit(2);
+    file.write("REVISIONE = 1\r\nSTOP WIN = 2147483647\r\nSTOP LOSS = 2147483647\r\nPUNTATA BASE = 1\r\n"
+               "MAX PUNTATA = 64\r\nLIVELLO RISCHIO = 5\r\n");
+}
+
+const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
+
+// Median of `rounds` timings of `count` calls, in milliseconds per call.
+template <typename F> double MedianMs(int rounds, int count, F&& call) {
+    std::vector<double> samples;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < count; ++i) call();
+        samples.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6 / count);
+    }
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+struct TRate {
+    double Spins;
+    double Ticks;
+};
+
+// Runs the window at 1 ms beside a bare 1 ms timer for `seconds`.
+TRate RunAtOneMillisecond(TfrmMain& window, int seconds) {
+    QTimer bare;
+    bare.setTimerType(Qt::PreciseTimer);
+    bare.setInterval(1);
+    int64_t ticks = 0;
+    QObject::connect(&bare, &QTimer::timeout, [&] { ++ticks; });
+    Find<QScrollBar>(window, "sb")->setValue(1);
+    const int64_t spinsBefore = window.GameState().SpinCount;
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    bare.start();
+    Find<QAbstractButton>(window, "cmdSimula")->click();
+    loop.exec();
+    Find<QAbstractButton>(window, "cmdStop")->click();
+    bare.stop();
+    const double elapsed = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    return {static_cast<double>(window.GameState().SpinCount - spinsBefore) / elapsed,
+            static_cast<double>(ticks) / elapsed};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const long lines = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const int seconds = argc > 2 ? std::atoi(argv[2]) : 5;
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    WriteSettings(config.path());
+
+    TfrmMain window;
+    window.show();
+    // Until the window is exposed Qt skips painting it, which would flatter
+    // every figure below.
+    QElapsedTimer exposing;
+    exposing.start();
+    while (!window.windowHandle()->isExposed() && exposing.elapsed() < 5000) QCoreApplication::processEvents();
+    if (!window.windowHandle()->isExposed()) {
+        std::fprintf(stderr, "gui_bench: the window was never exposed\n");
+        return 2;
+    }
+    Find<QCheckBox>(window, "chkFerma")->setChecked(false);
+    int boxes = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++boxes;
+            box->accept();
+        }
+    });
+    closer.start(50);
+
+    auto* random = Find<QAbstractButton>(window, "cmdRandom");
+    QElapsedTimer fill;
+    fill.start();
+    for (long i = 0; i < lines; ++i) random->click();
+    window.PaintNow();
+    const double fillSeconds = static_cast<double>(fill.nsecsElapsed()) / 1e9;
+    const size_t listed = window.SpinHistory().NumberCount();
+
+    const double spinMs = MedianMs(7, 2000, [&] { random->click(); });
+    const double paintedSpinMs = MedianMs(7, 100, [&] {
+        random->click();
+        window.PaintNow();
+    });
+    const double repaintMs = MedianMs(7, 20, [&] { window.repaint(); });
+    const double bytesPerSpin = static_cast<double>(window.HistoryMemoryBytes()) / static_cast<double>(
+        window.SpinHistory().NumberCount());
+    const TRate rate = RunAtOneMillisecond(window, seconds);
+    const double ratio = rate.Ticks > 0 ? rate.Spins / rate.Ticks : 0;
+
+    std::printf("listed spins: %zu (filled in %.1f s, %.2f us a spin)\n", listed, fillSeconds,
+                fillSeconds * 1e6 / static_cast<double>(lines));
+    std::printf("one spin at %zu lines (listing, procedure, refresh; painting once a frame): %.4f ms (goal < %.0f ms: %s)\n",
+                listed, spinMs, kSpinGoalMs, Verdict(spinMs < kSpinGoalMs));
+    std::printf("one spin with what it changed painted at once:                    %.4f ms (goal < %.0f ms: %s)\n",
+                paintedSpinMs, kSpinGoalMs, Verdict(paintedSpinMs < kSpinGoalMs));
+    std::printf("(for scale: a repaint of the whole window takes %.3f ms, so painting is held to one a frame)\n",
+                repaintMs);
+    std::printf("lists + undo history: %zu bytes, %.1f bytes a listed spin (goal <= %.0f: %s)\n",
+                window.HistoryMemoryBytes(), bytesPerSpin, kBytesGoal, Verdict(bytesPerSpin <= kBytesGoal));
+    std::printf("run at 1 ms for %d s: %.0f spins/s, bare 1 ms timer %.0f ticks/s, ratio %.3f (goal >= %.2f: %s)\n",
+                seconds, rate.Spins, rate.Ticks, ratio, kRateGoal, Verdict(ratio >= kRateGoal));
+    if (boxes > 0) std::printf("warning: %d message boxes opened during the measurements\n", boxes);
+    return 0;
+}
