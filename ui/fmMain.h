@@ -73,6 +73,9 @@ private:
     void BuildStreetCells(TPanel* panel);
     void BuildStatistics(TPanel* panel);
     void BuildParameters(TPanel* panel);
+    void BuildRiskControls(TPanel* panel);
+    void BuildStakeControls(TPanel* panel);
+    void BuildStopLevelControls(TPanel* panel);
     TPanel* BuildBottomBar(QWidget* parent);
 
     // The road of a spin.

@@ -315,7 +315,12 @@ void TfrmMain::BuildParameters(TPanel* panel) {
     chkFerma->setObjectName(QStringLiteral("chkFerma"));
     chkFerma->setGeometry(16, 40, 441, 17);
     chkFerma->setChecked(true);
+    BuildRiskControls(panel);
+    BuildStakeControls(panel);
+    BuildStopLevelControls(panel);
+}
 
+void TfrmMain::BuildRiskControls(TPanel* panel) {
     MakeLabel(panel, "Label22", QStringLiteral("Basso"), {16, 72});
     QLabel* risk = MakeAlignedLabel(panel, "Label21", QStringLiteral("Livello di rischio"), {207, 75}, 135,
                                     Qt::AlignRight, font());
@@ -332,7 +337,9 @@ void TfrmMain::BuildParameters(TPanel* panel) {
     tb->setTickPosition(QSlider::TicksBelow);
     tb->setTickInterval(1);
     connect(tb, &QSlider::valueChanged, this, &TfrmMain::tbChange);
+}
 
+void TfrmMain::BuildStakeControls(TPanel* panel) {
     MakeAlignedLabel(panel, "Label42", QStringLiteral("Puntata base"), {140, 163}, 106, Qt::AlignRight, font());
     udBase = new TStepSpinBox(0, 100, 1, panel);
     udBase->setObjectName(QStringLiteral("udBase"));
@@ -349,7 +356,9 @@ void TfrmMain::BuildParameters(TPanel* panel) {
     udMaxPuntata->setGeometry(256, 200, 36 + 16, 30);
     connect(udMaxPuntata, &TStepSpinBox::UserStepped, this, &TfrmMain::udMaxPuntataStep);
     connect(udMaxPuntata, &TStepSpinBox::TextChanged, this, &TfrmMain::txtMaxPuntataChange);
+}
 
+void TfrmMain::BuildStopLevelControls(TPanel* panel) {
     const QIcon check = GreenCheckMark();
     MakeLabel(panel, "Label9", QStringLiteral("Stopwin"), {176, 240});
     txtStopWin = new QLineEdit(panel);
