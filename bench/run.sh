@@ -25,8 +25,8 @@ echo "== building $BUILD (Release)"
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S . -B "$BUILD" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_BENCH=ON -DBUILD_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$BUILD" -j2 --target engine_bench terzine-sim >/dev/null
+    -DBUILD_BENCH=ON -DBUILD_GUI=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$BUILD" -j2 --target engine_bench terzine-sim gui_bench >/dev/null
 SIM=$BUILD/cli/terzine-sim
 
 # The user's settings file must not change the timed game.
@@ -73,6 +73,15 @@ for ((i = 0; i < RUNS; i++)); do
     manual_best=$(min "$(seconds "$SIM" "${manual_args[@]}")" "$manual_best")
 done
 
+# The study on one and on two threads: identical results, and the speed-up.
+study_args=(study --games 20000 --seed 1 --quiet --json)
+study_one=""
+study_two=""
+for ((i = 0; i < 3; i++)); do
+    study_one=$(min "$(seconds "$SIM" "${study_args[@]}" --threads 1)" "$study_one")
+    study_two=$(min "$(seconds "$SIM" "${study_args[@]}" --threads 2)" "$study_two")
+done
+
 # peak_kib SPINS: maximum resident set size of an automatic run, in KiB.
 peak_kib() {
     /usr/bin/time -f '%M' "$SIM" --random "$1" --seed 1 --ignore-stops --json 2>&1 >/dev/null | tail -n 1
@@ -88,7 +97,7 @@ if [[ -n "$floor_best" ]]; then
     awk -v s="$sim_best" -v f="$floor_best" 'BEGIN {
         if (f <= 0) { print "ratio: floor too fast to time"; exit }
         r = s / f
-        printf "ratio terzine-sim / floor: %.3f (goal <= 1.0: %s)\n", r, (r <= 1.0 ? "met" : "NOT met")
+        printf "ratio terzine-sim / floor: %.3f (goal <= 0.5: %s)\n", r, (r <= 0.5 ? "met" : "NOT met")
     }'
 fi
 awk -v n="$SPINS" -v t="$manual_best" 'BEGIN {
@@ -103,6 +112,15 @@ if ((rss_long > rss_short + 1024)); then
 else
     echo "memory: flat"
 fi
+awk -v a="$study_one" -v b="$study_two" 'BEGIN {
+    printf "study, 20000 games: %.3f s on 1 thread, %.3f s on 2: %.2fx (goal >= 1.8 on an idle machine: %s)\n",
+        a, b, a / b, (a / b >= 1.8 ? "met" : "NOT met")
+}'
+
+echo
+echo "== the window, offscreen, with 1000000 spins listed"
+QT_QPA_PLATFORM=offscreen "$BUILD/bench/gui/gui_bench" 1000000 5 || bench_status=$?
+
 if ((bench_status != 0)); then
     echo "engine_bench failed (status $bench_status): see the signature above"
 fi
