@@ -2,6 +2,10 @@
 
 #include <array>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace terzine {
 namespace {
 
@@ -79,8 +83,8 @@ struct TBatchState {
     std::array<uint32_t, kBatch + 1> Prefix;
 };
 
-template <uint32_t Need, uint32_t J> inline void DrawStep(TBatchState& b) {
-    MarkStreet(b.Marks, b.Repeats, StreetOfSeed(kJump.mul[J] * b.Seed + kJump.add[J]));
+template <uint32_t Need, uint32_t J> inline void DrawStep(TBatchState& b, uint32_t street) {
+    MarkStreet(b.Marks, b.Repeats, street);
     // Fewer than Need draws can never mark Need streets.
     if constexpr (J >= Need) {
         CountIfReached<Need, J>(b.Repeats, b.Reached);
@@ -90,13 +94,17 @@ template <uint32_t Need, uint32_t J> inline void DrawStep(TBatchState& b) {
 
 template <uint32_t Need, uint32_t... J>
 inline void DrawBatch(TBatchState& b, std::integer_sequence<uint32_t, J...>) {
-    (DrawStep<Need, J + 1>(b), ...);
+    (DrawStep<Need, J + 1>(b, StreetOfSeed(kJump.mul[J + 1] * b.Seed + kJump.add[J + 1])), ...);
 }
 
-template <uint32_t Need> uint32_t DrawBatched(TRandom& rng) {
-    TBatchState b;
-    b.Seed = rng.GetSeed();
-    DrawBatch<Need>(b, std::make_integer_sequence<uint32_t, kBatch>{});
+template <uint32_t Need, uint32_t... J>
+inline void DrawBatchFrom(TBatchState& b, const uint32_t* streets, std::integer_sequence<uint32_t, J...>) {
+    (DrawStep<Need, J + 1>(b, streets[J]), ...);
+}
+
+// Where the batch marked Need streets, the generator moves on by the draws
+// used; otherwise the rare long tail is drawn one at a time.
+template <uint32_t Need> inline uint32_t FinishBatch(TRandom& rng, const TBatchState& b) {
     if (b.Reached > 0) {
         const uint32_t used = kBatch + 1 - b.Reached;
         rng.SetSeed(kJump.mul[used] * b.Seed + kJump.add[used]);
@@ -106,12 +114,70 @@ template <uint32_t Need> uint32_t DrawBatched(TRandom& rng) {
     return FinishOneByOne(rng, b.Marks, kBatch - b.Repeats, Need);
 }
 
-template <uint32_t... Needs>
-constexpr auto MakeDispatch(std::integer_sequence<uint32_t, Needs...>) {
-    return std::array<uint32_t (*)(TRandom&), sizeof...(Needs)>{&DrawBatched<Needs + 1>...};
+template <uint32_t Need> uint32_t DrawBatched(TRandom& rng) {
+    TBatchState b;
+    b.Seed = rng.GetSeed();
+    DrawBatch<Need>(b, std::make_integer_sequence<uint32_t, kBatch>{});
+    return FinishBatch<Need>(rng, b);
 }
 
-constexpr auto kDrawByNeed = MakeDispatch(std::make_integer_sequence<uint32_t, kStreets>{});
+#if defined(__x86_64__)
+// With AVX2 the batch's streets are computed eight at a time, which leaves
+// only the marking itself to scalar code.
+constexpr uint32_t kLanes = 8;
+static_assert(kBatch % kLanes == 0);
+
+__attribute__((target("avx2"))) inline void StreetsOfBatch(uint32_t seed, uint32_t* streets) {
+    const __m256i seeds = _mm256_set1_epi32(static_cast<int>(seed));
+    const __m256i low30 = _mm256_set1_epi32(0x3FFFFFFF);
+    for (uint32_t k = 0; k < kBatch; k += kLanes) {
+        const __m256i mul = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kJump.mul[k + 1]));
+        const __m256i add = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kJump.add[k + 1]));
+        const __m256i s = _mm256_add_epi32(_mm256_mullo_epi32(seeds, mul), add);
+        // (12 s) >> 32 without 64-bit lanes: with s = h 2^30 + l it is
+        // 3h + (3l >> 30), and 3l stays below 2^32.
+        const __m256i h = _mm256_srli_epi32(s, 30);
+        const __m256i l = _mm256_and_si256(s, low30);
+        const __m256i h3 = _mm256_add_epi32(h, _mm256_add_epi32(h, h));
+        const __m256i l3 = _mm256_add_epi32(l, _mm256_add_epi32(l, l));
+        const __m256i street = _mm256_add_epi32(h3, _mm256_srli_epi32(l3, 30));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(streets + k), street);
+    }
+}
+
+template <uint32_t Need> __attribute__((target("avx2"))) uint32_t DrawBatchedAvx2(TRandom& rng) {
+    TBatchState b;
+    b.Seed = rng.GetSeed();
+    alignas(32) uint32_t streets[kBatch];
+    StreetsOfBatch(b.Seed, streets);
+    // Reading the streets back from memory costs one load each; without this
+    // barrier the compiler extracts them from the vectors at twice the cost.
+    asm volatile("" : : "r"(streets) : "memory");
+    DrawBatchFrom<Need>(b, streets, std::make_integer_sequence<uint32_t, kBatch>{});
+    return FinishBatch<Need>(rng, b);
+}
+#endif
+
+using TDrawFunction = uint32_t (*)(TRandom&);
+
+template <uint32_t... Needs> constexpr auto MakePortableTable(std::integer_sequence<uint32_t, Needs...>) {
+    return std::array<TDrawFunction, sizeof...(Needs)>{&DrawBatched<Needs + 1>...};
+}
+constexpr auto kPortableByNeed = MakePortableTable(std::make_integer_sequence<uint32_t, kStreets>{});
+
+#if defined(__x86_64__)
+template <uint32_t... Needs> constexpr auto MakeAvx2Table(std::integer_sequence<uint32_t, Needs...>) {
+    return std::array<TDrawFunction, sizeof...(Needs)>{&DrawBatchedAvx2<Needs + 1>...};
+}
+constexpr auto kAvx2ByNeed = MakeAvx2Table(std::make_integer_sequence<uint32_t, kStreets>{});
+#endif
+
+const std::array<TDrawFunction, kStreets>& DrawTableForThisMachine() {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2")) return kAvx2ByNeed;
+#endif
+    return kPortableByNeed;
+}
 
 } // namespace
 
@@ -119,9 +185,16 @@ uint32_t DrawDistinctStreetsPlain(TRandom& rng, int32_t count) {
     return FinishOneByOne(rng, 0, 0, ClampCount(count));
 }
 
-uint32_t DrawDistinctStreets(TRandom& rng, int32_t count) {
+uint32_t DrawDistinctStreetsPortable(TRandom& rng, int32_t count) {
     const uint32_t need = ClampCount(count);
-    return need == 0 ? 0 : kDrawByNeed[need - 1](rng);
+    return need == 0 ? 0 : kPortableByNeed[need - 1](rng);
+}
+
+uint32_t DrawDistinctStreets(TRandom& rng, int32_t count) {
+    // Chosen once: the processor does not change under a running program.
+    static const auto& drawByNeed = DrawTableForThisMachine();
+    const uint32_t need = ClampCount(count);
+    return need == 0 ? 0 : drawByNeed[need - 1](rng);
 }
 
 } // namespace terzine

@@ -12,6 +12,10 @@ namespace terzine {
 // A count above 12 is taken as 12, since no more distinct streets exist.
 uint32_t DrawDistinctStreets(TRandom& rng, int32_t count);
 
+// The same batched draw without vector instructions, which the fast form
+// falls back to on processors without AVX2.
+uint32_t DrawDistinctStreetsPortable(TRandom& rng, int32_t count);
+
 // The plain loop, kept as the reference the fast form is tested against.
 uint32_t DrawDistinctStreetsPlain(TRandom& rng, int32_t count);
 

@@ -111,11 +111,15 @@ TEST(StreetDrawTest, FastDrawMatchesPlainLoopInMarksAndSeed) {
         for (int32_t count : counts) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " count " + std::to_string(count));
             TRandom fast(seed);
+            TRandom portable(seed);
             TRandom plain(seed);
             const uint32_t fastMarks = DrawDistinctStreets(fast, count);
+            const uint32_t portableMarks = DrawDistinctStreetsPortable(portable, count);
             const uint32_t plainMarks = DrawDistinctStreetsPlain(plain, count);
             ASSERT_EQ(fastMarks, plainMarks);
             ASSERT_EQ(fast.GetSeed(), plain.GetSeed());
+            ASSERT_EQ(portableMarks, plainMarks);
+            ASSERT_EQ(portable.GetSeed(), plain.GetSeed());
             const int expectedStreets = count < 0 ? 0 : count > 12 ? 12 : count;
             ASSERT_EQ(std::popcount(fastMarks), expectedStreets);
             ASSERT_EQ(fastMarks & ~0xFFFu, 0u) << "a bit beyond street 12";
