@@ -107,7 +107,11 @@ constexpr auto kNibbleMarks = [] {
 }();
 
 void TGame::ChooseRandomStreets() {
-    const uint32_t marks = DrawDistinctStreets(Rng, StreetsToPlay);
+    if (!StreetDrawer || StreetDrawerCount != StreetsToPlay) {
+        StreetDrawer = StreetDrawerFor(StreetsToPlay);
+        StreetDrawerCount = StreetsToPlay;
+    }
+    const uint32_t marks = StreetDrawer(Rng);
     for (int quarter = 0; quarter < 3; ++quarter)
         std::memcpy(&PlayMarks[1 + 4 * quarter], kNibbleMarks[(marks >> (4 * quarter)) & 0xFu].data(),
                     sizeof(int32_t) * 4);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Random.h"
+#include "core/StreetDraw.h"
 
 #include <cstdint>
 
@@ -98,6 +99,9 @@ private:
 
     TGameHost& Host;
     TRandom& Rng;
+    // The street draw for StreetsToPlay, looked up again only when it changes.
+    TDrawFunction StreetDrawer = nullptr;
+    int32_t StreetDrawerCount = 0;
 };
 
 } // namespace terzine

@@ -80,34 +80,40 @@ struct TBatchState {
     uint32_t Marks = 0;
     uint32_t Repeats = 0;
     uint32_t Reached = 0; // draws after which Need streets were marked
-    std::array<uint32_t, kBatch + 1> Prefix;
+    std::array<uint32_t, kBatch + 1> Prefix;    // the marks after draw j
+    std::array<uint32_t, kBatch + 1> SeedAfter; // the generator's seed after draw j
 };
 
+// Marks draw J's street. Fewer than Need draws can never mark Need streets,
+// so their bookkeeping folds away.
 template <uint32_t Need, uint32_t J> inline void DrawStep(TBatchState& b, uint32_t street) {
     MarkStreet(b.Marks, b.Repeats, street);
-    // Fewer than Need draws can never mark Need streets.
     if constexpr (J >= Need) {
         CountIfReached<Need, J>(b.Repeats, b.Reached);
         b.Prefix[J] = b.Marks;
     }
 }
 
-template <uint32_t Need, uint32_t... J>
-inline void DrawBatch(TBatchState& b, std::integer_sequence<uint32_t, J...>) {
-    (DrawStep<Need, J + 1>(b, StreetOfSeed(kJump.mul[J + 1] * b.Seed + kJump.add[J + 1])), ...);
+// Draw J computed on the spot, with the seed kept for where the batch ends.
+template <uint32_t Need, uint32_t J> inline void DrawComputedStep(TBatchState& b) {
+    const uint32_t seed = kJump.mul[J] * b.Seed + kJump.add[J];
+    if constexpr (J >= Need) b.SeedAfter[J] = seed;
+    DrawStep<Need, J>(b, StreetOfSeed(seed));
 }
 
 template <uint32_t Need, uint32_t... J>
-inline void DrawBatchFrom(TBatchState& b, const uint32_t* streets, std::integer_sequence<uint32_t, J...>) {
-    (DrawStep<Need, J + 1>(b, streets[J]), ...);
+inline void DrawBatch(TBatchState& b, std::integer_sequence<uint32_t, J...>) {
+    (DrawComputedStep<Need, J + 1>(b), ...);
 }
 
 // Where the batch marked Need streets, the generator moves on by the draws
-// used; otherwise the rare long tail is drawn one at a time.
+// used; otherwise the rare long tail is drawn one at a time. Taking the seed
+// from the batch, rather than jumping ahead again, keeps a multiply off the
+// chain that links one spin to the next.
 template <uint32_t Need> inline uint32_t FinishBatch(TRandom& rng, const TBatchState& b) {
     if (b.Reached > 0) {
         const uint32_t used = kBatch + 1 - b.Reached;
-        rng.SetSeed(kJump.mul[used] * b.Seed + kJump.add[used]);
+        rng.SetSeed(b.SeedAfter[used]);
         return b.Prefix[used];
     }
     rng.SetSeed(kJump.mul[kBatch] * b.Seed + kJump.add[kBatch]);
@@ -122,43 +128,56 @@ template <uint32_t Need> uint32_t DrawBatched(TRandom& rng) {
 }
 
 #if defined(__x86_64__)
-// With AVX2 the batch's streets are computed eight at a time, which leaves
-// only the marking itself to scalar code.
+// With AVX2 the later draws of a batch are computed eight at a time while
+// scalar code marks the first ones: the vector results take longer to reach
+// the marking chain, so the chain starts on draws computed on the spot.
 constexpr uint32_t kLanes = 8;
-static_assert(kBatch % kLanes == 0);
+constexpr uint32_t kScalarLead = 8;
+static_assert((kBatch - kScalarLead) % (kLanes / 2) == 0 && kBatch - kScalarLead <= 2 * kLanes);
 
-__attribute__((target("avx2"))) inline void StreetsOfBatch(uint32_t seed, uint32_t* streets) {
+// Seeds and streets of draws first+1 .. first+8 (1-based), into the arrays
+// at those indices.
+__attribute__((target("avx2"))) inline void VectorDraws(uint32_t seed, uint32_t first, uint32_t* seedAfter,
+                                                        uint32_t* streets) {
     const __m256i seeds = _mm256_set1_epi32(static_cast<int>(seed));
-    const __m256i low30 = _mm256_set1_epi32(0x3FFFFFFF);
-    for (uint32_t k = 0; k < kBatch; k += kLanes) {
-        const __m256i mul = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kJump.mul[k + 1]));
-        const __m256i add = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kJump.add[k + 1]));
-        const __m256i s = _mm256_add_epi32(_mm256_mullo_epi32(seeds, mul), add);
-        // (12 s) >> 32 without 64-bit lanes: with s = h 2^30 + l it is
-        // 3h + (3l >> 30), and 3l stays below 2^32.
-        const __m256i h = _mm256_srli_epi32(s, 30);
-        const __m256i l = _mm256_and_si256(s, low30);
-        const __m256i h3 = _mm256_add_epi32(h, _mm256_add_epi32(h, h));
-        const __m256i l3 = _mm256_add_epi32(l, _mm256_add_epi32(l, l));
-        const __m256i street = _mm256_add_epi32(h3, _mm256_srli_epi32(l3, 30));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(streets + k), street);
-    }
+    const __m256i mul = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kJump.mul[first + 1]));
+    const __m256i add = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kJump.add[first + 1]));
+    const __m256i s = _mm256_add_epi32(_mm256_mullo_epi32(seeds, mul), add);
+    // (12 s) >> 32 without 64-bit lanes: with s = h 2^30 + l it is
+    // 3h + (3l >> 30), and 3l stays below 2^32.
+    const __m256i h = _mm256_srli_epi32(s, 30);
+    const __m256i l = _mm256_and_si256(s, _mm256_set1_epi32(0x3FFFFFFF));
+    const __m256i h3 = _mm256_add_epi32(h, _mm256_add_epi32(h, h));
+    const __m256i l3 = _mm256_add_epi32(l, _mm256_add_epi32(l, l));
+    const __m256i street = _mm256_add_epi32(h3, _mm256_srli_epi32(l3, 30));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(seedAfter + first + 1), s);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(streets + first + 1), street);
+}
+
+template <uint32_t Need, uint32_t J> inline void DrawMixedStep(TBatchState& b, const uint32_t* streets) {
+    if constexpr (J <= kScalarLead) DrawComputedStep<Need, J>(b);
+    else DrawStep<Need, J>(b, streets[J]);
+}
+
+template <uint32_t Need, uint32_t... J>
+inline void DrawMixedBatch(TBatchState& b, const uint32_t* streets, std::integer_sequence<uint32_t, J...>) {
+    (DrawMixedStep<Need, J + 1>(b, streets), ...);
 }
 
 template <uint32_t Need> __attribute__((target("avx2"))) uint32_t DrawBatchedAvx2(TRandom& rng) {
     TBatchState b;
     b.Seed = rng.GetSeed();
-    alignas(32) uint32_t streets[kBatch];
-    StreetsOfBatch(b.Seed, streets);
+    // Two overlapping vectors cover the draws after the scalar lead.
+    alignas(32) uint32_t streets[kBatch + 1];
+    VectorDraws(b.Seed, kScalarLead, b.SeedAfter.data(), streets);
+    VectorDraws(b.Seed, kBatch - kLanes, b.SeedAfter.data(), streets);
     // Reading the streets back from memory costs one load each; without this
     // barrier the compiler extracts them from the vectors at twice the cost.
     asm volatile("" : : "r"(streets) : "memory");
-    DrawBatchFrom<Need>(b, streets, std::make_integer_sequence<uint32_t, kBatch>{});
+    DrawMixedBatch<Need>(b, streets, std::make_integer_sequence<uint32_t, kBatch>{});
     return FinishBatch<Need>(rng, b);
 }
 #endif
-
-using TDrawFunction = uint32_t (*)(TRandom&);
 
 template <uint32_t... Needs> constexpr auto MakePortableTable(std::integer_sequence<uint32_t, Needs...>) {
     return std::array<TDrawFunction, sizeof...(Needs)>{&DrawBatched<Needs + 1>...};
@@ -190,11 +209,13 @@ uint32_t DrawDistinctStreetsPortable(TRandom& rng, int32_t count) {
     return need == 0 ? 0 : kPortableByNeed[need - 1](rng);
 }
 
-uint32_t DrawDistinctStreets(TRandom& rng, int32_t count) {
-    // Chosen once: the processor does not change under a running program.
-    static const auto& drawByNeed = DrawTableForThisMachine();
+uint32_t DrawNothing(TRandom&) { return 0; }
+
+TDrawFunction StreetDrawerFor(int32_t count) {
     const uint32_t need = ClampCount(count);
-    return need == 0 ? 0 : drawByNeed[need - 1](rng);
+    return need == 0 ? &DrawNothing : DrawTableForThisMachine()[need - 1];
 }
+
+uint32_t DrawDistinctStreets(TRandom& rng, int32_t count) { return StreetDrawerFor(count)(rng); }
 
 } // namespace terzine

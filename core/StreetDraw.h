@@ -12,6 +12,11 @@ namespace terzine {
 // A count above 12 is taken as 12, since no more distinct streets exist.
 uint32_t DrawDistinctStreets(TRandom& rng, int32_t count);
 
+// The fastest form of DrawDistinctStreets for `count` on this processor,
+// for callers that draw the same count over and over.
+using TDrawFunction = uint32_t (*)(TRandom&);
+TDrawFunction StreetDrawerFor(int32_t count);
+
 // The same batched draw without vector instructions, which the fast form
 // falls back to on processors without AVX2.
 uint32_t DrawDistinctStreetsPortable(TRandom& rng, int32_t count);
