@@ -1,5 +1,7 @@
 #include "cli/StudyReport.h"
 
+#include "cli/SettingsOutput.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -125,11 +127,6 @@ std::string IntervalText(std::optional<TInterval> interval) {
     return interval ? Format("%.2f%% - %.2f%%", 100 * interval->Low, 100 * interval->High) : "-";
 }
 
-std::string SettingsText(const TRunSettings& s) {
-    return Format("stop win %d, stop loss %d, base stake %d, stake cap %d, risk %d", s.StopWin, s.StopLoss,
-                  s.BaseStake, s.StakeCap, s.RiskLevel);
-}
-
 std::string EndRows(const TStudySummary& s) {
     static const char* const captions[kGameEnds] = {"Won", "Lost", "Won and lost", "Unfinished"};
     std::string text = Format("%-16s %12s %9s   %s\n", "End", "Games", "Share", "95% interval (Wilson)");
@@ -247,9 +244,7 @@ std::string StudyJson(const TStudyConfig& config, const TStudySummary& s) {
     j["seed"] = config.Seed;
     j["method"] = MethodName(config.Method);
     j["max_spins"] = config.MaxSpins;
-    j["settings"] = {{"stop_win", settings.StopWin},   {"stop_loss", settings.StopLoss},
-                     {"base_stake", settings.BaseStake}, {"stake_cap", settings.StakeCap},
-                     {"risk", settings.RiskLevel}};
+    j["settings"] = SettingsJson(settings);
     for (int end = 0; end < kGameEnds; ++end) j["ends"][GameEndKey(static_cast<TGameEnd>(end))] = EndJson(s.Ends[end]);
     j["spins_to_end"] = {{"won", SpinJson(s.WonSpins)}, {"lost", SpinJson(s.LostSpins)}};
     j["final_balance"] = {{"mean", OrNull(s.MeanBalance)}};

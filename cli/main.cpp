@@ -3,6 +3,7 @@
 // study` plays many games and reports how the method fares over them.
 
 #include "cli/CommandLine.h"
+#include "cli/SettingsOutput.h"
 #include "cli/SimRun.h"
 #include "cli/StudyCommand.h"
 #include "core/Random.h"
@@ -130,7 +131,6 @@ template <bool Traced> TRunOutcome Play(TGame& game, TRandom& rng, TPreparedRun&
 }
 
 std::string TextSummary(const TGame& game, const TPreparedRun& run, const TRunOutcome& outcome) {
-    const TRunSettings& s = run.Settings;
     std::string text;
     auto line = [&text](const std::string& caption, const std::string& value) {
         text += caption + ": " + value + "\n";
@@ -143,15 +143,12 @@ std::string TextSummary(const TGame& game, const TPreparedRun& run, const TRunOu
     line("Colpi giocati", std::to_string(game.AttackCount));
     line("End", RunEndCaption(outcome.End));
     line("Seed", std::to_string(run.Seed));
-    line("Settings", "stop win " + std::to_string(s.StopWin) + ", stop loss " + std::to_string(s.StopLoss) +
-                         ", base stake " + std::to_string(s.BaseStake) + ", stake cap " +
-                         std::to_string(s.StakeCap) + ", risk " + std::to_string(s.RiskLevel));
+    line("Settings", SettingsText(run.Settings));
     line("Skipped lines", std::to_string(outcome.SkippedLines));
     return text;
 }
 
 std::string JsonSummary(const TGame& game, const TPreparedRun& run, const TRunOutcome& outcome) {
-    const TRunSettings& s = run.Settings;
     nlohmann::ordered_json j;
     j["spins"] = game.SpinCount;
     j["balance"] = game.Balance;
@@ -162,8 +159,7 @@ std::string JsonSummary(const TGame& game, const TPreparedRun& run, const TRunOu
     j["end"] = RunEndKey(outcome.End);
     j["seed"] = run.Seed;
     j["skipped_lines"] = outcome.SkippedLines;
-    j["settings"] = {{"stop_win", s.StopWin},   {"stop_loss", s.StopLoss}, {"base_stake", s.BaseStake},
-                     {"stake_cap", s.StakeCap}, {"risk", s.RiskLevel}};
+    j["settings"] = SettingsJson(run.Settings);
     return j.dump() + "\n";
 }
 
