@@ -1,8 +1,8 @@
 #include "cli/SimRun.h"
 
+#include "core/Text.h"
 #include "core/Wheel.h"
 
-#include <charconv>
 
 namespace terzine {
 
@@ -41,8 +41,8 @@ const char* RunEndCaption(TRunEnd end) {
 }
 
 std::optional<TRunEnd> StopReached(const TGame& game) {
-    const bool won = game.Balance >= game.StopWin;
-    const bool lost = game.Balance <= -static_cast<int64_t>(game.StopLoss);
+    const bool won = HasReachedStopWin(game);
+    const bool lost = HasReachedStopLoss(game);
     if (won && lost) return TRunEnd::WonAndLost;
     if (won) return TRunEnd::Won;
     if (lost) return TRunEnd::Lost;
@@ -61,12 +61,6 @@ TTraceWriter::TTraceWriter(std::FILE* out) : Out(out) { Buffer.reserve(kTraceBuf
 
 void TTraceWriter::WriteHeader() { Buffer += kHeader; }
 
-void TTraceWriter::Append(int64_t value) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    Buffer.append(digits, result.ptr);
-}
-
 void TTraceWriter::WriteRow(const TGame& game) {
     const int64_t columns[] = {game.SpinCount,  game.CurrentNumber,   TerzinaOf(game.CurrentNumber),
                                game.Balance,    game.Stake,           game.MaxBalance,
@@ -74,20 +68,20 @@ void TTraceWriter::WriteRow(const TGame& game) {
                                game.Attacking,  game.InRecovery,      game.RecoveryBalance,
                                game.CyclePos,   game.CycleLosses};
     for (int64_t value : columns) {
-        Append(value);
+        AppendDecimal(Buffer, value);
         Buffer += ',';
     }
     bool first = true;
     for (int s = 1; s <= TGame::kStreets; ++s) {
-        if (game.Attacking != 1 || game.PlayMarks[s] <= 0) continue;
+        if (!game.IsShownAsPlayed(s)) continue;
         if (!first) Buffer += '-';
-        Append(s);
+        AppendDecimal(Buffer, s);
         first = false;
     }
     Buffer += ',';
     for (int s = 1; s <= TGame::kStreets; ++s) {
         if (s > 1) Buffer += ' ';
-        Append(game.PlayMarks[s]);
+        AppendDecimal(Buffer, game.PlayMarks[s]);
     }
     Buffer += '\n';
     if (Buffer.size() >= kTraceBufferSize) FlushBuffer();

@@ -53,7 +53,6 @@ public:
     bool Finish();
 
 private:
-    void Append(int64_t value);
     void FlushBuffer();
 
     std::FILE* Out;

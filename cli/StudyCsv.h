@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/StudyStats.h"
+#include "core/TextFile.h"
 
 #include <string>
 
@@ -16,9 +17,6 @@ public:
     // Creates the temporary file; throws TIoError naming `path` when the
     // target is a folder or its folder cannot take a new file.
     explicit TStudyCsvFile(std::string path);
-    ~TStudyCsvFile();
-    TStudyCsvFile(const TStudyCsvFile&) = delete;
-    TStudyCsvFile& operator=(const TStudyCsvFile&) = delete;
 
     // Never throws: a write failure is kept for Commit to report.
     void WriteRow(const TGameResult& game);
@@ -28,13 +26,9 @@ public:
 
 private:
     void FlushBuffer();
-    void Discard();
 
-    std::string TargetPath;
-    std::string TempPath;
-    int Fd = -1;
+    TAtomicFile File;
     std::string Buffer;
-    int WriteError = 0;
 };
 
 } // namespace terzine

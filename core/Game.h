@@ -104,4 +104,9 @@ private:
     int32_t StreetDrawerCount = 0;
 };
 
+// The two ends of a game, as the figures display tests them after every
+// spin. Both can hold at once when the levels overlap.
+inline bool HasReachedStopWin(const TGame& game) { return game.Balance >= game.StopWin; }
+inline bool HasReachedStopLoss(const TGame& game) { return game.Balance <= -static_cast<int64_t>(game.StopLoss); }
+
 } // namespace terzine

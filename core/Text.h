@@ -1,7 +1,9 @@
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace terzine {
@@ -19,5 +21,13 @@ inline int32_t ParseIntOr(std::string_view text, int32_t fallback) {
 
 // Removes every character of code 32 or less from both ends.
 std::string_view Trim(std::string_view text);
+
+// Appends an integer's decimal digits, without a temporary string: traces
+// and study tables write millions of them.
+template <typename T> void AppendDecimal(std::string& out, T value) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, result.ptr);
+}
 
 } // namespace terzine

@@ -2,14 +2,66 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace terzine {
 namespace {
 
 constexpr int kEndOfFileByte = 26;
 
+// A replacement keeps the permissions of the file it replaces.
+mode_t ModeForNewFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return info.st_mode & 07777;
+    return 0644;
+}
+
 } // namespace
+
+TAtomicFile::TAtomicFile(std::string path) : TargetPath(std::move(path)) {
+    struct stat info {};
+    if (::stat(TargetPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) throw TIoError(TargetPath, EISDIR);
+    TempPath = TargetPath + ".XXXXXX";
+    Fd = ::mkstemp(TempPath.data());
+    if (Fd < 0) throw TIoError(TargetPath, errno);
+    if (::fchmod(Fd, ModeForNewFile(TargetPath)) != 0) {
+        const int error = errno;
+        Discard();
+        throw TIoError(TargetPath, error);
+    }
+}
+
+void TAtomicFile::Write(std::string_view text) {
+    while (!WriteError && !text.empty()) {
+        const ssize_t written = ::write(Fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno != EINTR) WriteError = errno;
+            continue;
+        }
+        text.remove_prefix(static_cast<size_t>(written));
+    }
+}
+
+void TAtomicFile::Commit() {
+    int error = WriteError;
+    if (!error && ::fsync(Fd) != 0) error = errno;
+    if (::close(Fd) != 0 && !error) error = errno;
+    Fd = -1;
+    if (!error && ::rename(TempPath.c_str(), TargetPath.c_str()) != 0) error = errno;
+    if (error) {
+        ::unlink(TempPath.c_str());
+        throw TIoError(TargetPath, error);
+    }
+}
+
+void TAtomicFile::Discard() {
+    if (Fd < 0) return;
+    ::close(Fd);
+    ::unlink(TempPath.c_str());
+    Fd = -1;
+}
 
 TIoError::TIoError(const std::string& path, int errorNumber)
     : TIoError(path, std::string(std::strerror(errorNumber))) {}

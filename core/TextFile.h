@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace terzine {
 
@@ -54,6 +55,33 @@ private:
     std::FILE* Stream;
     std::string FileName;
     bool Ended = false;
+};
+
+// A file written beside its target and renamed over it by Commit, so the
+// previous file stays whole until the new one is complete. Without a
+// Commit, the temporary file is removed.
+class TAtomicFile {
+public:
+    // Creates the temporary file; throws TIoError naming `path` when the
+    // target is a folder or its folder cannot take a new file.
+    explicit TAtomicFile(std::string path);
+    ~TAtomicFile() { Discard(); }
+    TAtomicFile(const TAtomicFile&) = delete;
+    TAtomicFile& operator=(const TAtomicFile&) = delete;
+
+    // Never throws: a failure is kept for Commit to report.
+    void Write(std::string_view text);
+    // Syncs, closes and renames over the target; throws TIoError naming the
+    // target, and removes the temporary file, on any failure.
+    void Commit();
+
+private:
+    void Discard();
+
+    std::string TargetPath;
+    std::string TempPath;
+    int Fd = -1;
+    int WriteError = 0;
 };
 
 // Throws TIoError unless `path` names an existing file that is not a folder.

@@ -62,26 +62,6 @@ std::string_view ValueText(std::string_view line) {
     return Trim(eq == std::string_view::npos ? line : line.substr(eq + 1));
 }
 
-// Returns 0 or the errno of the failing write.
-int WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return 0;
-}
-
-mode_t ModeForNewFile(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) return info.st_mode & 07777;
-    return 0644;
-}
-
 } // namespace
 
 std::string SettingsFilePath() {
@@ -117,20 +97,10 @@ std::string FormatSettings(const TGame& game) {
 }
 
 void SaveSettings(const TGame& game, const std::string& path) {
-    const std::string folder = ParentFolder(path);
-    MakeFolders(folder, path);
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) throw TIoError(path, errno);
-    int error = ::fchmod(fd, ModeForNewFile(path)) != 0 ? errno : 0;
-    if (!error) error = WriteAll(fd, FormatSettings(game));
-    if (!error && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && !error) error = errno;
-    if (!error && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
-    if (error) {
-        ::unlink(temp.c_str());
-        throw TIoError(path, error);
-    }
+    MakeFolders(ParentFolder(path), path);
+    TAtomicFile file(path);
+    file.Write(FormatSettings(game));
+    file.Commit();
 }
 
 bool InitSettings(TGame& game, const std::string& path, const std::function<void()>& onFirstStart) {

@@ -23,8 +23,4 @@ int32_t ControlPosition(int64_t value, int32_t minimum, int32_t maximum) {
     return std::clamp<int32_t>(position, minimum, maximum);
 }
 
-bool HasReachedStopWin(const TGame& game) { return game.Balance >= game.StopWin; }
-
-bool HasReachedStopLoss(const TGame& game) { return game.Balance <= -static_cast<int64_t>(game.StopLoss); }
-
 } // namespace terzine

@@ -28,8 +28,4 @@ struct TFiguresView {
 // bits taken as a signed number, kept within the control's range.
 int32_t ControlPosition(int64_t value, int32_t minimum, int32_t maximum);
 
-// The two ends of a game. Both can hold at once when the levels overlap.
-bool HasReachedStopWin(const TGame& game);
-bool HasReachedStopLoss(const TGame& game);
-
 } // namespace terzine
