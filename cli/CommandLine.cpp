@@ -53,12 +53,17 @@ TRunSettings ResolveSettings(const TSettingOptions& o) {
     } else if (const std::string user = SettingsFilePath(); FileExists(user)) {
         LoadSettings(scratch, user);
     }
-    if (o.StopWin) scratch.StopWin = ParseSetting(*o.StopWin, "--stop-win");
-    if (o.StopLoss) scratch.StopLoss = ParseSetting(*o.StopLoss, "--stop-loss");
-    if (o.BaseStake) scratch.BaseStake = ParseSetting(*o.BaseStake, "--base-stake");
-    if (o.StakeCap) scratch.StakeCap = ParseSetting(*o.StakeCap, "--stake-cap");
-    if (o.Risk) scratch.RiskLevel = ParseSetting(*o.Risk, "--risk");
-    return TRunSettings::From(scratch);
+    TRunSettings settings = TRunSettings::From(scratch);
+    ApplySettingOverrides(o, settings);
+    return settings;
+}
+
+void ApplySettingOverrides(const TSettingOptions& o, TRunSettings& s) {
+    if (o.StopWin) s.StopWin = ParseSetting(*o.StopWin, "--stop-win");
+    if (o.StopLoss) s.StopLoss = ParseSetting(*o.StopLoss, "--stop-loss");
+    if (o.BaseStake) s.BaseStake = ParseSetting(*o.BaseStake, "--base-stake");
+    if (o.StakeCap) s.StakeCap = ParseSetting(*o.StakeCap, "--stake-cap");
+    if (o.Risk) s.RiskLevel = ParseSetting(*o.Risk, "--risk");
 }
 
 uint32_t ResolveSeed(const std::optional<std::string>& seed) {

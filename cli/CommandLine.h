@@ -50,6 +50,9 @@ void AddSettingOptions(CLI::App& app, TSettingOptions& o);
 // overrides. Throws TUsageError or TIoError.
 TRunSettings ResolveSettings(const TSettingOptions& o);
 
+// The five overrides over `s`; reads no file. Throws TUsageError.
+void ApplySettingOverrides(const TSettingOptions& o, TRunSettings& s);
+
 // --seed as typed, else a seed from the clock, so every run can be repeated.
 uint32_t ResolveSeed(const std::optional<std::string>& seed);
 

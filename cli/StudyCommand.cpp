@@ -64,14 +64,7 @@ uint64_t ParseCount(const std::string& text, uint64_t max, const char* what) {
 unsigned DefaultThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 TStudyConfig ConfigFrom(const TStudyOptions& o) {
-    if (!o.Games) throw TUsageError("study: --games is required");
-    TStudyConfig config;
-    config.Games = ParseCount(*o.Games, INT64_MAX, "--games");
-    if (o.MaxSpins) config.MaxSpins = ParseUnsigned<uint64_t>(*o.MaxSpins, INT64_MAX, "--max-spins");
-    config.Threads = o.Threads ? static_cast<unsigned>(ParseCount(*o.Threads, kMaxThreads, "--threads"))
-                               : DefaultThreads();
-    config.Method = ParseMethod(o.Method);
-    config.Seed = ResolveSeed(o.Seed);
+    TStudyConfig config = CheckStudyOptions(o);
     config.Settings = ResolveSettings(o.Settings);
     return config;
 }
@@ -140,6 +133,18 @@ int Run(const TStudyConfig& config, const TStudyOptions& o, TStudyCsvFile* csv) 
 }
 
 } // namespace
+
+TStudyConfig CheckStudyOptions(const TStudyOptions& o) {
+    if (!o.Games) throw TUsageError("study: --games is required");
+    TStudyConfig config;
+    config.Games = ParseCount(*o.Games, INT64_MAX, "--games");
+    if (o.MaxSpins) config.MaxSpins = ParseUnsigned<uint64_t>(*o.MaxSpins, INT64_MAX, "--max-spins");
+    config.Threads = o.Threads ? static_cast<unsigned>(ParseCount(*o.Threads, kMaxThreads, "--threads"))
+                               : DefaultThreads();
+    config.Method = ParseMethod(o.Method);
+    config.Seed = ResolveSeed(o.Seed);
+    return config;
+}
 
 CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& o) {
     CLI::App* study = app.add_subcommand("study", "Plays many games, each with its own seed, and reports how they end");

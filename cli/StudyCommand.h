@@ -4,6 +4,7 @@
 // progress display and output.
 
 #include "cli/CommandLine.h"
+#include "cli/Study.h"
 
 #include <optional>
 #include <string>
@@ -27,6 +28,10 @@ struct TStudyOptions {
 };
 
 CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& options);
+
+// Everything but the settings, which may come from a file, checked in the
+// order the messages are reported. Throws TUsageError.
+TStudyConfig CheckStudyOptions(const TStudyOptions& options);
 
 // Runs the study and writes its report; returns the exit status: 0, 1 when
 // the report or the CSV cannot be written, 2 for bad input, 130 after Ctrl+C.

@@ -4,12 +4,12 @@
 
 #include "cli/CommandLine.h"
 #include "cli/SettingsOutput.h"
+#include "cli/SimCommand.h"
 #include "cli/SimRun.h"
 #include "cli/StudyCommand.h"
 #include "core/Random.h"
 #include "input/SpinFile.h"
 
-#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
@@ -19,17 +19,6 @@
 using namespace terzine;
 
 namespace {
-
-struct TOptions {
-    std::string Method = "auto";
-    std::optional<std::string> RandomSpins;
-    std::optional<std::string> SpinsPath;
-    std::optional<std::string> Seed;
-    TSettingOptions Settings;
-    bool IgnoreStops = false;
-    std::optional<std::string> TracePath;
-    bool Json = false;
-};
 
 // Everything a run needs, checked before anything is written.
 struct TPreparedRun {
@@ -45,15 +34,12 @@ struct TPreparedRun {
     bool Json = false;
 };
 
-TPreparedRun Prepare(const TOptions& o) {
+TPreparedRun Prepare(const TSimOptions& o) {
     TPreparedRun run;
-    run.Method = ParseMethod(o.Method);
-    if (o.RandomSpins.has_value() == o.SpinsPath.has_value())
-        throw TUsageError("give exactly one of --random and --spins");
-    if (o.RandomSpins)
-        run.RandomSpins = ParseUnsigned<uint64_t>(*o.RandomSpins, INT64_MAX, "--random");
-
-    run.Seed = ResolveSeed(o.Seed);
+    const TSimChecks checks = CheckSimOptions(o);
+    run.Method = checks.Method;
+    run.RandomSpins = checks.RandomSpins;
+    run.Seed = checks.Seed;
     run.Settings = ResolveSettings(o.Settings);
     if (o.SpinsPath)
         run.Spins = *o.SpinsPath == "-" ? TSpinFile::Borrow(stdin, "standard input")
@@ -187,53 +173,26 @@ int Run(TPreparedRun& run) {
     return 0;
 }
 
-void AddOptions(CLI::App& app, TOptions& o) {
-    app.add_option("--method", o.Method, "procedure that processes every spin: auto or manual (default auto)");
-    app.add_option("--random", o.RandomSpins, "N spins drawn with the generator (N may be 0)");
-    app.add_option("--spins", o.SpinsPath, "spins from a spin list file, one draw per line; - reads standard input");
-    app.add_option("--seed", o.Seed, "the generator's seed before the first draw (0..4294967295)");
-    AddSettingOptions(app, o.Settings);
-    app.add_flag("--ignore-stops", o.IgnoreStops, "stop-win and stop-loss do not end the run");
-    app.add_option("--trace", o.TracePath, "one CSV row per processed spin; - for standard output");
-    app.add_flag("--json", o.Json, "the summary as one JSON object");
-    app.set_version_flag("--version", std::string("terzine-sim ") + TERZINE_VERSION);
-}
-
-// Options of the single run placed before `study` would be silently ignored.
-bool AnySingleRunOption(const CLI::App& app) {
-    for (const CLI::Option* option : app.get_options())
-        if (option->count() > 0) return true;
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app("Plays the Terzine betting method without a window and reports the figures.",
-                 "terzine-sim");
-    TOptions options;
-    AddOptions(app, options);
-    TStudyOptions studyOptions;
-    const CLI::App* study = AddStudyCommand(app, studyOptions);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::cout << app.help();
+    const TCommandLine line = ParseCommandLine(argc, argv);
+    switch (line.Command) {
+    case TCommand::Help:
+    case TCommand::Version:
+        std::cout << line.Text;
         return 0;
-    } catch (const CLI::CallForVersion&) {
-        std::cout << "terzine-sim " << TERZINE_VERSION << "\n";
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        return Fail(kExitBadInput, e.what());
-    }
-    if (study->parsed()) {
-        if (AnySingleRunOption(app)) return Fail(kExitBadInput, "study: put its options after the word study");
-        return RunStudyCommand(studyOptions);
+    case TCommand::BadInput:
+        return Fail(kExitBadInput, line.Text);
+    case TCommand::Study:
+        return RunStudyCommand(line.Study);
+    case TCommand::Run:
+        break;
     }
 
     TPreparedRun run;
     try {
-        run = Prepare(options);
+        run = Prepare(line.Run);
     } catch (const std::exception& e) {
         return Fail(kExitBadInput, e.what());
     }

@@ -1,0 +1,74 @@
+#include "cli/SimCommand.h"
+
+#include <CLI/CLI.hpp>
+
+namespace terzine {
+
+namespace {
+
+void AddOptions(CLI::App& app, TSimOptions& o) {
+    app.add_option("--method", o.Method,
+                   "procedure that processes every spin: auto or manual (default auto)");
+    app.add_option("--random", o.RandomSpins, "N spins drawn with the generator (N may be 0)");
+    app.add_option("--spins", o.SpinsPath,
+                   "spins from a spin list file, one draw per line; - reads standard input");
+    app.add_option("--seed", o.Seed, "the generator's seed before the first draw (0..4294967295)");
+    AddSettingOptions(app, o.Settings);
+    app.add_flag("--ignore-stops", o.IgnoreStops, "stop-win and stop-loss do not end the run");
+    app.add_option("--trace", o.TracePath, "one CSV row per processed spin; - for standard output");
+    app.add_flag("--json", o.Json, "the summary as one JSON object");
+    app.set_version_flag("--version", std::string("terzine-sim ") + TERZINE_VERSION);
+}
+
+// Options of the single run placed before `study` would be silently ignored.
+bool AnySingleRunOption(const CLI::App& app) {
+    for (const CLI::Option* option : app.get_options())
+        if (option->count() > 0) return true;
+    return false;
+}
+
+} // namespace
+
+TCommandLine ParseCommandLine(int argc, const char* const* argv) {
+    TCommandLine line;
+    CLI::App app("Plays the Terzine betting method without a window and reports the figures.",
+                 "terzine-sim");
+    AddOptions(app, line.Run);
+    const CLI::App* study = AddStudyCommand(app, line.Study);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        line.Command = TCommand::Help;
+        line.Text = app.help();
+        return line;
+    } catch (const CLI::CallForVersion&) {
+        line.Command = TCommand::Version;
+        line.Text = std::string("terzine-sim ") + TERZINE_VERSION + "\n";
+        return line;
+    } catch (const CLI::ParseError& e) {
+        line.Command = TCommand::BadInput;
+        line.Text = e.what();
+        return line;
+    }
+    if (!study->parsed()) return line;
+    if (AnySingleRunOption(app)) {
+        line.Command = TCommand::BadInput;
+        line.Text = "study: put its options after the word study";
+    } else {
+        line.Command = TCommand::Study;
+    }
+    return line;
+}
+
+TSimChecks CheckSimOptions(const TSimOptions& o) {
+    TSimChecks checks;
+    checks.Method = ParseMethod(o.Method);
+    if (o.RandomSpins.has_value() == o.SpinsPath.has_value())
+        throw TUsageError("give exactly one of --random and --spins");
+    if (o.RandomSpins)
+        checks.RandomSpins = ParseUnsigned<uint64_t>(*o.RandomSpins, INT64_MAX, "--random");
+    checks.Seed = ResolveSeed(o.Seed);
+    return checks;
+}
+
+} // namespace terzine

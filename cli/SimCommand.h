@@ -1,0 +1,52 @@
+#pragma once
+
+// terzine-sim's command line: the single run's options, the program with its
+// study subcommand, and the checks that need no file. Nothing here opens a
+// file, so any argument vector can be parsed and checked safely.
+
+#include "cli/CommandLine.h"
+#include "cli/StudyCommand.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace terzine {
+
+// The single run's options, as typed.
+struct TSimOptions {
+    std::string Method = "auto";
+    std::optional<std::string> RandomSpins;
+    std::optional<std::string> SpinsPath;
+    std::optional<std::string> Seed;
+    TSettingOptions Settings;
+    bool IgnoreStops = false;
+    std::optional<std::string> TracePath;
+    bool Json = false;
+};
+
+enum class TCommand { Run, Study, Help, Version, BadInput };
+
+struct TCommandLine {
+    TCommand Command = TCommand::Run;
+    TSimOptions Run;
+    TStudyOptions Study;
+    // What to print for Help and Version; the one-line message for BadInput.
+    std::string Text;
+};
+
+TCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The single run's options that need no file, checked and converted.
+struct TSimChecks {
+    TMethod Method = TMethod::Auto;
+    std::optional<uint64_t> RandomSpins;
+    uint32_t Seed = 0;
+};
+
+// The method, exactly one of --random and --spins, the count and the seed, in
+// that order. The settings are left to ResolveSettings, since a settings file
+// is read before the overrides. Throws TUsageError.
+TSimChecks CheckSimOptions(const TSimOptions& o);
+
+} // namespace terzine
