@@ -57,7 +57,7 @@ namespace {
 constexpr size_t kTraceBufferSize = 1 << 20;
 }
 
-TTraceWriter::TTraceWriter(std::FILE* out) : Out(out) { Buffer.reserve(kTraceBufferSize + 256); }
+TTraceWriter::TTraceWriter(TOutputFile& out) : Out(out) { Buffer.reserve(kTraceBufferSize + 256); }
 
 void TTraceWriter::WriteHeader() { Buffer += kHeader; }
 
@@ -88,15 +88,13 @@ void TTraceWriter::WriteRow(const TGame& game) {
 }
 
 void TTraceWriter::FlushBuffer() {
-    if (!Failed && !Buffer.empty() && std::fwrite(Buffer.data(), 1, Buffer.size(), Out) != Buffer.size())
-        Failed = true;
+    Out.Write(Buffer);
     Buffer.clear();
 }
 
-bool TTraceWriter::Finish() {
+void TTraceWriter::Finish() {
     FlushBuffer();
-    if (std::fflush(Out) != 0 || std::ferror(Out)) Failed = true;
-    return !Failed;
+    Out.Commit();
 }
 
 } // namespace terzine

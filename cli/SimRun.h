@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/Game.h"
+#include "core/TextFile.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -46,18 +46,17 @@ class TTraceWriter {
 public:
     static const char* const kHeader;
 
-    explicit TTraceWriter(std::FILE* out);
+    explicit TTraceWriter(TOutputFile& out);
     void WriteHeader();
     void WriteRow(const TGame& game);
-    // Flushes; false when anything could not be written.
-    bool Finish();
+    // Writes what is buffered and commits the file; throws TIoError.
+    void Finish();
 
 private:
     void FlushBuffer();
 
-    std::FILE* Out;
+    TOutputFile& Out;
     std::string Buffer;
-    bool Failed = false;
 };
 
 } // namespace terzine

@@ -108,9 +108,12 @@ private:
     bool Drawn = false;
 };
 
-void WriteReport(const std::string& report) {
-    if (std::fwrite(report.data(), 1, report.size(), stdout) != report.size() || std::fflush(stdout) != 0)
-        throw TIoError("standard output", errno);
+// With the CSV rows on standard output the report goes to standard error, so
+// the two never mix.
+void WriteReport(const std::string& report, bool toStandardError) {
+    if (!toStandardError) return WriteWholeFile(TOutputFile::kStandardOutput, report);
+    std::fwrite(report.data(), 1, report.size(), stderr);
+    std::fflush(stderr);
 }
 
 int Run(const TStudyConfig& config, const TStudyOptions& o, TStudyCsvFile* csv) {
@@ -125,7 +128,7 @@ int Run(const TStudyConfig& config, const TStudyOptions& o, TStudyCsvFile* csv) 
     progress.Clear();
 
     const TStudySummary summary = Summarize(config, outcome);
-    WriteReport(o.Json ? StudyJson(config, summary) : StudyText(config, summary));
+    WriteReport(o.Json ? StudyJson(config, summary) : StudyText(config, summary), csv && csv->ToStandardOutput());
     // The rows of an interrupted study are exactly the games of its report,
     // so they are kept too.
     if (csv) csv->Commit();
@@ -155,7 +158,7 @@ CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& o) {
     study->add_option("--method", o.Method, "procedure that processes every spin: auto or manual (default auto)");
     AddSettingOptions(*study, o.Settings);
     study->add_flag("--json", o.Json, "the report as one JSON object");
-    study->add_option("--csv", o.CsvPath, "one CSV row per game, in game order");
+    study->add_option("--csv", o.CsvPath, "one CSV row per game, in game order; - for standard output");
     study->add_flag("--quiet", o.Quiet, "no progress display");
     return study;
 }

@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <csignal>
+#include <memory>
 #include <cstring>
 #include <iostream>
 
@@ -28,9 +30,7 @@ struct TPreparedRun {
     uint32_t Seed = 0;
     TRunSettings Settings;
     bool IgnoreStops = false;
-    std::FILE* Trace = nullptr;
-    TFileHandle OwnedTrace;
-    std::string TraceName;
+    std::unique_ptr<TOutputFile> Trace;
     bool Json = false;
 };
 
@@ -46,17 +46,8 @@ TPreparedRun Prepare(const TSimOptions& o) {
                                         : TSpinFile::Open(*o.SpinsPath);
     run.IgnoreStops = o.IgnoreStops;
     run.Json = o.Json;
-    // The trace is created last, so bad input never leaves one behind.
-    if (o.TracePath) {
-        run.TraceName = *o.TracePath == "-" ? "standard output" : *o.TracePath;
-        if (*o.TracePath == "-") {
-            run.Trace = stdout;
-        } else {
-            run.OwnedTrace.reset(std::fopen(o.TracePath->c_str(), "wb"));
-            if (!run.OwnedTrace) throw TIoError(*o.TracePath, errno);
-            run.Trace = run.OwnedTrace.get();
-        }
-    }
+    // The trace is opened last, so bad input never leaves one behind.
+    if (o.TracePath) run.Trace = std::make_unique<TOutputFile>(*o.TracePath);
     return run;
 }
 
@@ -158,24 +149,26 @@ int Run(TPreparedRun& run) {
 
     TRunOutcome outcome;
     if (run.Trace) {
-        TTraceWriter trace(run.Trace);
+        TTraceWriter trace(*run.Trace);
         trace.WriteHeader();
         outcome = Play<true>(game, rng, run, &trace);
-        if (!trace.Finish()) throw TIoError(run.TraceName, errno);
-        if (run.OwnedTrace && std::fclose(run.OwnedTrace.release()) != 0) throw TIoError(run.TraceName, errno);
+        trace.Finish();
     } else {
         outcome = Play<false>(game, rng, run, nullptr);
     }
 
     const std::string summary = run.Json ? JsonSummary(game, run, outcome) : TextSummary(game, run, outcome);
-    if (std::fwrite(summary.data(), 1, summary.size(), stdout) != summary.size() || std::fflush(stdout) != 0)
-        throw TIoError("standard output", errno);
+    WriteWholeFile(TOutputFile::kStandardOutput, summary);
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // Over a file-size limit a write must fail with EFBIG and be reported,
+    // not kill the program; a closed pipe still ends it quietly.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_DFL);
     const TCommandLine line = ParseCommandLine(argc, argv);
     switch (line.Command) {
     case TCommand::Help:

@@ -22,6 +22,46 @@ inline int32_t ParseIntOr(std::string_view text, int32_t fallback) {
 // Removes every character of code 32 or less from both ends.
 std::string_view Trim(std::string_view text);
 
+// What ParseInt needs of a text fed one character at a time, kept in a few
+// bytes however long the text is: ParseInt(Text()) equals
+// ParseInt(Trim(everything put)). Outer blanks are dropped, an inner run of
+// blanks becomes one, a run of leading zeros becomes one zero, and a text
+// still too long to be a number becomes empty.
+class TNumberText {
+public:
+    void Put(char c) {
+        if (static_cast<unsigned char>(c) <= 32) {
+            PendingBlank = Size > 0;
+            return;
+        }
+        if (PendingBlank) Append(' ');
+        PendingBlank = false;
+        if (c == '0' && EndsInLeadingZero()) return;
+        Append(c);
+    }
+    void Clear() { *this = TNumberText(); }
+    std::string_view Text() const { return Overlong ? std::string_view() : std::string_view(Chars, Size); }
+
+private:
+    // "-0000000002147483648" squeezed is 12 characters; anything past this
+    // cannot be an integer of either syntax.
+    static constexpr size_t kCapacity = 32;
+
+    bool EndsInLeadingZero() const {
+        if (Size == 1) return Chars[0] == '0';
+        return Size == 2 && Chars[1] == '0' && (Chars[0] == '+' || Chars[0] == '-' || Chars[0] == '$');
+    }
+    void Append(char c) {
+        if (Size == kCapacity) Overlong = true;
+        else Chars[Size++] = c;
+    }
+
+    char Chars[kCapacity] = {};
+    size_t Size = 0;
+    bool PendingBlank = false;
+    bool Overlong = false;
+};
+
 // Appends an integer's decimal digits, without a temporary string: traces
 // and study tables write millions of them.
 template <typename T> void AppendDecimal(std::string& out, T value) {

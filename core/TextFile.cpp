@@ -1,7 +1,14 @@
 #include "core/TextFile.h"
 
+#include "core/Text.h"
+
 #include <cerrno>
+#include <charconv>
+#include <climits>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,30 +17,145 @@ namespace terzine {
 namespace {
 
 constexpr int kEndOfFileByte = 26;
+constexpr int kMaxSymlinkHops = 40; // the kernel's own limit
+constexpr const char* kTempInfix = ".tmp-";
 
-// A replacement keeps the permissions of the file it replaces.
-mode_t ModeForNewFile(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) return info.st_mode & 07777;
-    return 0644;
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The hidden prefix of every temporary file made for `base`; the writer's
+// process id follows it.
+std::string TempPrefix(const std::string& base) { return "." + base + kTempInfix; }
+
+// A save killed before its rename leaves its temporary file behind; the next
+// save of the same file removes those whose process is gone, so they never
+// pile up.
+void RemoveStaleTemps(const std::string& folder, const std::string& base) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const std::string prefix = TempPrefix(base);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (!name.starts_with(prefix)) continue;
+        pid_t pid = 0;
+        const char* digits = name.data() + prefix.size();
+        const auto [end, error] = std::from_chars(digits, name.data() + name.size(), pid);
+        if (error != std::errc() || *end != '-' || pid <= 0) continue;
+        if (::kill(pid, 0) != 0 && errno == ESRCH) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// An open file's /proc link (/dev/stdout redirected to a file, say) belongs
+// to a holder that would never see a replacement.
+bool IsProcPath(const std::string& path) { return path.starts_with("/proc/"); }
+
+// Follows a chain of symlinks by hand, relative ones against the folder of
+// the link, to the path that a rename must replace; a dangling link gives the
+// missing file it names. Nothing when the chain passes through /proc.
+std::optional<std::string> FinalLinkTarget(const std::string& path, const std::string& displayName) {
+    std::string current = path;
+    for (int hop = 0; hop <= kMaxSymlinkHops; ++hop) {
+        if (IsProcPath(current)) return std::nullopt;
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0) {
+            if (errno == ENOENT) return current;
+            throw TIoError(displayName, errno);
+        }
+        if (!S_ISLNK(info.st_mode)) return current;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length < 0) throw TIoError(displayName, errno);
+        target.resize(static_cast<size_t>(length));
+        current = target.starts_with('/') ? target : FolderOf(current) + "/" + target;
+    }
+    throw TIoError(displayName, ELOOP);
+}
+
+// A pipe or a device reports EINVAL or ENOTSUP for fsync: nothing to sync.
+bool SyncFailed(int fd) {
+    if (::fsync(fd) == 0) return false;
+    return errno != EINVAL && errno != ENOTSUP && errno != EROFS;
+}
+
+int SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int error = SyncFailed(fd) ? errno : 0;
+    ::close(fd);
+    return error;
 }
 
 } // namespace
 
-TAtomicFile::TAtomicFile(std::string path) : TargetPath(std::move(path)) {
+TOutputFile::TOutputFile(std::string path) {
+    if (path == kStandardOutput) {
+        DisplayName = "standard output";
+        Fd = STDOUT_FILENO;
+        OwnsFd = false;
+        return;
+    }
+    DisplayName = path;
     struct stat info {};
-    if (::stat(TargetPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) throw TIoError(TargetPath, EISDIR);
-    TempPath = TargetPath + ".XXXXXX";
-    Fd = ::mkstemp(TempPath.data());
-    if (Fd < 0) throw TIoError(TargetPath, errno);
-    if (::fchmod(Fd, ModeForNewFile(TargetPath)) != 0) {
+    if (::stat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) throw TIoError(DisplayName, EISDIR);
+        if (!S_ISREG(info.st_mode)) {
+            OpenInPlace(path, false);
+            return;
+        }
+    } else if (errno != ENOENT) {
+        throw TIoError(DisplayName, errno);
+    }
+    if (const auto target = FinalLinkTarget(path, DisplayName)) OpenBeside(*target);
+    else OpenInPlace(path, true);
+}
+
+void TOutputFile::OpenInPlace(const std::string& path, bool truncate) {
+    Fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (truncate ? O_TRUNC : 0));
+    if (Fd < 0) throw TIoError(DisplayName, errno);
+}
+
+void TOutputFile::OpenBeside(const std::string& target) {
+    TargetPath = target;
+    const std::string folder = FolderOf(target);
+    const std::string base = BaseNameOf(target);
+    RemoveStaleTemps(folder, base);
+
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    const std::string stem = folder + "/" + TempPrefix(base) + std::to_string(::getpid()) + "-";
+    for (unsigned attempt = 0; Fd < 0; ++attempt) {
+        TempPath = stem + std::to_string(attempt);
+        // 0666 under the umask, as a newly created file would get.
+        Fd = ::open(TempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (Fd < 0 && errno != EEXIST) {
+            const int error = errno;
+            TempPath.clear();
+            throw TIoError(DisplayName, error);
+        }
+    }
+    if (!replacing) return;
+    // The replacement keeps the old file's owner where that is allowed, and
+    // its permission bits (set after the owner, which may clear set-id bits).
+    [[maybe_unused]] const int ownerKept = ::fchown(Fd, old.st_uid, old.st_gid);
+    if (::fchmod(Fd, old.st_mode & 07777) != 0) {
         const int error = errno;
         Discard();
-        throw TIoError(TargetPath, error);
+        throw TIoError(DisplayName, error);
     }
 }
 
-void TAtomicFile::Write(std::string_view text) {
+TOutputFile::~TOutputFile() { Discard(); }
+
+void TOutputFile::Write(std::string_view text) {
     while (!WriteError && !text.empty()) {
         const ssize_t written = ::write(Fd, text.data(), text.size());
         if (written < 0) {
@@ -44,23 +166,31 @@ void TAtomicFile::Write(std::string_view text) {
     }
 }
 
-void TAtomicFile::Commit() {
+void TOutputFile::Commit() {
     int error = WriteError;
-    if (!error && ::fsync(Fd) != 0) error = errno;
-    if (::close(Fd) != 0 && !error) error = errno;
+    if (!error && OwnsFd && SyncFailed(Fd)) error = errno;
+    if (OwnsFd && ::close(Fd) != 0 && !error) error = errno;
     Fd = -1;
-    if (!error && ::rename(TempPath.c_str(), TargetPath.c_str()) != 0) error = errno;
-    if (error) {
-        ::unlink(TempPath.c_str());
-        throw TIoError(TargetPath, error);
+    if (!InPlace()) {
+        if (!error && ::rename(TempPath.c_str(), TargetPath.c_str()) != 0) error = errno;
+        if (error) ::unlink(TempPath.c_str());
+        TempPath.clear();
+        if (!error) error = SyncFolder(FolderOf(TargetPath));
     }
+    if (error) throw TIoError(DisplayName, error);
 }
 
-void TAtomicFile::Discard() {
-    if (Fd < 0) return;
-    ::close(Fd);
-    ::unlink(TempPath.c_str());
+void TOutputFile::Discard() {
+    if (Fd >= 0 && OwnsFd) ::close(Fd);
     Fd = -1;
+    if (!TempPath.empty()) ::unlink(TempPath.c_str());
+    TempPath.clear();
+}
+
+void WriteWholeFile(const std::string& path, std::string_view text) {
+    TOutputFile file(path);
+    file.Write(text);
+    file.Commit();
 }
 
 TIoError::TIoError(const std::string& path, int errorNumber)
@@ -116,8 +246,7 @@ bool TTextLineReader::AtEnd() {
     return false;
 }
 
-std::string TTextLineReader::ReadLine() {
-    std::string line;
+template <typename Put> void TTextLineReader::ReadLineInto(Put&& put) {
     while (!Ended) {
         const int c = Next();
         if (c == EOF) break;
@@ -126,9 +255,28 @@ std::string TTextLineReader::ReadLine() {
             if (after != '\n' && after != EOF) std::ungetc(after, Stream);
             break;
         }
-        line.push_back(static_cast<char>(c));
+        put(static_cast<char>(c));
     }
+}
+
+std::string TTextLineReader::ReadLine() {
+    std::string line;
+    ReadLineInto([&line](char c) { line.push_back(c); });
     return line;
+}
+
+std::string TTextLineReader::ReadNumberText(char separator) {
+    TNumberText number;
+    bool separated = separator == '\0';
+    ReadLineInto([&](char c) {
+        if (!separated && c == separator) {
+            separated = true;
+            number.Clear();
+        } else {
+            number.Put(c);
+        }
+    });
+    return std::string(number.Text());
 }
 
 void TTextLineReader::Close() {

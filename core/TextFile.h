@@ -40,7 +40,13 @@ public:
 
     // True once no character is left before the physical end or a byte 26.
     bool AtEnd();
+    // The whole line; its memory grows with the line, so the program's own
+    // readers take ReadNumberText instead.
     std::string ReadLine();
+    // The number a line holds, as TNumberText keeps it: the same few bytes
+    // whatever the line's length. With a separator, only what follows its
+    // first occurrence counts (the whole line when it has none).
+    std::string ReadNumberText(char separator = '\0');
     // Closes an owned file, reporting a failing close.
     void Close();
 
@@ -49,6 +55,8 @@ public:
 private:
     TTextLineReader(std::FILE* stream, bool owned, std::string name);
     int Next();
+    // Feeds the next line's characters to `put`, without its line end.
+    template <typename Put> void ReadLineInto(Put&& put);
     [[noreturn]] void FailRead();
 
     TFileHandle Owned;
@@ -57,32 +65,52 @@ private:
     bool Ended = false;
 };
 
-// A file written beside its target and renamed over it by Commit, so the
-// previous file stays whole until the new one is complete. Without a
-// Commit, the temporary file is removed.
-class TAtomicFile {
+// Where a save's bytes go. A regular file, or a name that does not exist yet,
+// is written as a temporary file in the target's real folder and renamed over
+// it by Commit, so the previous file stays whole until the new one is
+// complete; a symlink is followed to the file it names, which is replaced
+// while the link stays. Standard output ("-"), pipes, devices and the
+// /proc/self/fd links of open files cannot be replaced and are written in
+// place. Without a Commit, a temporary file is removed.
+class TOutputFile {
 public:
-    // Creates the temporary file; throws TIoError naming `path` when the
-    // target is a folder or its folder cannot take a new file.
-    explicit TAtomicFile(std::string path);
-    ~TAtomicFile() { Discard(); }
-    TAtomicFile(const TAtomicFile&) = delete;
-    TAtomicFile& operator=(const TAtomicFile&) = delete;
+    static constexpr const char* kStandardOutput = "-";
 
-    // Never throws: a failure is kept for Commit to report.
+    // Opens the target for a complete rewrite; throws TIoError naming `path`
+    // (a folder, a missing folder, a folder that takes no new file).
+    explicit TOutputFile(std::string path);
+    ~TOutputFile();
+    TOutputFile(const TOutputFile&) = delete;
+    TOutputFile& operator=(const TOutputFile&) = delete;
+
+    // Never throws: the first failure is kept for Commit to report.
     void Write(std::string_view text);
-    // Syncs, closes and renames over the target; throws TIoError naming the
-    // target, and removes the temporary file, on any failure.
+    // Makes the written bytes durable and puts them in place; throws
+    // TIoError naming the target on any failure, after which a replaced
+    // file still holds its old content.
     void Commit();
 
+    // The name errors give: the path, or "standard output".
+    const std::string& Name() const { return DisplayName; }
+    bool InPlace() const { return TempPath.empty(); }
+    bool ToStandardOutput() const { return !OwnsFd; }
+
 private:
+    void OpenInPlace(const std::string& path, bool truncate);
+    void OpenBeside(const std::string& target);
     void Discard();
 
-    std::string TargetPath;
-    std::string TempPath;
+    std::string DisplayName;
+    std::string TargetPath; // the real file a temporary file replaces
+    std::string TempPath;   // empty when written in place
     int Fd = -1;
+    bool OwnsFd = true;
     int WriteError = 0;
 };
+
+// Writes `text` as the whole content of `path` ("-" for standard output)
+// through a TOutputFile; throws TIoError.
+void WriteWholeFile(const std::string& path, std::string_view text);
 
 // Throws TIoError unless `path` names an existing file that is not a folder.
 void RequireRegularFile(const std::string& path);

@@ -11,6 +11,7 @@ int32_t SpinFromLine(const std::string& line) {
     return (value >= 0 && value <= 36) ? value : TSpinFile::kNoSpin;
 }
 
-int32_t TSpinFile::ReadSpin() { return SpinFromLine(Reader.ReadLine()); }
+// The line is never held whole: a single line of gigabytes costs no memory.
+int32_t TSpinFile::ReadSpin() { return SpinFromLine(Reader.ReadNumberText()); }
 
 } // namespace terzine

@@ -57,11 +57,6 @@ void MakeFolders(const std::string& folder, const std::string& filePath) {
     }
 }
 
-std::string_view ValueText(std::string_view line) {
-    const auto eq = line.find('=');
-    return Trim(eq == std::string_view::npos ? line : line.substr(eq + 1));
-}
-
 } // namespace
 
 std::string SettingsFilePath() {
@@ -81,11 +76,11 @@ void SetDefaultSettings(TGame& game) {
 
 void LoadSettings(TGame& game, const std::string& path) {
     TTextLineReader reader = TTextLineReader::Open(path);
-    reader.ReadLine(); // the revision is never looked at
-    for (const TSettingLine& setting : kSettingLines) {
-        const std::string line = reader.ReadLine();
-        game.*setting.Field = ParseIntOr(ValueText(line), setting.Fallback);
-    }
+    reader.ReadNumberText(); // the revision is never looked at
+    // A value is what follows the first "=", or the whole line without one;
+    // lines are never held whole, however long.
+    for (const TSettingLine& setting : kSettingLines)
+        game.*setting.Field = ParseIntOr(reader.ReadNumberText('='), setting.Fallback);
     reader.Close();
 }
 
@@ -98,9 +93,7 @@ std::string FormatSettings(const TGame& game) {
 
 void SaveSettings(const TGame& game, const std::string& path) {
     MakeFolders(ParentFolder(path), path);
-    TAtomicFile file(path);
-    file.Write(FormatSettings(game));
-    file.Commit();
+    WriteWholeFile(path, FormatSettings(game));
 }
 
 bool InitSettings(TGame& game, const std::string& path, const std::function<void()>& onFirstStart) {

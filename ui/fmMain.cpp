@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -340,26 +339,26 @@ bool TfrmMain::ConfirmOverwrite() {
     return question.exec() != QMessageBox::No;
 }
 
-// Written through a temporary file and renamed into place, so a save that
-// fails leaves any previous file whole.
+// Written through the program's one save path: a failed save leaves any
+// previous file whole, and a symlink keeps pointing at the saved list.
 bool TfrmMain::WriteSpinList(const QString& name) {
-    QSaveFile file(name);
-    auto fail = [&] {
-        ShowFileError(name + QStringLiteral(": ") + file.errorString());
+    try {
+        TOutputFile file(LocalPath(name));
+        std::string slice;
+        slice.reserve(kSaveSliceBytes + 32);
+        for (size_t i = 0; i < Spins.NumberCount(); ++i) {
+            AppendSpinListLine(slice, Spins.NumberInOrder(i));
+            if (slice.size() < kSaveSliceBytes) continue;
+            file.Write(slice);
+            slice.clear();
+        }
+        file.Write(slice);
+        file.Commit();
+        return true;
+    } catch (const TIoError& error) {
+        ShowIoError(error);
         return false;
-    };
-    if (!file.open(QIODevice::WriteOnly)) return fail();
-    std::string slice;
-    slice.reserve(kSaveSliceBytes + 32);
-    for (size_t i = 0; i < Spins.NumberCount(); ++i) {
-        AppendSpinListLine(slice, Spins.NumberInOrder(i));
-        if (slice.size() < kSaveSliceBytes && i + 1 < Spins.NumberCount()) continue;
-        if (file.write(slice.data(), static_cast<qint64>(slice.size())) != static_cast<qint64>(slice.size()))
-            return fail();
-        slice.clear();
     }
-    if (!file.commit()) return fail();
-    return true;
 }
 
 // ---------------------------------------------------------------------------

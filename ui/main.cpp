@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
                              "start it on a desktop, or without one as: xvfb-run terzine\n");
         return 1;
     }
+    // Over a file-size limit a write must fail with EFBIG and be reported,
+    // not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(terzine::kApplicationTitle);
     terzine::TfrmMain window;

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "core/Text.h"
 #include "core/TextFile.h"
 
 #include <cerrno>
@@ -103,6 +104,33 @@ TEST(TextLineReaderTest, OpenFailuresNameThePathAndTheReason) {
             EXPECT_NE(std::string(error.what()).find(c.Path), std::string::npos) << error.what();
             EXPECT_NE(std::string(error.what()).find(std::strerror(c.Reason)), std::string::npos) << error.what();
         }
+    }
+}
+
+TEST(TextLineReaderTest, NumberTextTakesWhatFollowsTheFirstSeparator) {
+    struct TCase {
+        std::string Line;
+        char Separator;
+        std::optional<int32_t> Value;
+    };
+    const std::string longKey(1 << 20, 'K');
+    const TCase cases[] = {
+        {"STOP WIN = 40", '=', 40},
+        {"STOP WIN=40=5", '=', std::nullopt},
+        {"  41  ", '=', 41},
+        {"KEY =", '=', std::nullopt},
+        {longKey + " = " + std::string(1 << 20, ' ') + "42" + std::string(1 << 20, '\t'), '=', 42},
+        {" 43 = 44", '\0', std::nullopt},
+    };
+    TTempDir dir;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Line.substr(0, 20));
+        const std::string path = dir.Path("values.txt");
+        WriteBytes(path, c.Line + "\r\n" + c.Line);
+        TTextLineReader reader = TTextLineReader::Open(path);
+        EXPECT_EQ(ParseInt(reader.ReadNumberText(c.Separator)), c.Value) << "a line with its end";
+        EXPECT_EQ(ParseInt(reader.ReadNumberText(c.Separator)), c.Value) << "the last line";
+        EXPECT_EQ(reader.ReadNumberText(c.Separator), "") << "past the end";
     }
 }
 

@@ -1,5 +1,7 @@
 #include "core/Text.h"
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -120,6 +122,58 @@ TEST(TrimTest, RemovesCodesUpToBlankFromBothEnds) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(Visible(c.Text));
         EXPECT_EQ(Trim(c.Text), c.Trimmed);
+    }
+}
+
+std::optional<int32_t> ParsedAfterFeeding(std::string_view text) {
+    TNumberText number;
+    for (char c : text) number.Put(c);
+    return ParseInt(number.Text());
+}
+
+TEST(NumberTextTest, ParsesAsTheTrimmedTextWouldInAFewBytes) {
+    const std::string zeros(100000, '0');
+    const std::string blanks(100000, ' ');
+    const std::string_view cases[] = {
+        "", "7", " \t 7 \x01", "1 2", "1\t\t2 ", "-0", "+00", "$0", "$", "-", "+", "00",
+        "-2147483648", "2147483648", "$FFFFFFFF", "$1FFFFFFFF", "0x5", "5a", "\x7f" "5",
+    };
+    for (std::string_view text : cases) {
+        SCOPED_TRACE(Visible(text));
+        EXPECT_EQ(ParsedAfterFeeding(text), ParseInt(Trim(text)));
+    }
+    // Long texts: what they mean does not depend on their length.
+    struct TLongCase {
+        const char* Name;
+        std::string Text;
+        std::optional<int32_t> Value;
+    };
+    const TLongCase longCases[] = {
+        {"leading blanks", blanks + "17", 17},
+        {"trailing blanks", "17" + blanks, 17},
+        {"leading zeros", zeros + "17", 17},
+        {"signed leading zeros", "-" + zeros + "2147483648", INT32_MIN},
+        {"hexadecimal leading zeros", "$" + zeros + "FFFFFFFF", -1},
+        {"zeros only", "+" + zeros, 0},
+        {"too many digits", "1" + zeros, std::nullopt},
+        {"inner blanks", "1" + blanks + "2", std::nullopt},
+        {"garbage", std::string(100000, 'x'), std::nullopt},
+    };
+    for (const TLongCase& c : longCases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(ParsedAfterFeeding(c.Text), c.Value);
+        EXPECT_EQ(ParseInt(Trim(c.Text)), c.Value);
+    }
+}
+
+TEST(NumberTextTest, AgreesWithTrimAndParseOnRandomTexts) {
+    std::mt19937 random(2024);
+    const std::string alphabet = "0000123456789 \t\r+-$aFx";
+    std::string text;
+    for (int i = 0; i < 200000; ++i) {
+        text.resize(random() % 48);
+        for (char& c : text) c = alphabet[random() % alphabet.size()];
+        ASSERT_EQ(ParsedAfterFeeding(text), ParseInt(Trim(text))) << Visible(text);
     }
 }
 
