@@ -165,15 +165,16 @@ CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& o) {
 
 int RunStudyCommand(const TStudyOptions& options) {
     TStudyConfig config;
-    std::unique_ptr<TStudyCsvFile> csv;
     try {
         config = ConfigFrom(options);
-        // Created last, so that bad input never leaves a file behind.
-        if (options.CsvPath) csv = std::make_unique<TStudyCsvFile>(*options.CsvPath);
     } catch (const std::exception& e) {
         return Fail(kExitBadInput, e.what());
     }
     try {
+        // Opened once the input has passed every check, so bad input never
+        // leaves a file behind; a CSV that cannot be written fails the run.
+        std::unique_ptr<TStudyCsvFile> csv;
+        if (options.CsvPath) csv = std::make_unique<TStudyCsvFile>(*options.CsvPath);
         return Run(config, options, csv.get());
     } catch (const std::exception& e) {
         return Fail(kExitRunFailed, e.what());

@@ -30,7 +30,7 @@ struct TPreparedRun {
     uint32_t Seed = 0;
     TRunSettings Settings;
     bool IgnoreStops = false;
-    std::unique_ptr<TOutputFile> Trace;
+    std::optional<std::string> TracePath;
     bool Json = false;
 };
 
@@ -46,8 +46,7 @@ TPreparedRun Prepare(const TSimOptions& o) {
                                         : TSpinFile::Open(*o.SpinsPath);
     run.IgnoreStops = o.IgnoreStops;
     run.Json = o.Json;
-    // The trace is opened last, so bad input never leaves one behind.
-    if (o.TracePath) run.Trace = std::make_unique<TOutputFile>(*o.TracePath);
+    run.TracePath = o.TracePath;
     return run;
 }
 
@@ -148,8 +147,12 @@ int Run(TPreparedRun& run) {
     game.ResetGame();
 
     TRunOutcome outcome;
-    if (run.Trace) {
-        TTraceWriter trace(*run.Trace);
+    if (run.TracePath) {
+        // Opened once the input has passed every check, so bad input never
+        // leaves a trace behind; a trace that cannot be written is a failed
+        // run, not bad input.
+        TOutputFile file(*run.TracePath);
+        TTraceWriter trace(file);
         trace.WriteHeader();
         outcome = Play<true>(game, rng, run, &trace);
         trace.Finish();

@@ -422,11 +422,12 @@ bad_input_exits_2_with_one_line_and_no_output() {
         [[ -e "$W/trace.csv" ]] && fail "$name: trace file created"
     done
 
-    # A trace path that cannot be created is bad input too.
+    # A trace path that cannot be created fails the run, before any spin.
     for args in "--trace $W" "--trace $W/no/such/folder/trace.csv"; do
         # shellcheck disable=SC2086
         run --random 1 $args
-        check "$args: exit status" 2 "$RC"
+        check "$args: exit status" 1 "$RC"
+        [[ -s "$W/out" ]] && fail "$args: a summary was printed"
         check "$args: standard error lines" 1 "$(wc -l <"$W/err")"
         grep -qF -- "${args#--trace }" "$W/err" || fail "$args: the path is not named: $(cat "$W/err")"
     done
@@ -536,6 +537,155 @@ extreme_settings_do_not_overflow() {
     # A base stake of 0 plays every spin for nothing.
     run --random 1000 --seed 9 --ignore-stops --risk 10 --base-stake 0 --json
     check_json "base stake 0" attacks=1000 balance=0 max_balance=0 min_balance=0 max_stake=0
+}
+
+# ---------------------------------------------------------------------------
+# Every output goes through one save path.
+
+# only_names FOLDER NAME...: FOLDER holds exactly these names (no temporary file).
+check_folder_holds() {
+    local folder=$1 listed expected
+    shift
+    listed=$(ls -A "$folder" | sort | tr '\n' ' ')
+    expected=$(printf '%s\n' "$@" | sort | tr '\n' ' ')
+    check "$folder holds" "$expected" "$listed"
+}
+
+study_csv_to_standard_output_and_report_to_standard_error() {
+    run study --games 30 --seed 5 --quiet --json --csv "$W/games.csv"
+    check "study to a file: exit status" 0 "$RC"
+    mv "$W/out" "$W/report.json"
+    run study --games 30 --seed 5 --quiet --json --csv -
+    check "study --csv -: exit status" 0 "$RC"
+    check_same_file "rows on standard output" "$W/games.csv" "$W/out"
+    # The report on standard error is the report of the file run.
+    sed 's/"performance":{[^}]*}//' "$W/report.json" >"$W/a"
+    sed 's/"performance":{[^}]*}//' "$W/err" >"$W/b"
+    check_same_file "report on standard error" "$W/a" "$W/b"
+    [[ -e "$W/-" ]] && fail "a file named - was written"
+    return 0
+}
+
+outputs_follow_links_and_write_pipes_in_place() {
+    local what
+    mkdir -p "$W/dotfiles/deep" "$W/work"
+    # The trace and the CSV through a chain of relative links into another folder.
+    for what in trace csv; do
+        echo old >"$W/dotfiles/deep/$what.real"
+        ln -s ../dotfiles/middle.$what "$W/work/$what.link"
+        ln -s deep/$what.real "$W/dotfiles/middle.$what"
+    done
+    run --random 50 --seed 3 --trace "$W/work/trace.link"
+    check_ok "trace through links"
+    run study --games 5 --seed 3 --quiet --csv "$W/work/csv.link"
+    check_ok "csv through links"
+    for what in trace csv; do
+        [[ -L "$W/work/$what.link" && -L "$W/dotfiles/middle.$what" ]] || fail "$what: a link was replaced"
+        grep -q old "$W/dotfiles/deep/$what.real" && fail "$what: the link's target was not written"
+    done
+    check "trace rows through links" 51 "$(wc -l <"$W/dotfiles/deep/trace.real")"
+    check "csv rows through links" 6 "$(wc -l <"$W/dotfiles/deep/csv.real")"
+    check_folder_holds "$W/dotfiles/deep" trace.real csv.real
+
+    # A dangling link creates its target.
+    ln -s ../made.csv "$W/work/dangling.csv"
+    run study --games 3 --seed 3 --quiet --csv "$W/work/dangling.csv"
+    check_ok "dangling link"
+    [[ -L "$W/work/dangling.csv" && -f "$W/made.csv" ]] || fail "dangling link: target not created"
+
+    # A FIFO stays a FIFO and receives the rows.
+    mkfifo "$W/rows.fifo"
+    cat "$W/rows.fifo" >"$W/from-fifo" &
+    run study --games 7 --seed 3 --quiet --csv "$W/rows.fifo"
+    wait
+    check_ok "csv into a FIFO"
+    [[ -p "$W/rows.fifo" ]] || fail "the FIFO was replaced"
+    check "rows through the FIFO" 8 "$(wc -l <"$W/from-fifo")"
+    run --random 10 --trace /dev/null
+    check_ok "trace into /dev/null"
+    [[ -c /dev/null ]] || fail "/dev/null is no longer a device"
+}
+
+failed_outputs_exit_1_and_keep_the_old_file() {
+    local args
+    echo "old trace" >"$W/work.csv"
+    cp "$W/work.csv" "$W/before"
+    for args in "--random 200000 --seed 1 --trace $W/work.csv" "study --games 3000 --seed 1 --quiet --csv $W/work.csv"; do
+        # A file-size limit of 8 KiB: the write fails with EFBIG halfway.
+        # shellcheck disable=SC2086
+        (ulimit -f 8 && exec "$SIM" $args </dev/null >"$W/out" 2>"$W/err")
+        check "$args over a size limit: exit status" 1 "$?"
+        check "$args over a size limit: standard error lines" 1 "$(wc -l <"$W/err")"
+        grep -qF "$W/work.csv: File too large" "$W/err" || fail "$args over a size limit: $(cat "$W/err")"
+        check_same_file "$args over a size limit: old file" "$W/before" "$W/work.csv"
+    done
+    run study --games 3 --seed 1 --quiet --csv /dev/full
+    check "csv to /dev/full: exit status" 1 "$RC"
+    grep -qF "/dev/full: No space left on device" "$W/err" || fail "csv to /dev/full: $(cat "$W/err")"
+    check_folder_holds "$W" config before err out work.csv
+}
+
+# A full file system and a read-only one, in a mount namespace of their own.
+full_and_read_only_file_systems() {
+    local script
+    script='
+        mount -t tmpfs -o size=64k tmpfs "$1" || exit 77
+        echo old >"$1/games.csv"
+        "$2" study --games 20000 --seed 1 --quiet --csv "$1/games.csv" >/dev/null 2>"$1.full-err"
+        echo "full $?" >"$1.rc"
+        mount -o remount,ro "$1" || exit 77
+        "$2" study --games 3 --seed 1 --quiet --csv "$1/games.csv" >/dev/null 2>"$1.ro-err"
+        echo "ro $?" >>"$1.rc"
+        cat "$1/games.csv" >"$1.kept"; ls -A "$1" >"$1.list"'
+    mkdir "$W/fs"
+    unshare -m --propagation private sh -c "$script" sh "$W/fs" "$SIM"
+    RC=$?
+    if [[ $RC == 77 ]]; then
+        echo "no private mounts here: skipped"
+        return 0
+    fi
+    check "exit statuses" "full 1 ro 1" "$(tr '\n' ' ' <"$W/fs.rc" | sed 's/ $//')"
+    grep -qF "$W/fs/games.csv: No space left on device" "$W/fs.full-err" || fail "full: $(cat "$W/fs.full-err")"
+    grep -qF "$W/fs/games.csv: Read-only file system" "$W/fs.ro-err" || fail "read-only: $(cat "$W/fs.ro-err")"
+    check "old file kept" old "$(cat "$W/fs.kept")"
+    check "nothing left beside it" games.csv "$(cat "$W/fs.list")"
+}
+
+closed_pipe_ends_quietly() {
+    "$SIM" --random 5000000 --seed 1 --ignore-stops --trace - 2>"$W/err" </dev/null | head -n 1 >"$W/out"
+    check "first line" "$HEADER" "$(cat "$W/out")"
+    [[ -s "$W/err" ]] && fail "closed pipe: $(cat "$W/err")"
+    "$SIM" study --games 200000 --seed 1 --quiet --csv - 2>"$W/err" </dev/null | head -n 1 >"$W/out"
+    [[ -s "$W/err" ]] && fail "closed pipe under the CSV: $(cat "$W/err")"
+    return 0
+}
+
+# measure_peak COMMAND...: runs it with standard input from $W/in; sets RC and
+# PEAK, its peak memory in KiB.
+measure_peak() {
+    /usr/bin/time -f %M -o "$W/peak" "$@" <"$W/in" >"$W/out" 2>"$W/err"
+    RC=$?
+    PEAK=$(cat "$W/peak")
+}
+
+long_lines_cost_no_memory() {
+    local base
+    printf '7\r\n' >"$W/in"
+    measure_peak "$SIM" --spins - --json
+    base=$PEAK
+    { head -c 300000000 /dev/zero | tr '\0' ' '; printf '7\r\n'; } >"$W/in"
+    measure_peak "$SIM" --spins - --json
+    check_ok "a 300 MB spin line"
+    check_json "a 300 MB spin line" spins=1 skipped_lines=0
+    ((PEAK - base < 16384)) || fail "a 300 MB spin line raised peak memory from $base to $PEAK KiB"
+
+    { printf 'REVISIONE = 1\r\nSTOP WIN = '; head -c 100000000 /dev/zero; printf '77\r\n'; } >"$W/long.ini"
+    printf '7\r\n' >"$W/in"
+    measure_peak "$SIM" --spins - --json --settings "$W/long.ini"
+    check_ok "a 100 MB settings line"
+    check "a 100 MB settings line: stop win" '"stop_win":77' "$(grep -o '"stop_win":[0-9]*' "$W/out")"
+    ((PEAK - base < 16384)) || fail "a 100 MB settings line raised peak memory from $base to $PEAK KiB"
+    rm -f "$W/in" "$W/long.ini"
 }
 
 if ! declare -F "$CASE" >/dev/null; then

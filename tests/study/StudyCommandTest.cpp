@@ -261,9 +261,6 @@ TEST_F(StudyCommandTest, BadInputExitsTwoWithOneLineAndLeavesNoFile) {
         {"bad setting", {"study", "--games", "5", "--risk", "1.5", "--csv", csv}},
         {"missing settings file", {"study", "--games", "5", "--settings", (Base / "none.ini").string(), "--csv", csv}},
         {"unknown option", {"study", "--games", "5", "--bogus", "--csv", csv}},
-        {"csv in a missing folder", {"study", "--games", "5", "--csv", OutFile("missing/games.csv").string()}},
-        {"csv is a folder", {"study", "--games", "5", "--csv", (Base / "out").string()}},
-        {"csv under a file", {"study", "--games", "5", "--csv", OutFile("plain/games.csv").string()}},
         {"single-run option before study", {"--seed", "1", "study", "--games", "5", "--csv", csv}},
     };
     for (const TBadCase& c : cases) {
@@ -273,6 +270,26 @@ TEST_F(StudyCommandTest, BadInputExitsTwoWithOneLineAndLeavesNoFile) {
         EXPECT_EQ(run.Out, "");
         EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
         EXPECT_EQ(run.Err.rfind("terzine-sim: ", 0), 0u) << run.Err;
+        EXPECT_EQ(FilesInOut(), 1u) << "only the plain file may be there";
+    }
+}
+
+// An output that cannot be written fails the run (status 1), before any game
+// is played or any report is printed.
+TEST_F(StudyCommandTest, UnwritableCsvExitsOneWithOneLineAndLeavesNoFile) {
+    std::ofstream(OutFile("plain")).put('x');
+    const TBadCase cases[] = {
+        {"csv in a missing folder", {"study", "--games", "5", "--csv", OutFile("missing/games.csv").string()}},
+        {"csv is a folder", {"study", "--games", "5", "--csv", (Base / "out").string()}},
+        {"csv under a file", {"study", "--games", "5", "--csv", OutFile("plain/games.csv").string()}},
+    };
+    for (const TBadCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TProcessResult run = Sim(c.Args);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+        EXPECT_NE(run.Err.find(c.Args.back()), std::string::npos) << run.Err;
         EXPECT_EQ(FilesInOut(), 1u) << "only the plain file may be there";
     }
 }
