@@ -227,7 +227,8 @@ void TTextLineReader::FailRead() {
 
 int TTextLineReader::Next() {
     errno = 0;
-    const int c = std::getc(Stream);
+    // One reader per stream: no need for the locked getc.
+    const int c = getc_unlocked(Stream);
     if (c == EOF) {
         if (std::ferror(Stream)) FailRead();
         Ended = true;
