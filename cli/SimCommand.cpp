@@ -29,35 +29,47 @@ bool AnySingleRunOption(const CLI::App& app) {
 
 } // namespace
 
-TCommandLine ParseCommandLine(int argc, const char* const* argv) {
-    TCommandLine line;
-    CLI::App app("Plays the Terzine betting method without a window and reports the figures.",
-                 "terzine-sim");
-    AddOptions(app, line.Run);
-    const CLI::App* study = AddStudyCommand(app, line.Study);
+TCommandLineParser::TCommandLineParser()
+    : App(std::make_unique<CLI::App>(
+          "Plays the Terzine betting method without a window and reports the figures.",
+          "terzine-sim")) {
+    AddOptions(*App, Line.Run);
+    Study = AddStudyCommand(*App, Line.Study);
+}
+
+TCommandLineParser::~TCommandLineParser() = default;
+
+TCommandLine TCommandLineParser::Parse(int argc, const char* const* argv) {
+    // CLI11 only writes the options given, so the others are reset here.
+    Line = TCommandLine{};
+    App->clear();
     try {
-        app.parse(argc, argv);
+        App->parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        line.Command = TCommand::Help;
-        line.Text = app.help();
-        return line;
+        Line.Command = TCommand::Help;
+        Line.Text = App->help();
+        return Line;
     } catch (const CLI::CallForVersion&) {
-        line.Command = TCommand::Version;
-        line.Text = std::string("terzine-sim ") + TERZINE_VERSION + "\n";
-        return line;
+        Line.Command = TCommand::Version;
+        Line.Text = std::string("terzine-sim ") + TERZINE_VERSION + "\n";
+        return Line;
     } catch (const CLI::ParseError& e) {
-        line.Command = TCommand::BadInput;
-        line.Text = e.what();
-        return line;
+        Line.Command = TCommand::BadInput;
+        Line.Text = e.what();
+        return Line;
     }
-    if (!study->parsed()) return line;
-    if (AnySingleRunOption(app)) {
-        line.Command = TCommand::BadInput;
-        line.Text = "study: put its options after the word study";
+    if (!Study->parsed()) return Line;
+    if (AnySingleRunOption(*App)) {
+        Line.Command = TCommand::BadInput;
+        Line.Text = "study: put its options after the word study";
     } else {
-        line.Command = TCommand::Study;
+        Line.Command = TCommand::Study;
     }
-    return line;
+    return Line;
+}
+
+TCommandLine ParseCommandLine(int argc, const char* const* argv) {
+    return TCommandLineParser().Parse(argc, argv);
 }
 
 TSimChecks CheckSimOptions(const TSimOptions& o) {

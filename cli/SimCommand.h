@@ -8,6 +8,7 @@
 #include "cli/StudyCommand.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,24 @@ struct TCommandLine {
     TStudyOptions Study;
     // What to print for Help and Version; the one-line message for BadInput.
     std::string Text;
+};
+
+// The program's options and its study subcommand, built once; each Parse
+// starts again from the defaults, so one parser can read many command lines.
+class TCommandLineParser {
+  public:
+    TCommandLineParser();
+    ~TCommandLineParser();
+    TCommandLineParser(const TCommandLineParser&) = delete;
+    TCommandLineParser& operator=(const TCommandLineParser&) = delete;
+
+    TCommandLine Parse(int argc, const char* const* argv);
+
+  private:
+    // The options are bound to this, so it lives as long as the app.
+    TCommandLine Line;
+    std::unique_ptr<CLI::App> App;
+    const CLI::App* Study = nullptr;
 };
 
 TCommandLine ParseCommandLine(int argc, const char* const* argv);
