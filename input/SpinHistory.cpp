@@ -4,14 +4,10 @@
 
 namespace terzine {
 
-void TSpinHistory::ListSpin(int32_t number) {
-    Numbers.push_back(static_cast<uint8_t>(number));
-    Streets.push_back(static_cast<uint8_t>(TerzinaOf(number)));
+void TSpinHistory::ListSpin(int32_t number, TSpinKind kind) {
+    Codes.push_back(static_cast<uint8_t>(number | static_cast<int32_t>(kind) << kKindShift));
 }
 
-void TSpinHistory::RemoveNewest() {
-    Numbers.pop_back();
-    if (!Streets.empty()) Streets.pop_back();
-}
+int32_t TSpinHistory::StreetAtRow(size_t row) const { return TerzinaOf(NumberAtRow(row)); }
 
 } // namespace terzine

@@ -6,32 +6,43 @@
 
 namespace terzine {
 
-// The two lists of the spin history, one byte a line: the number list
-// (emptied by a new game, an import and before an undo's restore) and the
-// street list (kept for the program's life). Row 0 is the newest spin, as
-// the lists show it. Lines are built only for the rows on screen.
+// Where a listed spin came from, which decides how it is replayed: a drawn
+// number took one draw of the generator before the automatic procedure, a
+// number read from a spin file took none, and a keypad number went to the
+// manual procedure.
+enum class TSpinKind : uint8_t { Drawn = 0, FromFile = 1, Manual = 2 };
+
+// The two lists of the spin history in one byte a spin: the number (0..36)
+// and its kind. The street list covers every spin of the program's life; the
+// number list is its newest part, since the last new game or import. Row 0
+// is the newest spin, as the lists show it. Lines are built only for the
+// rows on screen.
 class TSpinHistory {
 public:
-    // Lists a spin 0..36 at the top of both lists.
-    void ListSpin(int32_t number);
+    void ListSpin(int32_t number, TSpinKind kind);
 
-    size_t NumberCount() const { return Numbers.size(); }
-    int32_t NumberAtRow(size_t row) const { return Numbers[Numbers.size() - 1 - row]; }
+    size_t NumberCount() const { return Codes.size() - NumbersStart; }
+    int32_t NumberAtRow(size_t row) const { return NumberOf(Codes[Codes.size() - 1 - row]); }
     // Oldest first, as a spin list file holds them.
-    int32_t NumberInOrder(size_t index) const { return Numbers[index]; }
+    int32_t NumberInOrder(size_t index) const { return NumberOf(Codes[NumbersStart + index]); }
+    TSpinKind KindInOrder(size_t index) const { return KindOf(Codes[NumbersStart + index]); }
 
-    size_t StreetCount() const { return Streets.size(); }
-    int32_t StreetAtRow(size_t row) const { return Streets[Streets.size() - 1 - row]; }
+    size_t StreetCount() const { return Codes.size(); }
+    int32_t StreetAtRow(size_t row) const;
 
-    void ClearNumbers() { Numbers.clear(); }
+    void ClearNumbers() { NumbersStart = Codes.size(); }
     // Removes the top line of both lists (the number list must not be empty).
-    void RemoveNewest();
+    void RemoveNewest() { Codes.pop_back(); }
 
-    size_t MemoryBytes() const { return Numbers.MemoryBytes() + Streets.MemoryBytes(); }
+    size_t MemoryBytes() const { return Codes.MemoryBytes(); }
 
 private:
-    TChunkedStack<uint8_t> Numbers;
-    TChunkedStack<uint8_t> Streets;
+    static constexpr int kKindShift = 6;
+    static int32_t NumberOf(uint8_t code) { return code & ((1 << kKindShift) - 1); }
+    static TSpinKind KindOf(uint8_t code) { return static_cast<TSpinKind>(code >> kKindShift); }
+
+    TChunkedStack<uint8_t, 65536> Codes;
+    size_t NumbersStart = 0;
 };
 
 } // namespace terzine

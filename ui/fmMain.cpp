@@ -79,6 +79,7 @@ void TfrmMain::FormCreate() {
     }
     Game.ResetGame();
     ClearNumberList();
+    Series.Restart(Game.SpinCount);
     Rng.Randomize();
     DropSpinFile();
     RefreshFigures();
@@ -106,9 +107,10 @@ void TfrmMain::tmrTimer() {
     // A tick that falls due while a spin waits in a message box is dropped.
     if (SpinLatch.IsHeld()) return;
     const TSpinLatch::TScope spin(SpinLatch);
+    const TSpinKind kind = SpinFile ? TSpinKind::FromFile : TSpinKind::Drawn;
     const int32_t number = NextSpinNumber();
     if (number < 0) return;
-    PlaySpin(number, &TGame::ProcessAutoSpin);
+    PlaySpin(number, kind);
 }
 
 int32_t TfrmMain::NextSpinNumber() {
@@ -131,19 +133,23 @@ int32_t TfrmMain::NextSpinNumber() {
 void TfrmMain::ManualSpin(int32_t number) {
     if (SpinLatch.IsHeld()) return;
     const TSpinLatch::TScope spin(SpinLatch);
-    PlaySpin(number, &TGame::ProcessManualSpin);
+    PlaySpin(number, TSpinKind::Manual);
 }
 
-void TfrmMain::PlaySpin(int32_t number, void (TGame::*procedure)()) {
-    Undo.RecordBefore(Game);
+void TfrmMain::PlaySpin(int32_t number, TSpinKind kind) {
+    Undo.RecordBefore(Spins.NumberCount(), Game, Rng, kind);
+    const int64_t stakePlayed = Game.Attacking ? Game.Stake : 0;
     Game.CurrentNumber = number;
-    ListSpin();
-    (Game.*procedure)();
+    ListSpin(kind);
+    if (kind == TSpinKind::Manual) Game.ProcessManualSpin();
+    else Game.ProcessAutoSpin();
+    Undo.RecordAfter(Game, Rng);
+    Series.Push(Game.Balance, stakePlayed);
     RefreshFigures();
 }
 
-void TfrmMain::ListSpin() {
-    Spins.ListSpin(Game.CurrentNumber);
+void TfrmMain::ListSpin(TSpinKind kind) {
+    Spins.ListSpin(Game.CurrentNumber, kind);
     MarkDisplayDirty();
 }
 
@@ -248,12 +254,13 @@ void TfrmMain::cmdManClick() {
     txtEstratto->setFocus();
 }
 
-// Restores the game exactly as it stood before the newest listed spin;
-// nothing is replayed, so no message can open.
+// Restores the game exactly as it stood before the newest listed spin; the
+// replay behind it is silent, so no message can open.
 void TfrmMain::cmdAnnullaClick() {
     if (SpinLatch.IsHeld() || Spins.NumberCount() == 0) return;
-    Undo.UndoInto(Game);
+    Undo.UndoInto(Game, Spins);
     Spins.RemoveNewest();
+    if (!Series.empty()) Series.PopBack();
     ShowGame();
 }
 
@@ -262,6 +269,7 @@ void TfrmMain::Azzera1Click() {
     Game.ResetGame();
     ClearNumberList();
     Game.SpinCount = 0;
+    Series.Restart(Game.SpinCount);
     RefreshFigures();
 }
 

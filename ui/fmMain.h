@@ -2,6 +2,7 @@
 
 #include "core/Game.h"
 #include "core/Random.h"
+#include "input/BalanceSeries.h"
 #include "input/SpinFile.h"
 #include "input/SpinHistory.h"
 #include "input/UndoHistory.h"
@@ -52,8 +53,9 @@ public:
 
     const TGame& GameState() const { return Game; }
     const TSpinHistory& SpinHistory() const { return Spins; }
-    // Memory held by the two lists and the undo history together.
-    size_t HistoryMemoryBytes() const { return Spins.MemoryBytes() + Undo.MemoryBytes(); }
+    const TBalanceSeries& BalanceSeries() const { return Series; }
+    // Memory held by the two lists, the undo history and the chart's data.
+    size_t HistoryMemoryBytes() const { return Spins.MemoryBytes() + Undo.MemoryBytes() + Series.MemoryBytes(); }
     bool IsReadingSpinFile() const { return SpinFile.has_value(); }
     const QString& SpinFileName() const { return ImportFileName; }
 
@@ -82,8 +84,8 @@ private:
     void tmrTimer();
     int32_t NextSpinNumber();
     void ManualSpin(int32_t number);
-    void PlaySpin(int32_t number, void (TGame::*procedure)());
-    void ListSpin();
+    void PlaySpin(int32_t number, TSpinKind kind);
+    void ListSpin(TSpinKind kind);
     void RefreshFigures();
     void ShowGame();
     void EndGameIfReached();
@@ -137,6 +139,7 @@ private:
     TGame Game;
     TSpinHistory Spins;
     TUndoHistory Undo;
+    TBalanceSeries Series;
     TSpinLatch SpinLatch;
     TFiguresView Shown;
     std::string SettingsPath;
