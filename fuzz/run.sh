@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer, runs each for SECONDS from its seed corpus, and
+# prints per target the inputs run and the findings. Exits 1 on any finding.
+#
+#   bash fuzz/run.sh SECONDS [TARGET...]
+#
+# CXX picks the compiler (default clang++), JOBS the build jobs. Findings are
+# copied to build-fuzz/findings/TARGET/; the corpus grown by a run is thrown
+# away, so the committed seeds stay small.
+set -euo pipefail
+
+usage() {
+    echo "usage: $0 SECONDS [TARGET...]" >&2
+    exit 2
+}
+[[ $# -ge 1 && $1 =~ ^[1-9][0-9]*$ ]] || usage
+seconds=$1
+shift
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build-fuzz
+targets=("$@")
+[[ ${#targets[@]} -gt 0 ]] || targets=(game_fuzz text_fuzz settings_fuzz cli_fuzz)
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="${CXX:-clang++}" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_FUZZ=ON -DBUILD_TESTING=OFF -DBUILD_GUI=OFF >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]}"
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/terzine-fuzz.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+# final_stat NAME LOG: a figure from libFuzzer's final statistics.
+final_stat() { sed -n "s/^stat::$1: *//p" "$2" | tail -n 1; }
+
+# fuzz TARGET: runs one target; prints its line of the summary and returns
+# 1 when it found anything or did not run to the end.
+fuzz() {
+    local target=$1 work=$scratch/$1
+    mkdir -p "$work/corpus" "$work/findings"
+    cp "$root/fuzz/corpus/$target/"* "$work/corpus/"
+    local options=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1
+        -artifact_prefix="$work/findings/")
+    [[ -f $root/fuzz/$target.dict ]] && options+=(-dict="$root/fuzz/$target.dict")
+
+    local status=0
+    "$build/fuzz/$target" "${options[@]}" "$work/corpus" >"$work/log" 2>&1 || status=$?
+    local runs rate findings
+    runs=$(final_stat number_of_executed_units "$work/log")
+    rate=$(final_stat average_exec_per_sec "$work/log")
+    findings=$(find "$work/findings" -type f \( -name 'crash-*' -o -name 'leak-*' \
+        -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
+    printf '%-14s %12s runs %8s runs/s  %s finding(s)\n' "$target" "${runs:-?}" "${rate:-?}" "$findings"
+    if [[ $findings -gt 0 || $status -ne 0 ]]; then
+        mkdir -p "$build/findings/$target"
+        cp "$work/findings/"* "$work/log" "$build/findings/$target/" 2>/dev/null || true
+        echo "  exit status $status; inputs and log in $build/findings/$target/" >&2
+        return 1
+    fi
+}
+
+failed=0
+for target in "${targets[@]}"; do
+    fuzz "$target" || failed=1
+done
+exit $failed
