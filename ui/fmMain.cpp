@@ -5,6 +5,7 @@
 #include "input/SpinLines.h"
 #include "settings/Settings.h"
 #include "ui/Controls.h"
+#include "ui/Messages.h"
 #include "ui/SpinListView.h"
 #include "ui/WindowLook.h"
 #include "ui/fmInfo.h"
@@ -188,6 +189,7 @@ void TfrmMain::PaintDisplay() {
     PaintFigures();
     lstEstratti->SyncRows();
     lstTerzine->SyncRows();
+    emit DisplayPainted();
 }
 
 void TfrmMain::PaintNow() {
@@ -442,16 +444,10 @@ void TfrmMain::Notify(const QString& text) {
     ShowPlainMessage(text);
 }
 
-void TfrmMain::ShowPlainMessage(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, text, QMessageBox::Ok, this);
-    box.exec();
-}
+void TfrmMain::ShowPlainMessage(const QString& text) { ShowPlainMessageBox(this, text); }
 
-void TfrmMain::ShowFileError(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, kApplicationTitle, text, QMessageBox::Ok, this);
-    box.exec();
-}
+void TfrmMain::ShowFileError(const QString& text) { ShowFileErrorBox(this, text); }
 
-void TfrmMain::ShowIoError(const TIoError& error) { ShowFileError(QString::fromLocal8Bit(error.what())); }
+void TfrmMain::ShowIoError(const TIoError& error) { ShowIoErrorBox(this, error); }
 
 } // namespace terzine

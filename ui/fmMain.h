@@ -28,6 +28,7 @@ namespace terzine {
 class TClickLabel;
 class TIoError;
 class TPanel;
+class TSideWindows;
 class TSpinListView;
 class TStepSpinBox;
 
@@ -52,12 +53,19 @@ public:
     void PaintNow();
 
     const TGame& GameState() const { return Game; }
+    // The windows opened from the menu beside this one.
+    TSideWindows& SideWindows() const { return *Side; }
     const TSpinHistory& SpinHistory() const { return Spins; }
     const TBalanceSeries& BalanceSeries() const { return Series; }
     // Memory held by the two lists, the undo history and the chart's data.
     size_t HistoryMemoryBytes() const { return Spins.MemoryBytes() + Undo.MemoryBytes() + Series.MemoryBytes(); }
     bool IsReadingSpinFile() const { return SpinFile.has_value(); }
     const QString& SpinFileName() const { return ImportFileName; }
+
+signals:
+    // At most once a frame, after the display took in what changed: the
+    // moment for other windows to follow the game.
+    void DisplayPainted();
 
 private:
     // Start-up.
@@ -153,6 +161,7 @@ private:
     QAction* Importbubles2 = nullptr;
     QAction* SaveBubles1 = nullptr;
     QAction* Info1 = nullptr;
+    TSideWindows* Side = nullptr;
     QAction* Exit1 = nullptr;
 
     QPushButton* cmdImporta = nullptr;

@@ -2,6 +2,7 @@
 #include "ui/Controls.h"
 #include "ui/SpinListView.h"
 #include "ui/WindowLook.h"
+#include "ui/SideWindows.h"
 #include "ui/fmMain.h"
 
 #include "core/Wheel.h"
@@ -163,6 +164,8 @@ void TfrmMain::BuildMenu() {
     menu->addSeparator();
     Importbubles2 = addEntry("Importbubles2", QStringLiteral("Importa boules"), &TfrmMain::Importbubles2Click);
     SaveBubles1 = addEntry("SaveBubles1", QStringLiteral("Salva boules"), &TfrmMain::SaveBubles1Click);
+    menu->addSeparator();
+    Side = new TSideWindows(*this, *menu);
     menu->addSeparator();
     Info1 = addEntry("Info1", QStringLiteral("About"), &TfrmMain::Info1Click);
     menu->addSeparator();
