@@ -5,10 +5,10 @@
 // it unchanged; if it differs from the recorded one the program says so and
 // exits non-zero, so a speed-up that changes results cannot pass unnoticed.
 
-#include "cli/SimRun.h"
 #include "core/Game.h"
 #include "core/Random.h"
 #include "core/StreetDraw.h"
+#include "study/SimRun.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 #include "cli/StudyCommand.h"
 
-#include "cli/Study.h"
-#include "cli/StudyCsv.h"
-#include "cli/StudyReport.h"
 #include "core/TextFile.h"
+#include "study/Study.h"
+#include "study/StudyCsv.h"
+#include "study/StudyReport.h"
 
 #include <CLI/CLI.hpp>
 

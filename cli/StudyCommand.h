@@ -4,7 +4,7 @@
 // progress display and output.
 
 #include "cli/CommandLine.h"
-#include "cli/Study.h"
+#include "study/Study.h"
 
 #include <optional>
 #include <string>

@@ -3,12 +3,12 @@
 // study` plays many games and reports how the method fares over them.
 
 #include "cli/CommandLine.h"
-#include "cli/SettingsOutput.h"
 #include "cli/SimCommand.h"
-#include "cli/SimRun.h"
 #include "cli/StudyCommand.h"
 #include "core/Random.h"
 #include "input/SpinFile.h"
+#include "study/SettingsOutput.h"
+#include "study/SimRun.h"
 
 #include <nlohmann/json.hpp>
 

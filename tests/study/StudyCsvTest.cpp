@@ -1,6 +1,6 @@
 // The per-game CSV file appears under its name only when committed.
 
-#include "cli/StudyCsv.h"
+#include "study/StudyCsv.h"
 #include "core/TextFile.h"
 
 #include <gtest/gtest.h>

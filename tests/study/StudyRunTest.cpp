@@ -1,6 +1,6 @@
 // Playing and gathering the games of a study on several threads.
 
-#include "cli/Study.h"
+#include "study/Study.h"
 
 #include <gtest/gtest.h>
 

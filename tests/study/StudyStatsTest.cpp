@@ -1,7 +1,7 @@
 // Percentiles, intervals and the cost's standard error of the study report.
 
-#include "cli/StudyReport.h"
-#include "cli/StudyStats.h"
+#include "study/StudyReport.h"
+#include "study/StudyStats.h"
 
 #include <gtest/gtest.h>
 

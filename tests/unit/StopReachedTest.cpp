@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "cli/SimRun.h"
+#include "study/SimRun.h"
 
 #include <climits>
 

@@ -1,4 +1,4 @@
-#include "cli/SimRun.h"
+#include "study/SimRun.h"
 
 #include "core/Text.h"
 #include "core/Wheel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/SimRun.h"
+#include "study/SimRun.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "cli/StudyCsv.h"
+#include "study/StudyCsv.h"
 
 #include "core/Text.h"
 

@@ -4,8 +4,8 @@
 // own seed, played on several threads and gathered in game order, so the
 // figures never depend on the number of threads.
 
-#include "cli/SimRun.h"
-#include "cli/StudyStats.h"
+#include "study/SimRun.h"
+#include "study/StudyStats.h"
 
 #include <atomic>
 #include <chrono>

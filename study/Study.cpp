@@ -1,4 +1,4 @@
-#include "cli/Study.h"
+#include "study/Study.h"
 
 #include "core/Game.h"
 #include "core/Random.h"

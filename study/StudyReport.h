@@ -3,7 +3,7 @@
 // The study's figures, derived from the gathered sums, as a text table or a
 // JSON object.
 
-#include "cli/Study.h"
+#include "study/Study.h"
 
 #include <array>
 #include <optional>

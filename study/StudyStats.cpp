@@ -1,4 +1,4 @@
-#include "cli/StudyStats.h"
+#include "study/StudyStats.h"
 
 #include <bit>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "cli/StudyReport.h"
+#include "study/StudyReport.h"
 
-#include "cli/SettingsOutput.h"
+#include "study/SettingsOutput.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/StudyStats.h"
 #include "core/TextFile.h"
+#include "study/StudyStats.h"
 
 #include <string>
 
