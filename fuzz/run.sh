@@ -5,7 +5,8 @@
 #
 #   bash fuzz/run.sh SECONDS [TARGET...]
 #
-# CXX picks the compiler (default clang++), JOBS the build jobs. Findings are
+# CXX picks the compiler (default clang++), JOBS the build jobs, and RUNS
+# ends a target after that many inputs if sooner than SECONDS. Findings are
 # copied to build-fuzz/findings/TARGET/; the corpus grown by a run is thrown
 # away, so the committed seeds stay small.
 set -euo pipefail
@@ -42,6 +43,7 @@ fuzz() {
     local options=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1
         -artifact_prefix="$work/findings/")
     [[ -f $root/fuzz/$target.dict ]] && options+=(-dict="$root/fuzz/$target.dict")
+    [[ -n ${RUNS:-} ]] && options+=(-runs="$RUNS")
 
     local status=0
     "$build/fuzz/$target" "${options[@]}" "$work/corpus" >"$work/log" 2>&1 || status=$?

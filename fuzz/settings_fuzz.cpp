@@ -18,6 +18,9 @@ using terzine::TGame;
 // The five settings, in file order.
 using TValues = std::array<int32_t, 5>;
 constexpr TValues kDefaults = {50, 1000, 1, 64, 5};
+// Values a file is unlikely to hold: a load starts from them, and only when
+// one survives is a second load needed to tell a value read from one left.
+constexpr TValues kUnlikely = {-1234567891, 1234567891, -1234567892, 1234567892, -1234567893};
 constexpr int32_t TGame::*kFields[] = {&TGame::StopWin, &TGame::StopLoss, &TGame::BaseStake,
                                        &TGame::StakeCap, &TGame::RiskLevel};
 
@@ -83,6 +86,12 @@ TValues Load(const void* data, size_t size, const TValues& start) {
     return scratch.Values();
 }
 
+bool AnyUnlikelyLeft(const TValues& values) {
+    for (size_t i = 0; i < values.size(); ++i)
+        if (values[i] == kUnlikely[i]) return true;
+    return false;
+}
+
 std::string Format(const TValues& values) {
     return terzine::FormatSettings(TScratchGame(values).Game);
 }
@@ -90,15 +99,13 @@ std::string Format(const TValues& values) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const TValues loaded = Load(data, size, kDefaults);
-    Check(Load(data, size, {-1, INT32_MIN, INT32_MAX, 0, 7}) == loaded);
+    const TValues loaded = Load(data, size, kUnlikely);
+    if (AnyUnlikelyLeft(loaded)) Check(Load(data, size, kDefaults) == loaded);
 
     const auto* end = static_cast<const uint8_t*>(std::memchr(data, 26, size));
-    if (end) Check(Load(data, static_cast<size_t>(end - data), kDefaults) == loaded);
+    if (end) Check(Load(data, static_cast<size_t>(end - data), kUnlikely) == loaded);
 
     const std::string saved = Format(loaded);
-    const TValues reloaded = Load(saved.data(), saved.size(), kDefaults);
-    Check(reloaded == loaded);
-    Check(Format(reloaded) == saved);
+    Check(Load(saved.data(), saved.size(), kUnlikely) == loaded);
     return 0;
 }
