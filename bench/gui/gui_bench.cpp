@@ -1,11 +1,15 @@
 // The window at long runs, offscreen:
 //   QT_QPA_PLATFORM=offscreen gui_bench [LINES [SECONDS]]
+//   QT_QPA_PLATFORM=offscreen gui_bench --run-spins SPINS
 // With LINES spins listed (1000000 unless given) it measures one spin with
 // its listing, procedure and refresh (painting coalesced to the frame, as
 // the window runs), the same spin with what it changed painted at once,
 // the memory of the two lists and the undo history per listed spin, and
 // the spins per second of a run at 1 ms against the ticks per second of a
 // bare 1 ms timer in the same event loop.
+// With --run-spins it makes SPINS spins with the window's own run (its
+// timer, event loop and coalesced painting) and reports the window's
+// history memory per spin and the process's peak memory.
 #include "ui/fmMain.h"
 
 #include <QAbstractButton>
@@ -20,9 +24,12 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 using namespace terzine;
@@ -93,38 +100,56 @@ TRate RunAtOneMillisecond(TfrmMain& window, int seconds) {
             static_cast<double>(ticks) / elapsed};
 }
 
-} // namespace
+// Peak resident memory of the process so far, in KiB.
+long PeakRssKib() {
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const long lines = argc > 1 ? std::atol(argv[1]) : 1000000;
-    const int seconds = argc > 2 ? std::atoi(argv[2]) : 5;
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    WriteSettings(config.path());
-
-    TfrmMain window;
-    window.show();
-    // Until the window is exposed Qt skips painting it, which would flatter
-    // every figure below.
-    QElapsedTimer exposing;
-    exposing.start();
-    while (!window.windowHandle()->isExposed() && exposing.elapsed() < 5000) QCoreApplication::processEvents();
-    if (!window.windowHandle()->isExposed()) {
-        std::fprintf(stderr, "gui_bench: the window was never exposed\n");
-        return 2;
-    }
-    Find<QCheckBox>(window, "chkFerma")->setChecked(false);
-    int boxes = 0;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            ++boxes;
-            box->accept();
-        }
+// Makes `spins` spins through the window's run, the road of the 1 ms run:
+// its own timer, set to fire at every pass of the event loop so that
+// millions of spins take minutes instead of hours.
+double RunSpins(TfrmMain& window, int64_t spins) {
+    auto* timer = Find<QTimer>(window, "tmr");
+    const int64_t target = window.GameState().SpinCount + spins;
+    QEventLoop loop;
+    QObject::connect(timer, &QTimer::timeout, &loop, [&] {
+        if (window.GameState().SpinCount < target) return;
+        Find<QAbstractButton>(window, "cmdStop")->click();
+        loop.quit();
     });
-    closer.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    Find<QAbstractButton>(window, "cmdSimula")->click();
+    timer->setInterval(0);
+    loop.exec();
+    window.PaintNow();
+    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+}
 
+int MeasureRunRoad(TfrmMain& window, int64_t spins, const int& boxes) {
+    const long rssBefore = PeakRssKib();
+    const double seconds = RunSpins(window, spins);
+    const long rssAfter = PeakRssKib();
+    const size_t listed = window.SpinHistory().NumberCount();
+    const double bytesPerSpin =
+        static_cast<double>(window.HistoryMemoryBytes()) / static_cast<double>(listed);
+    const double rssPerSpin =
+        static_cast<double>(rssAfter - rssBefore) * 1024.0 / static_cast<double>(spins);
+    std::printf("run road: %lld spins in %.1f s (%.2f us a spin), %zu listed\n",
+                static_cast<long long>(window.GameState().SpinCount), seconds,
+                seconds * 1e6 / static_cast<double>(spins), listed);
+    std::printf("lists, undo history and chart data: %zu bytes, %.1f bytes a spin (goal <= %.0f: %s)\n",
+                window.HistoryMemoryBytes(), bytesPerSpin, kBytesGoal,
+                Verdict(bytesPerSpin <= kBytesGoal));
+    std::printf("peak RSS: %ld KiB before the run, %ld KiB after: %.1f bytes a spin\n", rssBefore,
+                rssAfter, rssPerSpin);
+    if (boxes > 0) std::printf("warning: %d message boxes opened during the run\n", boxes);
+    return static_cast<int64_t>(listed) == spins ? 0 : 1;
+}
+
+void MeasureListed(TfrmMain& window, long lines, int seconds, const int& boxes) {
     auto* random = Find<QAbstractButton>(window, "cmdRandom");
     QElapsedTimer fill;
     fill.start();
@@ -157,5 +182,47 @@ int main(int argc, char** argv) {
     std::printf("run at 1 ms for %d s: %.0f spins/s, bare 1 ms timer %.0f ticks/s, ratio %.3f (goal >= %.2f: %s)\n",
                 seconds, rate.Spins, rate.Ticks, ratio, kRateGoal, Verdict(ratio >= kRateGoal));
     if (boxes > 0) std::printf("warning: %d message boxes opened during the measurements\n", boxes);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const bool runRoad = argc > 1 && std::strcmp(argv[1], "--run-spins") == 0;
+    const long lines = !runRoad && argc > 1 ? std::atol(argv[1]) : 1000000;
+    const int seconds = !runRoad && argc > 2 ? std::atoi(argv[2]) : 5;
+    const int64_t runSpins = runRoad && argc > 2 ? std::atoll(argv[2]) : 0;
+    if (runRoad && runSpins <= 0) {
+        std::fprintf(stderr, "gui_bench: --run-spins needs a positive number of spins\n");
+        return 2;
+    }
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    WriteSettings(config.path());
+
+    TfrmMain window;
+    window.show();
+    // Until the window is exposed Qt skips painting it, which would flatter
+    // every figure below.
+    QElapsedTimer exposing;
+    exposing.start();
+    while (!window.windowHandle()->isExposed() && exposing.elapsed() < 5000) QCoreApplication::processEvents();
+    if (!window.windowHandle()->isExposed()) {
+        std::fprintf(stderr, "gui_bench: the window was never exposed\n");
+        return 2;
+    }
+    Find<QCheckBox>(window, "chkFerma")->setChecked(false);
+    int boxes = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++boxes;
+            box->accept();
+        }
+    });
+    closer.start(50);
+
+    if (runRoad) return MeasureRunRoad(window, runSpins, boxes);
+    MeasureListed(window, lines, seconds, boxes);
     return 0;
 }
