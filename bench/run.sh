@@ -117,9 +117,11 @@ awk -v a="$study_one" -v b="$study_two" 'BEGIN {
         a, b, a / b, (a / b >= 1.8 ? "met" : "NOT met")
 }'
 
-echo
-echo "== the window, offscreen, with 1000000 spins listed"
-QT_QPA_PLATFORM=offscreen "$BUILD/bench/gui/gui_bench" 1000000 5 || bench_status=$?
+for lines in 1000000 10000000; do
+    echo
+    echo "== the window, offscreen, with $lines spins listed"
+    QT_QPA_PLATFORM=offscreen "$BUILD/bench/gui/gui_bench" "$lines" 5 || bench_status=$?
+done
 
 if ((bench_status != 0)); then
     echo "engine_bench failed (status $bench_status): see the signature above"

@@ -6,10 +6,13 @@
 // the window runs), the same spin with what it changed painted at once,
 // the memory of the two lists and the undo history per listed spin, and
 // the spins per second of a run at 1 ms against the ticks per second of a
-// bare 1 ms timer in the same event loop.
+// bare 1 ms timer in the same event loop; then, with the chart window open,
+// one repaint of the chart, the same 1 ms run, and one undo.
 // With --run-spins it makes SPINS spins with the window's own run (its
 // timer, event loop and coalesced painting) and reports the window's
 // history memory per spin and the process's peak memory.
+#include "ui/SideWindows.h"
+#include "ui/fmGrafico.h"
 #include "ui/fmMain.h"
 
 #include <QAbstractButton>
@@ -37,8 +40,10 @@ using namespace terzine;
 namespace {
 
 constexpr double kSpinGoalMs = 1.0;
-constexpr double kBytesGoal = 128.0;
+constexpr double kBytesGoal = 16.0;
 constexpr double kRateGoal = 0.80;
+constexpr double kChartRepaintGoalMs = 16.0;
+constexpr double kUndoGoalMs = 10.0;
 
 template <typename T> T* Find(const QObject& root, const char* name) {
     T* found = root.findChild<T*>(QString::fromLatin1(name));
@@ -149,6 +154,41 @@ int MeasureRunRoad(TfrmMain& window, int64_t spins, const int& boxes) {
     return static_cast<int64_t>(listed) == spins ? 0 : 1;
 }
 
+// The chart window open beside the main one: its repaint over the whole
+// game, the 1 ms run while it follows the game, and one "Annulla" (which
+// replays up to a checkpoint's worth of spins).
+void MeasureWithChart(TfrmMain& window, int seconds) {
+    TfrmGrafico& chart = window.SideWindows().ShowGrafico();
+    QElapsedTimer exposing;
+    exposing.start();
+    while (!chart.windowHandle()->isExposed() && exposing.elapsed() < 5000) QCoreApplication::processEvents();
+    const size_t listed = window.SpinHistory().NumberCount();
+    const double repaintMs = MedianMs(7, 5, [&] { chart.repaint(); });
+    const TRate rate = RunAtOneMillisecond(window, seconds);
+    const double ratio = rate.Ticks > 0 ? rate.Spins / rate.Ticks : 0;
+    // The slowest undo replays a whole stretch between checkpoints: take
+    // spins back until the newest one is the last of a stretch, then time
+    // the next few.
+    auto* annulla = Find<QAbstractButton>(window, "cmdAnnulla");
+    while (window.SpinHistory().NumberCount() % TUndoHistory::kCheckpointSpins != 0) annulla->click();
+    std::vector<double> undos;
+    for (int i = 0; i < 50; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        annulla->click();
+        undos.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(undos.begin(), undos.end());
+    std::printf("chart repaint at %zu spins: %.2f ms (goal <= %.0f ms: %s)\n", listed, repaintMs,
+                kChartRepaintGoalMs, Verdict(repaintMs <= kChartRepaintGoalMs));
+    std::printf("run at 1 ms with the chart open for %d s: %.0f spins/s, bare 1 ms timer %.0f ticks/s, ratio %.3f "
+                "(goal >= %.2f: %s)\n",
+                seconds, rate.Spins, rate.Ticks, ratio, kRateGoal, Verdict(ratio >= kRateGoal));
+    std::printf("undo at %zu spins: median %.3f ms, slowest (a whole stretch replayed) %.3f ms (goal <= %.0f ms: %s)\n",
+                window.SpinHistory().NumberCount(), undos[undos.size() / 2], undos.back(), kUndoGoalMs,
+                Verdict(undos.back() <= kUndoGoalMs));
+}
+
 void MeasureListed(TfrmMain& window, long lines, int seconds, const int& boxes) {
     auto* random = Find<QAbstractButton>(window, "cmdRandom");
     QElapsedTimer fill;
@@ -177,10 +217,11 @@ void MeasureListed(TfrmMain& window, long lines, int seconds, const int& boxes) 
                 paintedSpinMs, kSpinGoalMs, Verdict(paintedSpinMs < kSpinGoalMs));
     std::printf("(for scale: a repaint of the whole window takes %.3f ms, so painting is held to one a frame)\n",
                 repaintMs);
-    std::printf("lists + undo history: %zu bytes, %.1f bytes a listed spin (goal <= %.0f: %s)\n",
+    std::printf("lists, undo history and chart data: %zu bytes, %.1f bytes a listed spin (goal <= %.0f: %s)\n",
                 window.HistoryMemoryBytes(), bytesPerSpin, kBytesGoal, Verdict(bytesPerSpin <= kBytesGoal));
     std::printf("run at 1 ms for %d s: %.0f spins/s, bare 1 ms timer %.0f ticks/s, ratio %.3f (goal >= %.2f: %s)\n",
                 seconds, rate.Spins, rate.Ticks, ratio, kRateGoal, Verdict(ratio >= kRateGoal));
+    MeasureWithChart(window, seconds);
     if (boxes > 0) std::printf("warning: %d message boxes opened during the measurements\n", boxes);
 }
 
