@@ -3,6 +3,7 @@
 #include "core/Random.h"
 #include "core/Text.h"
 #include "settings/Settings.h"
+#include "study/Study.h"
 
 #include <CLI/CLI.hpp>
 
@@ -68,9 +69,7 @@ void ApplySettingOverrides(const TSettingOptions& o, TRunSettings& s) {
 
 uint32_t ResolveSeed(const std::optional<std::string>& seed) {
     if (seed) return ParseUnsigned<uint32_t>(*seed, UINT32_MAX, "--seed");
-    TRandom rng;
-    rng.Randomize();
-    return rng.GetSeed();
+    return ClockSeed();
 }
 
 std::string OneLine(std::string text) {

@@ -3,6 +3,7 @@
 #include "core/TextFile.h"
 #include "study/Study.h"
 #include "study/StudyCsv.h"
+#include "study/StudyProgress.h"
 #include "study/StudyReport.h"
 
 #include <CLI/CLI.hpp>
@@ -11,7 +12,6 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
-#include <thread>
 #include <unistd.h>
 
 namespace terzine {
@@ -61,19 +61,10 @@ uint64_t ParseCount(const std::string& text, uint64_t max, const char* what) {
     return value;
 }
 
-unsigned DefaultThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
-
 TStudyConfig ConfigFrom(const TStudyOptions& o) {
     TStudyConfig config = CheckStudyOptions(o);
     config.Settings = ResolveSettings(o.Settings);
     return config;
-}
-
-std::string DurationText(double seconds) {
-    const auto total = static_cast<long long>(seconds + 0.5);
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
-    return text;
 }
 
 // One line on standard error, redrawn in place.
@@ -82,18 +73,13 @@ public:
     static constexpr int kWidth = 30;
 
     void Draw(const TStudyProgress& p) {
-        const double seconds = std::chrono::duration<double>(p.Elapsed).count();
-        const double done = p.GamesTotal ? static_cast<double>(p.GamesDone) / static_cast<double>(p.GamesTotal) : 1;
-        const int filled = static_cast<int>(done * kWidth);
+        const TProgressFigures figures = ProgressFigures(p);
+        const int filled = static_cast<int>(figures.Done * kWidth);
         const std::string bar = std::string(filled, '#') + std::string(kWidth - filled, '.');
-        const double rate = seconds > 0 ? static_cast<double>(p.Spins) / seconds : 0;
-        const std::string left =
-            p.GamesDone ? DurationText(seconds * static_cast<double>(p.GamesTotal - p.GamesDone) /
-                                       static_cast<double>(p.GamesDone))
-                        : "?";
+        const std::string left = figures.SecondsLeft ? DurationText(*figures.SecondsLeft) : "?";
         std::fprintf(stderr, "\r[%s] %llu/%llu games  %.2f M spins/s  %s left\x1b[K", bar.c_str(),
                      static_cast<unsigned long long>(p.GamesDone), static_cast<unsigned long long>(p.GamesTotal),
-                     rate / 1e6, left.c_str());
+                     figures.SpinsPerSecond / 1e6, left.c_str());
         std::fflush(stderr);
         Drawn = true;
     }
@@ -140,10 +126,10 @@ int Run(const TStudyConfig& config, const TStudyOptions& o, TStudyCsvFile* csv) 
 TStudyConfig CheckStudyOptions(const TStudyOptions& o) {
     if (!o.Games) throw TUsageError("study: --games is required");
     TStudyConfig config;
-    config.Games = ParseCount(*o.Games, INT64_MAX, "--games");
-    if (o.MaxSpins) config.MaxSpins = ParseUnsigned<uint64_t>(*o.MaxSpins, INT64_MAX, "--max-spins");
+    config.Games = ParseCount(*o.Games, kMaxStudyCount, "--games");
+    if (o.MaxSpins) config.MaxSpins = ParseUnsigned<uint64_t>(*o.MaxSpins, kMaxStudyCount, "--max-spins");
     config.Threads = o.Threads ? static_cast<unsigned>(ParseCount(*o.Threads, kMaxThreads, "--threads"))
-                               : DefaultThreads();
+                               : DefaultStudyThreads();
     config.Method = ParseMethod(o.Method);
     config.Seed = ResolveSeed(o.Seed);
     return config;

@@ -13,6 +13,14 @@
 
 namespace terzine {
 
+unsigned DefaultStudyThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+uint32_t ClockSeed() {
+    TRandom rng;
+    rng.Randomize();
+    return rng.GetSeed();
+}
+
 uint32_t GameSeed(uint32_t studySeed, uint64_t index) {
     return static_cast<uint32_t>(studySeed + index);
 }

@@ -24,6 +24,16 @@ struct TStudyConfig {
     TRunSettings Settings;
 };
 
+// The most games, and the most spins of a game, a study may be asked for.
+constexpr uint64_t kMaxStudyCount = INT64_MAX;
+
+// All the machine's hardware threads, at least one.
+unsigned DefaultStudyThreads();
+
+// A seed from the clock, for a study or run given none; reported with the
+// figures, it lets them be repeated.
+uint32_t ClockSeed();
+
 // Game `index` is seeded with (seed + index) mod 2^32.
 uint32_t GameSeed(uint32_t studySeed, uint64_t index);
 

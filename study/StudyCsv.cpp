@@ -2,9 +2,12 @@
 
 #include "core/Text.h"
 
-namespace terzine {
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
-const char* const TStudyCsvFile::kHeader = "game,seed,end,spins,balance,min_balance,max_balance,max_stake,attacks,staked\n";
+namespace terzine {
 
 namespace {
 
@@ -12,23 +15,27 @@ constexpr size_t kBufferSize = 1 << 20;
 
 } // namespace
 
+void AppendStudyCsvRow(std::string& out, const TGameResult& game) {
+    AppendDecimal(out, game.Index);
+    out += ',';
+    AppendDecimal(out, game.Seed);
+    out += ',';
+    out += GameEndKey(game.End);
+    for (int64_t value : {game.Spins, game.Balance, game.MinBalance, game.MaxBalance, game.MaxStake,
+                          game.Attacks, game.Staked}) {
+        out += ',';
+        AppendDecimal(out, value);
+    }
+    out += '\n';
+}
+
 TStudyCsvFile::TStudyCsvFile(std::string path) : File(std::move(path)) {
     Buffer.reserve(kBufferSize + 256);
     Buffer += kHeader;
 }
 
 void TStudyCsvFile::WriteRow(const TGameResult& game) {
-    AppendDecimal(Buffer, game.Index);
-    Buffer += ',';
-    AppendDecimal(Buffer, game.Seed);
-    Buffer += ',';
-    Buffer += GameEndKey(game.End);
-    for (int64_t value : {game.Spins, game.Balance, game.MinBalance, game.MaxBalance, game.MaxStake, game.Attacks,
-                          game.Staked}) {
-        Buffer += ',';
-        AppendDecimal(Buffer, value);
-    }
-    Buffer += '\n';
+    AppendStudyCsvRow(Buffer, game);
     if (Buffer.size() >= kBufferSize) FlushBuffer();
 }
 
@@ -40,6 +47,81 @@ void TStudyCsvFile::FlushBuffer() {
 void TStudyCsvFile::Commit() {
     FlushBuffer();
     File.Commit();
+}
+
+namespace {
+
+std::string TemporaryFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder && *folder ? folder : "/tmp";
+}
+
+// A file without a name where the file system allows it; else a named one,
+// unlinked at once.
+int OpenUnnamedFile(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+    std::string name = folder + "/terzine-study-XXXXXX";
+    const int named = ::mkostemp(name.data(), O_CLOEXEC);
+    if (named >= 0) ::unlink(name.c_str());
+    return named;
+}
+
+} // namespace
+
+TStudyCsvSpool::TStudyCsvSpool() : Fd(OpenUnnamedFile(TemporaryFolder())) {
+    if (Fd < 0) Error = errno;
+    Buffer.reserve(kBufferSize + 256);
+}
+
+TStudyCsvSpool::~TStudyCsvSpool() {
+    if (Fd >= 0) ::close(Fd);
+}
+
+void TStudyCsvSpool::WriteRow(const TGameResult& game) {
+    AppendStudyCsvRow(Buffer, game);
+    if (Buffer.size() >= kBufferSize) FlushBuffer();
+}
+
+void TStudyCsvSpool::FlushBuffer() {
+    for (size_t done = 0; done < Buffer.size() && Error == 0;) {
+        const ssize_t written =
+            ::pwrite(Fd, Buffer.data() + done, Buffer.size() - done, static_cast<off_t>(Size));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            Error = written < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<size_t>(written);
+        Size += static_cast<uint64_t>(written);
+    }
+    Buffer.clear();
+}
+
+void TStudyCsvSpool::CopyRowsTo(TOutputFile& out) {
+    std::string slice(kBufferSize, '\0');
+    for (uint64_t offset = 0; offset < Size && Error == 0;) {
+        const ssize_t read = ::pread(Fd, slice.data(), slice.size(), static_cast<off_t>(offset));
+        if (read < 0 && errno == EINTR) continue;
+        if (read <= 0) {
+            Error = read < 0 ? errno : EIO;
+            break;
+        }
+        out.Write(std::string_view(slice.data(), static_cast<size_t>(read)));
+        offset += static_cast<uint64_t>(read);
+    }
+}
+
+void TStudyCsvSpool::Save(const std::string& path) {
+    FlushBuffer();
+    // The rows are checked before the target is touched: a spool that lost
+    // rows must not replace a good file with a short one.
+    if (Error) throw TIoError(path, Error);
+    TOutputFile out(path);
+    out.Write(TStudyCsvFile::kHeader);
+    CopyRowsTo(out);
+    if (Error) throw TIoError(path, Error);
+    out.Commit();
 }
 
 } // namespace terzine

@@ -1,0 +1,59 @@
+#pragma once
+
+// Histograms of per-game figures over the range the games actually reach,
+// which is not known before they are played.
+
+#include "study/StudyStats.h"
+
+#include <array>
+#include <cstdint>
+
+namespace terzine {
+
+// Counts of integers in a fixed number of equal bins. The bins start one
+// unit wide at the first value and double their width, merging in pairs,
+// whenever a value falls outside them, growing towards that value: memory
+// stays fixed however many values come, every count stays exact, and the
+// bins always cover the values seen.
+class TGrowingHistogram {
+  public:
+    static constexpr int kBins = 64;
+
+    void Add(int64_t value);
+
+    uint64_t Count() const { return Total; }
+    // The extreme values added; both 0 when nothing was added.
+    int64_t Lowest() const { return Low; }
+    int64_t Highest() const { return High; }
+    // Bin `bin` holds the values from BinLow(bin) to BinLow(bin + 1) - 1.
+    TBigInt BinLow(int bin) const { return Origin + Width * bin; }
+    TBigInt BinWidth() const { return Width; }
+    uint64_t BinCount(int bin) const { return Counts[bin]; }
+    // The first and last bins with a count; both 0 when nothing was added.
+    int FirstUsedBin() const;
+    int LastUsedBin() const;
+
+  private:
+    void GrowDown();
+    void GrowUp();
+
+    std::array<uint64_t, kBins> Counts{};
+    TBigInt Origin = 0;
+    TBigInt Width = 1;
+    uint64_t Total = 0;
+    int64_t Low = 0;
+    int64_t High = 0;
+};
+
+// The final and the lowest balances of the games of a study.
+struct TBalanceHistograms {
+    TGrowingHistogram FinalBalance;
+    TGrowingHistogram LowestBalance;
+
+    void Add(const TGameResult& game) {
+        FinalBalance.Add(game.Balance);
+        LowestBalance.Add(game.MinBalance);
+    }
+};
+
+} // namespace terzine

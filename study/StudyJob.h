@@ -1,0 +1,65 @@
+#pragma once
+
+// A study played in the background for a window: it runs on threads of its
+// own while its owner keeps working, can be stopped, and keeps what the
+// owner shows and saves afterwards, with memory that does not grow with the
+// number of games.
+
+#include "study/Study.h"
+#include "study/StudyCsv.h"
+#include "study/StudyHistogram.h"
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace terzine {
+
+class TStudyJob {
+  public:
+    // Starts the study at once. `onFinished` is called once, on the study's
+    // own thread, when Finished() has become true.
+    explicit TStudyJob(const TStudyConfig& config, std::function<void()> onFinished = {});
+    // Stops a study still running and waits for its threads.
+    ~TStudyJob();
+    TStudyJob(const TStudyJob&) = delete;
+    TStudyJob& operator=(const TStudyJob&) = delete;
+
+    // No new game starts; the games before the first unfinished one remain,
+    // as after Ctrl+C in the terminal.
+    void Stop() { StopFlag.store(true); }
+    bool Finished() const { return Done.load(std::memory_order_acquire); }
+
+    const TStudyConfig& Config() const { return StudyConfig; }
+    // The latest figures of the running study, about ten times a second.
+    TStudyProgress Progress() const;
+
+    // Once Finished():
+    const TStudyOutcome& Outcome() const { return StudyOutcome; }
+    const TBalanceHistograms& Histograms() const { return Balances; }
+    // The report of `terzine-sim study` for the same study, as text or JSON.
+    std::string ReportText() const;
+    std::string ReportJson() const;
+    // The JSON report and the per-game CSV as the whole content of `path`,
+    // through the program's one save path; throw TIoError.
+    void SaveReport(const std::string& path) const;
+    void SaveCsv(const std::string& path);
+
+  private:
+    void Run(std::function<void()> onFinished);
+
+    const TStudyConfig StudyConfig;
+    std::atomic<bool> StopFlag{false};
+    std::atomic<bool> Done{false};
+    mutable std::mutex ProgressMutex;
+    TStudyProgress LatestProgress;
+    TStudyOutcome StudyOutcome;
+    TBalanceHistograms Balances;
+    TStudyCsvSpool Rows;
+    // Last, so that it starts once everything it touches exists.
+    std::jthread Thread;
+};
+
+} // namespace terzine

@@ -1,0 +1,173 @@
+// The study a window plays in the background, and what its progress shows.
+
+#include "study/StudyJob.h"
+#include "study/StudyProgress.h"
+#include "study/StudyReport.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace terzine {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+TStudyConfig SmallStudy() {
+    TStudyConfig config;
+    config.Games = 500;
+    config.MaxSpins = 5000;
+    config.Seed = 77;
+    config.Threads = 2;
+    config.Method = TMethod::Manual;
+    config.Settings = {30, 200, 1, 32, 4};
+    return config;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+nlohmann::json WithoutPerformance(const std::string& report) {
+    nlohmann::json parsed = nlohmann::json::parse(report);
+    parsed.erase("performance");
+    return parsed;
+}
+
+void WaitUntilFinished(const TStudyJob& job) {
+    const auto limit = std::chrono::steady_clock::now() + 60s;
+    while (!job.Finished() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(job.Finished());
+}
+
+class StudyJobTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "study-job-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        Folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(Folder); }
+
+    fs::path Folder;
+};
+
+// The job's report and rows are those of the study played in the foreground,
+// as terzine-sim plays it.
+TEST_F(StudyJobTest, ReportAndCsvAreThoseOfTheSameStudyPlayedAtOnce) {
+    const TStudyConfig config = SmallStudy();
+    const fs::path expectedCsv = Folder / "expected.csv";
+    TStudyCsvFile csv(expectedCsv.string());
+    TStudyCallbacks callbacks;
+    callbacks.OnGame = [&csv](const TGameResult& game) { csv.WriteRow(game); };
+    const std::atomic<bool> noStop{false};
+    const TStudyOutcome outcome = RunStudy(config, noStop, callbacks);
+    csv.Commit();
+
+    int finishedCalls = 0;
+    TStudyJob job(config, [&finishedCalls] { ++finishedCalls; });
+    WaitUntilFinished(job);
+    EXPECT_EQ(finishedCalls, 1);
+    EXPECT_FALSE(job.Outcome().Interrupted);
+    EXPECT_EQ(WithoutPerformance(job.ReportJson()),
+              WithoutPerformance(StudyJson(config, Summarize(config, outcome))));
+
+    job.SaveReport((Folder / "report.json").string());
+    EXPECT_EQ(ReadAll(Folder / "report.json"), job.ReportJson());
+    job.SaveCsv((Folder / "games.csv").string());
+    EXPECT_EQ(ReadAll(Folder / "games.csv"), ReadAll(expectedCsv));
+    EXPECT_EQ(job.Histograms().FinalBalance.Count(), config.Games);
+    EXPECT_EQ(job.Histograms().LowestBalance.Count(), config.Games);
+}
+
+// A stop keeps the games before the first unfinished one, in the figures,
+// the rows and the histograms alike.
+TEST_F(StudyJobTest, AStopLeavesAPartialStudyOfTheFirstGames) {
+    TStudyConfig config = SmallStudy();
+    config.Games = 100000000;
+    TStudyJob job(config);
+    const auto limit = std::chrono::steady_clock::now() + 30s;
+    while (job.Progress().GamesDone == 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(1ms);
+    job.Stop();
+    WaitUntilFinished(job);
+
+    const uint64_t games = job.Outcome().GamesDone;
+    EXPECT_TRUE(job.Outcome().Interrupted);
+    EXPECT_GT(games, 0u);
+    EXPECT_LT(games, config.Games);
+    EXPECT_EQ(job.Progress().GamesDone, games);
+    const nlohmann::json report = nlohmann::json::parse(job.ReportJson());
+    EXPECT_EQ(report["partial"], true);
+    EXPECT_EQ(report["games"], games);
+    EXPECT_EQ(job.Histograms().FinalBalance.Count(), games);
+
+    job.SaveCsv((Folder / "games.csv").string());
+    std::istringstream rows(ReadAll(Folder / "games.csv"));
+    uint64_t lines = 0;
+    std::string line, last;
+    for (; std::getline(rows, line); ++lines)
+        last = line;
+    EXPECT_EQ(lines, games + 1);
+    EXPECT_EQ(last.substr(0, last.find(',')), std::to_string(games - 1));
+}
+
+TEST_F(StudyJobTest, SavesThatCannotBeWrittenThrowAndLeaveNoFile) {
+    TStudyJob job(SmallStudy());
+    WaitUntilFinished(job);
+    const std::string target = (Folder / "missing" / "out").string();
+    EXPECT_THROW(job.SaveReport(target), TIoError);
+    EXPECT_THROW(job.SaveCsv(target), TIoError);
+    EXPECT_THROW(job.SaveCsv(Folder.string()), TIoError);
+    EXPECT_TRUE(fs::is_empty(Folder));
+}
+
+// Rows that could not be kept aside must not replace a good file with a
+// short one.
+TEST_F(StudyJobTest, RowsThatCouldNotBeKeptFailTheCsvAndKeepTheOldFile) {
+    const fs::path target = Folder / "games.csv";
+    std::ofstream(target) << "old";
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    ::setenv("TMPDIR", (Folder / "no such folder").c_str(), 1);
+    TStudyJob job(SmallStudy());
+    before ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
+    WaitUntilFinished(job);
+    EXPECT_THROW(job.SaveCsv(target.string()), TIoError);
+    EXPECT_EQ(ReadAll(target), "old");
+}
+
+TEST(ProgressFiguresTest, ShareRateAndTimeLeft) {
+    struct TCase {
+        TStudyProgress Progress;
+        double Done, Rate;
+        std::optional<double> Left;
+    };
+    const TCase cases[] = {
+        {{0, 100, 0, {}}, 0, 0, std::nullopt}, {{0, 100, 500, 2s}, 0, 250, std::nullopt},
+        {{25, 100, 1000, 2s}, 0.25, 500, 6},   {{100, 100, 1000, 4s}, 1, 250, 0},
+        {{0, 0, 0, {}}, 1, 0, std::nullopt},
+    };
+    for (const TCase& c : cases) {
+        const TProgressFigures figures = ProgressFigures(c.Progress);
+        EXPECT_DOUBLE_EQ(figures.Done, c.Done);
+        EXPECT_DOUBLE_EQ(figures.SpinsPerSecond, c.Rate);
+        EXPECT_EQ(figures.SecondsLeft, c.Left);
+    }
+    EXPECT_EQ(DurationText(0), "0:00:00");
+    EXPECT_EQ(DurationText(3725.4), "1:02:05");
+    EXPECT_EQ(DurationText(59.5), "0:01:00");
+}
+
+} // namespace
+} // namespace terzine
