@@ -1,17 +1,24 @@
-// Writes a picture of the main window after a few dozen spins:
+// Writes a picture of the main window after a few dozen spins, or of the
+// study window after a small study:
 //   ui_screenshot OUT.png
+//   ui_screenshot --studio OUT.png
+#include "ui/SideWindows.h"
 #include "ui/fmMain.h"
+#include "ui/fmStudio.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -23,13 +30,26 @@ void WriteSettingsFile(const QString& folder) {
                "MAX PUNTATA = 64\r\nLIVELLO RISCHIO = 5\r\n");
 }
 
+// A study of a few thousand games of the game's settings, played to its end.
+QWidget& StudyWindowAfterASmallStudy(terzine::TfrmMain& window) {
+    terzine::TfrmStudio& studio = window.SideWindows().ShowStudio();
+    studio.findChild<QLineEdit*>(QStringLiteral("txtPartite"))->setText(QStringLiteral("20000"));
+    studio.findChild<QLineEdit*>(QStringLiteral("txtSeme"))->setText(QStringLiteral("1"));
+    QSignalSpy ended(&studio, &terzine::TfrmStudio::StudyEnded);
+    studio.findChild<QAbstractButton*>(QStringLiteral("cmdAvvia"))->click();
+    ended.wait(60000);
+    return studio;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ui_screenshot OUT.png\n");
+    const bool studio = argc == 3 && std::strcmp(argv[1], "--studio") == 0;
+    if (argc != 2 && !studio) {
+        std::fprintf(stderr, "usage: ui_screenshot [--studio] OUT.png\n");
         return 2;
     }
+    const char* out = argv[argc - 1];
     QApplication app(argc, argv);
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
@@ -44,14 +64,22 @@ int main(int argc, char** argv) {
     });
     closer.start(5);
 
+    if (studio) {
+        QWidget& shown = StudyWindowAfterASmallStudy(window);
+        QTest::qWait(100);
+        if (shown.grab().save(QString::fromLocal8Bit(out))) return 0;
+        std::fprintf(stderr, "ui_screenshot: cannot write %s\n", out);
+        return 1;
+    }
+
     // A few numbers by hand, then random spins until an attack shows.
     for (const char* key : {"SpeedButton20", "SpeedButton8", "SpeedButton1"})
         window.findChild<QAbstractButton*>(QString::fromLatin1(key))->click();
     auto* random = window.findChild<QAbstractButton*>(QStringLiteral("cmdRandom"));
     while (window.GameState().SpinCount < 36 || window.GameState().Attacking != 1) random->click();
     QTest::qWait(100);
-    if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
-        std::fprintf(stderr, "ui_screenshot: cannot write %s\n", argv[1]);
+    if (!window.grab().save(QString::fromLocal8Bit(out))) {
+        std::fprintf(stderr, "ui_screenshot: cannot write %s\n", out);
         return 1;
     }
     return 0;

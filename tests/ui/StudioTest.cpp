@@ -1,0 +1,337 @@
+// The study window: the terminal's report and CSV for the same study, a
+// seed from the clock, "Ferma", refused fields, failed saves, and a main
+// window that keeps playing while a study runs.
+#include "UiTestSupport.h"
+
+#include "study/StudyJob.h"
+#include "ui/HistogramView.h"
+#include "ui/SideWindows.h"
+#include "ui/WindowLook.h"
+#include "ui/fmStudio.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+using namespace terzine;
+using namespace terzine::test;
+
+namespace {
+
+// The settings the game starts with; the risk is moved in the window
+// before the study, so that the study must take the game's, not the file's.
+constexpr int kStopWin = 30, kStopLoss = 200, kBaseStake = 1, kStakeCap = 32, kFileRisk = 4,
+              kRisk = 6;
+
+// Runs the event loop as the program does until `done` or the timeout.
+bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs) {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    check.start(1);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!done()) loop.exec();
+    return done();
+}
+
+QJsonObject ParseReport(const QByteArray& text) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError) qFatal("not a JSON report: %s", text.constData());
+    return document.object();
+}
+
+// Everything but the figures that depend on the machine and the moment.
+QJsonObject WithoutTimings(QJsonObject report) {
+    report.remove(QStringLiteral("performance"));
+    return report;
+}
+
+int LineCount(const QByteArray& text) {
+    return static_cast<int>(text.count('\n'));
+}
+
+} // namespace
+
+class StudioTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+    void reportAndCsvAreTheTerminals_data();
+    void reportAndCsvAreTheTerminals();
+    void anEmptySeedIsTakenFromTheClockAndShown();
+    void fermaLeavesAPartialStudyOfTheFirstGames();
+    void badFieldsAreRefusedAndStartNothing_data();
+    void badFieldsAreRefusedAndStartNothing();
+    void failedSavesShowTheErrorBox();
+    void mainWindowKeepsPlayingDuringAStudy();
+
+  private:
+    TfrmMain& Window() { return *WindowPtr; }
+    TfrmStudio& Studio() { return *StudioPtr; }
+    QString PathOf(const char* name) const {
+        return Files.path() + QLatin1Char('/') + QLatin1String(name);
+    }
+    void Open(int stopWin, int stopLoss);
+    void Start(const QString& games, const QString& spins, const QString& seed, int method = 0);
+    bool Running() { return Control<QAbstractButton>(Studio(), "cmdFerma")->isEnabled(); }
+    bool WaitForTheEnd(int timeoutMs = 60000);
+    void Save(const char* button, const QString& path);
+    QByteArray RunSim(const QStringList& args);
+
+    QTemporaryDir Files;
+    std::unique_ptr<TSettingsFolder> Settings;
+    std::unique_ptr<TModalAnswerer> Answerer;
+    std::unique_ptr<TfrmMain> WindowPtr;
+    TfrmStudio* StudioPtr = nullptr;
+};
+
+void StudioTest::init() {
+    Settings = std::make_unique<TSettingsFolder>();
+    Answerer = std::make_unique<TModalAnswerer>();
+}
+
+void StudioTest::cleanup() {
+    StudioPtr = nullptr;
+    WindowPtr.reset();
+    Answerer.reset();
+    Settings.reset();
+}
+
+void StudioTest::Open(int stopWin, int stopLoss) {
+    Settings->WriteValues(stopWin, stopLoss, kBaseStake, kStakeCap, kFileRisk);
+    WindowPtr = std::make_unique<TfrmMain>();
+    WindowPtr->show();
+    Control<QSlider>(Window(), "tb")->setValue(kRisk);
+    QCOMPARE(Window().GameState().RiskLevel, kRisk);
+    Control<QAction>(Window(), "Studio1")->trigger();
+    StudioPtr = Window().SideWindows().Studio();
+    QVERIFY(StudioPtr && StudioPtr->isVisible());
+    QCOMPARE(Studio().windowTitle(), QStringLiteral("Studio"));
+}
+
+void StudioTest::Start(const QString& games, const QString& spins, const QString& seed,
+                       int method) {
+    Control<QLineEdit>(Studio(), "txtPartite")->setText(games);
+    Control<QLineEdit>(Studio(), "txtBoules")->setText(spins);
+    Control<QLineEdit>(Studio(), "txtSeme")->setText(seed);
+    Control<QComboBox>(Studio(), "cmbMetodo")->setCurrentIndex(method);
+    Control<QAbstractButton>(Studio(), "cmdAvvia")->click();
+}
+
+bool StudioTest::WaitForTheEnd(int timeoutMs) {
+    return RunEventLoopUntil(
+        [this] { return Control<QAbstractButton>(Studio(), "cmdAvvia")->isEnabled(); }, timeoutMs);
+}
+
+void StudioTest::Save(const char* button, const QString& path) {
+    Answerer->ThenChooseFile(path);
+    Control<QAbstractButton>(Studio(), button)->click();
+    QVERIFY(Answerer->AllAnswersUsed());
+}
+
+QByteArray StudioTest::RunSim(const QStringList& args) {
+    QProcess sim;
+    sim.start(QStringLiteral(TERZINE_SIM_PATH), args);
+    if (!sim.waitForFinished(120000) || sim.exitStatus() != QProcess::NormalExit ||
+        sim.exitCode() != 0)
+        qFatal("terzine-sim failed: %s", sim.readAllStandardError().constData());
+    return sim.readAllStandardOutput();
+}
+
+void StudioTest::reportAndCsvAreTheTerminals_data() {
+    QTest::addColumn<QString>("games");
+    QTest::addColumn<QString>("spins");
+    QTest::addColumn<QString>("seed");
+    QTest::addColumn<int>("method");
+    struct TRow {
+        const char *Name, *Games, *Spins, *Seed;
+        int Method;
+    };
+    const TRow rows[] = {
+        {"automatic", "3000", "100000", "12345", 0},
+        // Seeds that wrap past 2^32, and games cut short by the most spins.
+        {"manual, short games", " 2000 ", "300", "4294967000", 1},
+    };
+    for (const TRow& r : rows)
+        QTest::newRow(r.Name) << QString::fromLatin1(r.Games) << QString::fromLatin1(r.Spins)
+                              << QString::fromLatin1(r.Seed) << r.Method;
+}
+
+void StudioTest::reportAndCsvAreTheTerminals() {
+    QFETCH(QString, games);
+    QFETCH(QString, spins);
+    QFETCH(QString, seed);
+    QFETCH(int, method);
+    Open(kStopWin, kStopLoss);
+    Start(games, spins, seed, method);
+    QVERIFY(WaitForTheEnd());
+    QVERIFY(Answerer->Boxes().isEmpty());
+    Save("cmdSalvaReport", PathOf("window.json"));
+    Save("cmdSalvaCsv", PathOf("window.csv"));
+
+    const QString command =
+        QStringLiteral("study --games %1 --max-spins %2 --seed %3 --method %4 --stop-win %5 "
+                       "--stop-loss %6 --base-stake %7 --stake-cap %8 --risk %9 --quiet --json")
+            .arg(games.trimmed(), spins, seed, QLatin1String(method == 0 ? "auto" : "manual"))
+            .arg(kStopWin)
+            .arg(kStopLoss)
+            .arg(kBaseStake)
+            .arg(kStakeCap)
+            .arg(kRisk);
+    const QByteArray terminal = RunSim(command.split(QLatin1Char(' '))
+                                       << QStringLiteral("--csv") << PathOf("terminal.csv"));
+    const QJsonObject window = ParseReport(ReadBytes(PathOf("window.json")));
+    QCOMPARE(WithoutTimings(window), WithoutTimings(ParseReport(terminal)));
+    QCOMPARE(window[QStringLiteral("performance")][QStringLiteral("threads")],
+             ParseReport(terminal)[QStringLiteral("performance")][QStringLiteral("threads")]);
+    QCOMPARE(ReadBytes(PathOf("window.csv")), ReadBytes(PathOf("terminal.csv")));
+
+    // What the window shows is the terminal's text report and the balances
+    // of every game.
+    const QString shown = Control<QPlainTextEdit>(Studio(), "txtReport")->toPlainText();
+    QVERIFY(shown.contains(QStringLiteral("95% interval (Wilson)")));
+    QVERIFY(shown.contains(QStringLiteral("Wheel's edge           1/37 = 2.70%")));
+    QVERIFY(!shown.contains(QStringLiteral("PARTIAL")));
+    const auto count = static_cast<uint64_t>(games.trimmed().toULongLong());
+    QCOMPARE(Control<THistogramView>(Studio(), "hstSaldoFinale")->Histogram().Count(), count);
+    QCOMPARE(Control<THistogramView>(Studio(), "hstSaldoMinimo")->Histogram().Count(), count);
+    QCOMPARE(Control<QProgressBar>(Studio(), "pbPartite")->value(), 1000);
+}
+
+void StudioTest::anEmptySeedIsTakenFromTheClockAndShown() {
+    Open(kStopWin, kStopLoss);
+    Start(QStringLiteral("200"), QStringLiteral("100000"), QString());
+    QVERIFY(WaitForTheEnd());
+    Save("cmdSalvaReport", PathOf("report.json"));
+    const qint64 seed =
+        ParseReport(ReadBytes(PathOf("report.json")))[QStringLiteral("seed")].toInteger(-1);
+    QVERIFY(seed >= 0);
+    QVERIFY2(Control<QLabel>(Studio(), "lblSeme")->text().contains(QString::number(seed)),
+             qPrintable(Control<QLabel>(Studio(), "lblSeme")->text()));
+    QVERIFY(Control<QLineEdit>(Studio(), "txtSeme")->text().isEmpty());
+}
+
+// As Ctrl+C in the terminal: the games before the first unfinished one, in
+// the report, the CSV and the histograms, marked partial.
+void StudioTest::fermaLeavesAPartialStudyOfTheFirstGames() {
+    Open(kStopWin, kStopLoss);
+    Start(QStringLiteral("1000000000"), QStringLiteral("100000"), QStringLiteral("9"));
+    QVERIFY(
+        RunEventLoopUntil([this] { return Studio().Study()->Progress().GamesDone > 0; }, 30000));
+    QElapsedTimer stopping;
+    stopping.start();
+    Control<QAbstractButton>(Studio(), "cmdFerma")->click();
+    QVERIFY(WaitForTheEnd(5000));
+    const qint64 stopMs = stopping.elapsed();
+    QVERIFY2(stopMs <= 100, qPrintable(QStringLiteral("stopped in %1 ms").arg(stopMs)));
+
+    Save("cmdSalvaReport", PathOf("partial.json"));
+    Save("cmdSalvaCsv", PathOf("partial.csv"));
+    const QJsonObject report = ParseReport(ReadBytes(PathOf("partial.json")));
+    QCOMPARE(report[QStringLiteral("partial")].toBool(), true);
+    const qint64 games = report[QStringLiteral("games")].toInteger();
+    QVERIFY(games > 0 && games < 1000000000);
+    QCOMPARE(report[QStringLiteral("games_requested")].toInteger(), 1000000000);
+    QCOMPARE(LineCount(ReadBytes(PathOf("partial.csv"))), games + 1);
+    QCOMPARE(Control<THistogramView>(Studio(), "hstSaldoFinale")->Histogram().Count(),
+             static_cast<uint64_t>(games));
+    QVERIFY(Control<QPlainTextEdit>(Studio(), "txtReport")
+                ->toPlainText()
+                .startsWith(QStringLiteral("PARTIAL")));
+    QVERIFY(
+        Control<QLabel>(Studio(), "lblAvanzamento")->text().contains(QStringLiteral("parziale")));
+}
+
+void StudioTest::badFieldsAreRefusedAndStartNothing_data() {
+    QTest::addColumn<QString>("games");
+    QTest::addColumn<QString>("spins");
+    QTest::addColumn<QString>("seed");
+    QTest::addColumn<QString>("field");
+    struct TRow {
+        const char *Name, *Games, *Spins, *Seed, *Field;
+    };
+    const TRow rows[] = {
+        {"no games", "0", "100000", "1", "Partite"},
+        {"games empty", "", "100000", "1", "Partite"},
+        {"letters in games", "12a", "100000", "1", "Partite"},
+        {"negative games", "-5", "100000", "1", "Partite"},
+        {"games past int64", "9223372036854775808", "100000", "1", "Partite"},
+        {"no spins", "10", "0", "1", "Boules massime"},
+        {"letters in spins", "10", "mille", "1", "Boules massime"},
+        {"seed past 32 bits", "10", "100000", "4294967296", "Seme"},
+        {"negative seed", "10", "100000", "-1", "Seme"},
+        {"letters in seed", "10", "100000", "sette", "Seme"},
+    };
+    for (const TRow& r : rows)
+        QTest::newRow(r.Name) << QString::fromLatin1(r.Games) << QString::fromLatin1(r.Spins)
+                              << QString::fromLatin1(r.Seed) << QString::fromLatin1(r.Field);
+}
+
+void StudioTest::badFieldsAreRefusedAndStartNothing() {
+    QFETCH(QString, games);
+    QFETCH(QString, spins);
+    QFETCH(QString, seed);
+    QFETCH(QString, field);
+    Open(kStopWin, kStopLoss);
+    Start(games, spins, seed);
+    QCOMPARE(Answerer->Boxes().size(), 1);
+    const TModalSeen box = Answerer->Boxes().first();
+    QCOMPARE(box.Icon, QMessageBox::NoIcon);
+    QCOMPARE(box.Title, kApplicationTitle);
+    QVERIFY2(box.Text.startsWith(field + QLatin1Char(':')), qPrintable(box.Text));
+    QVERIFY(Studio().Study() == nullptr);
+    QVERIFY(!Running());
+    QVERIFY(Control<QLabel>(Studio(), "lblAvanzamento")->text().isEmpty());
+    QVERIFY(!Control<QAbstractButton>(Studio(), "cmdSalvaReport")->isEnabled());
+}
+
+void StudioTest::failedSavesShowTheErrorBox() {
+    Open(kStopWin, kStopLoss);
+    Start(QStringLiteral("100"), QStringLiteral("100000"), QStringLiteral("1"));
+    QVERIFY(WaitForTheEnd());
+    const QString target = PathOf("missing/out");
+    for (const char* button : {"cmdSalvaReport", "cmdSalvaCsv"}) {
+        Answerer->Forget();
+        Save(button, target);
+        QCOMPARE(Answerer->Boxes().size(), 1);
+        QCOMPARE(Answerer->Boxes().first().Icon, QMessageBox::Critical);
+        const QString text = Answerer->Boxes().first().Text;
+        QVERIFY2(text.contains(target), qPrintable(text));
+    }
+    QVERIFY(!QFileInfo::exists(PathOf("missing")));
+}
+
+// The study runs on threads of its own: the main window's 1 ms run goes on,
+// and the progress shows the games, the spins per second and the time left.
+void StudioTest::mainWindowKeepsPlayingDuringAStudy() {
+    Open(1000000000, 1000000000);
+    Control<QCheckBox>(Window(), "chkFerma")->setChecked(false);
+    Control<QScrollBar>(Window(), "sb")->setValue(1);
+    Start(QStringLiteral("1000000000"), QStringLiteral("1000"), QStringLiteral("3"));
+    auto* progress = Control<QLabel>(Studio(), "lblAvanzamento");
+    QVERIFY(RunEventLoopUntil([&] { return Studio().Study()->Progress().GamesDone > 0; }, 30000));
+    QVERIFY(RunEventLoopUntil(
+        [&] { return progress->text().contains(QStringLiteral("rimanenti")); }, 1000));
+    QVERIFY2(progress->text().contains(QStringLiteral("M boules/s")), qPrintable(progress->text()));
+
+    const int64_t before = Window().GameState().SpinCount;
+    Control<QAbstractButton>(Window(), "cmdSimula")->click();
+    RunEventLoopUntil([] { return false; }, 1000);
+    const int64_t played = Window().GameState().SpinCount - before;
+    QVERIFY(Running());
+    QVERIFY2(played >= 100, qPrintable(QStringLiteral("%1 spins in a second").arg(played)));
+    QVERIFY(Control<QProgressBar>(Studio(), "pbPartite")->value() >= 0);
+
+    Control<QAbstractButton>(Window(), "cmdStop")->click();
+    Control<QAbstractButton>(Studio(), "cmdFerma")->click();
+    QVERIFY(WaitForTheEnd(5000));
+}
+
+QTEST_MAIN(StudioTest)
+#include "StudioTest.moc"
