@@ -1,0 +1,195 @@
+// The study window against terzine-sim on the same study, offscreen:
+//   QT_QPA_PLATFORM=offscreen studio_bench [--sim PATH] [--games N] [--seed S] [--runs R]
+// Plays N games (20000 unless given) of the default settings from seed S
+// (1) in the window, from "Avvia" to the shown result, and as
+// `terzine-sim study --quiet --json` from its start to its exit, in turn R
+// times (5), each side first in every other run, both on all hardware
+// threads. It reports the best wall time
+// and processor time of each, the ratio of the wall times against the goal
+// of 10 %, and whether the two reports agree apart from their timings.
+#include "study/StudyJob.h"
+#include "ui/SideWindows.h"
+#include "ui/fmMain.h"
+#include "ui/fmStudio.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+using namespace terzine;
+
+namespace {
+
+constexpr double kRatioGoal = 0.10;
+
+struct TOptions {
+    QString Sim = QStringLiteral(TERZINE_SIM_PATH);
+    QString Games = QStringLiteral("20000");
+    QString Seed = QStringLiteral("1");
+    int Runs = 5;
+};
+
+[[noreturn]] void Usage() {
+    std::fprintf(stderr, "usage: studio_bench [--sim PATH] [--games N] [--seed S] [--runs R]\n");
+    std::exit(2);
+}
+
+TOptions ParseOptions(const QStringList& args) {
+    TOptions options;
+    for (qsizetype i = 1; i < args.size(); i += 2) {
+        if (i + 1 >= args.size()) Usage();
+        const QString& value = args[i + 1];
+        if (args[i] == QStringLiteral("--sim"))
+            options.Sim = value;
+        else if (args[i] == QStringLiteral("--games"))
+            options.Games = value;
+        else if (args[i] == QStringLiteral("--seed"))
+            options.Seed = value;
+        else if (args[i] == QStringLiteral("--runs"))
+            options.Runs = std::max(1, value.toInt());
+        else
+            Usage();
+    }
+    return options;
+}
+
+template <typename T> T* Find(const QObject& root, const char* name) {
+    T* found = root.findChild<T*>(QString::fromLatin1(name));
+    if (!found) {
+        std::fprintf(stderr, "studio_bench: no control %s\n", name);
+        std::exit(2);
+    }
+    return found;
+}
+
+// The program's default settings, so that both sides play the same games.
+void WriteSettings(const QString& folder) {
+    QFile file(folder + QStringLiteral("/MorlanVestri.ini"));
+    if (!file.open(QIODevice::WriteOnly)) std::exit(2);
+    file.write("REVISIONE = 1\r\nSTOP WIN = 50\r\nSTOP LOSS = 1000\r\nPUNTATA BASE = 1\r\n"
+               "MAX PUNTATA = 64\r\nLIVELLO RISCHIO = 5\r\n");
+}
+
+QJsonObject WithoutTimings(const QByteArray& report) {
+    QJsonObject object = QJsonDocument::fromJson(report).object();
+    object.remove(QStringLiteral("performance"));
+    return object;
+}
+
+struct TTimes {
+    double Wall = std::numeric_limits<double>::max();
+    double Processor = std::numeric_limits<double>::max();
+
+    TTimes BestWith(const TTimes& other) const {
+        return {std::min(Wall, other.Wall), std::min(Processor, other.Processor)};
+    }
+};
+
+// User and system time of this process or of its waited-for children.
+double ProcessorSeconds(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double SecondsSince(const QElapsedTimer& clock) {
+    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+}
+
+// From the click on "Avvia" until the window shows the result. The end is
+// awaited on the window's signal, not polled: a thread waking every few
+// milliseconds changes the share of the processors the scheduler gives the
+// whole process, and with it the figure.
+TTimes TimeWindow(TfrmStudio& studio) {
+    QEventLoop loop;
+    QObject::connect(&studio, &TfrmStudio::StudyEnded, &loop, &QEventLoop::quit);
+    const double processor = ProcessorSeconds(RUSAGE_SELF);
+    QElapsedTimer clock;
+    clock.start();
+    Find<QAbstractButton>(studio, "cmdAvvia")->click();
+    loop.exec();
+    return {SecondsSince(clock), ProcessorSeconds(RUSAGE_SELF) - processor};
+}
+
+// From the start of terzine-sim until its exit; its report in `report`.
+TTimes TimeTerminal(const TOptions& o, QByteArray& report) {
+    QProcess sim;
+    const double processor = ProcessorSeconds(RUSAGE_CHILDREN);
+    QElapsedTimer clock;
+    clock.start();
+    sim.start(o.Sim, {QStringLiteral("study"), QStringLiteral("--games"), o.Games,
+                      QStringLiteral("--seed"), o.Seed, QStringLiteral("--quiet"),
+                      QStringLiteral("--json")});
+    if (!sim.waitForFinished(-1) || sim.exitCode() != 0) {
+        std::fprintf(stderr, "studio_bench: %s failed\n", qPrintable(o.Sim));
+        std::exit(1);
+    }
+    const TTimes times{SecondsSince(clock), ProcessorSeconds(RUSAGE_CHILDREN) - processor};
+    report = sim.readAllStandardOutput();
+    return times;
+}
+
+void Report(const TOptions& o, const TTimes& window, const TTimes& terminal, bool same) {
+    const double ratio = window.Wall / terminal.Wall;
+    std::printf("study of %s games, seed %s, best of %d: window %.3f s (processor %.3f s), "
+                "terzine-sim study %.3f s (processor %.3f s)\n",
+                qPrintable(o.Games), qPrintable(o.Seed), o.Runs, window.Wall, window.Processor,
+                terminal.Wall, terminal.Processor);
+    std::printf("window / terzine-sim: %.3f (goal within %.0f %%: %s); reports agree: %s\n", ratio,
+                kRatioGoal * 100, std::abs(ratio - 1) <= kRatioGoal ? "met" : "NOT met",
+                same ? "yes" : "NO");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const TOptions options = ParseOptions(QCoreApplication::arguments());
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    WriteSettings(config.path());
+
+    TfrmMain window;
+    window.show();
+    TfrmStudio& studio = window.SideWindows().ShowStudio();
+    Find<QLineEdit>(studio, "txtPartite")->setText(options.Games);
+    Find<QLineEdit>(studio, "txtSeme")->setText(options.Seed);
+
+    TTimes windowBest, terminalBest;
+    QByteArray terminalReport;
+    for (int run = 0; run < options.Runs; ++run) {
+        // Each side goes first in every other run, so that neither always
+        // finds the machine as the other left it.
+        TTimes inWindow, inTerminal;
+        if (run % 2 == 0) inWindow = TimeWindow(studio);
+        inTerminal = TimeTerminal(options, terminalReport);
+        if (run % 2 == 1) inWindow = TimeWindow(studio);
+        std::printf(
+            "run %d: window %.3f s (processor %.3f s), terzine-sim %.3f s (processor %.3f s)\n",
+            run + 1, inWindow.Wall, inWindow.Processor, inTerminal.Wall, inTerminal.Processor);
+        windowBest = windowBest.BestWith(inWindow);
+        terminalBest = terminalBest.BestWith(inTerminal);
+    }
+    const QByteArray windowReport = QByteArray::fromStdString(studio.Study()->ReportJson());
+    const bool same = WithoutTimings(windowReport) == WithoutTimings(terminalReport);
+    Report(options, windowBest, terminalBest, same);
+    return same ? 0 : 1;
+}
