@@ -26,7 +26,7 @@ generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S . -B "$BUILD" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_BENCH=ON -DBUILD_GUI=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$BUILD" -j2 --target engine_bench terzine-sim gui_bench >/dev/null
+cmake --build "$BUILD" -j2 --target engine_bench terzine-sim gui_bench studio_bench >/dev/null
 SIM=$BUILD/cli/terzine-sim
 
 # The user's settings file must not change the timed game.
@@ -123,7 +123,11 @@ for lines in 1000000 10000000; do
     QT_QPA_PLATFORM=offscreen "$BUILD/bench/gui/gui_bench" "$lines" 5 || bench_status=$?
 done
 
+echo
+echo "== the study window against terzine-sim study on the same 20000 games"
+QT_QPA_PLATFORM=offscreen "$BUILD/bench/gui/studio_bench" --sim "$SIM" --games 20000 --runs 5 || bench_status=$?
+
 if ((bench_status != 0)); then
-    echo "engine_bench failed (status $bench_status): see the signature above"
+    echo "a benchmark failed (status $bench_status): see above"
 fi
 exit "$bench_status"
