@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -92,6 +93,20 @@ void CheckStudy(const TStudyOptions& o) {
     CheckOverrides(o.Settings);
 }
 
+// Building CLI11's options costs far more than a parse, so a parser serves
+// many inputs; but CLI11 2.1 keeps every option it parsed in its parse order
+// across parses, so each parser is replaced after a while.
+TCommandLineParser& Parser() {
+    constexpr int kParsesPerParser = 100000;
+    static std::unique_ptr<TCommandLineParser> parser;
+    static int parses = 0;
+    if (!parser || ++parses == kParsesPerParser) {
+        parser = std::make_unique<TCommandLineParser>();
+        parses = 0;
+    }
+    return *parser;
+}
+
 } // namespace
 
 // The user's settings file must never be found, let alone read: the
@@ -109,9 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<const char*> argv;
     for (const std::string& word : words)
         argv.push_back(word.c_str());
-    // Built once: building CLI11's options costs far more than a parse.
-    static TCommandLineParser parser;
-    const TCommandLine line = parser.Parse(static_cast<int>(argv.size()), argv.data());
+    const TCommandLine line = Parser().Parse(static_cast<int>(argv.size()), argv.data());
     switch (line.Command) {
     case TCommand::Help:
     case TCommand::Version:
