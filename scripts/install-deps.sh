@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev
   fonts-liberation xvfb xauth
   clang time
+  desktop-file-utils appstream man-db file dpkg-dev lintian
 )
 
 missing=()

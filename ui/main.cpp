@@ -1,4 +1,4 @@
-#include "ui/WindowLook.h"
+#include "ui/AppIdentity.h"
 #include "ui/fmMain.h"
 
 #include <QApplication>
@@ -6,8 +6,21 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
+
+constexpr const char* kUsage =
+    "Plays the Terzine betting method in a window: spins from the random draw, a spin\n"
+    "list file or the keypad, the figures of the game, its balance chart and a study.\n"
+    "Usage: terzine [OPTIONS]\n"
+    "\n"
+    "Options:\n"
+    "  -h,--help                   Print this help message and exit\n"
+    "  --version                   Display program version information and exit\n"
+    "\n"
+    "The window needs a display; without one, run it as: xvfb-run terzine\n"
+    "terzine-sim plays the same engine in a terminal.\n";
 
 bool IsSet(const char* name) {
     const char* value = std::getenv(name);
@@ -18,9 +31,27 @@ bool IsSet(const char* name) {
 // line that says what to do serves better.
 bool DisplayAvailable() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM"); }
 
+// --help and --version answer in the terminal, display or not; any other
+// argument is left to Qt.
+bool AnsweredInTerminal(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("terzine %s\n", TERZINE_VERSION);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // A full disk or a closed pipe makes the answer fail, and says so in the status.
+    if (AnsweredInTerminal(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
     if (!DisplayAvailable()) {
         std::fprintf(stderr, "terzine: no display (DISPLAY and WAYLAND_DISPLAY are unset); "
                              "start it on a desktop, or without one as: xvfb-run terzine\n");
@@ -30,7 +61,7 @@ int main(int argc, char** argv) {
     // not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(terzine::kApplicationTitle);
+    terzine::SetApplicationIdentity();
     terzine::TfrmMain window;
     window.show();
     return QApplication::exec();

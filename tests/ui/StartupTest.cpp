@@ -2,6 +2,8 @@
 // settings file, a later start, and settings that the controls cannot show.
 #include "UiTestSupport.h"
 
+#include "ui/AppIdentity.h"
+
 #include <QAbstractSlider>
 #include <QFile>
 #include <QLabel>
@@ -20,6 +22,7 @@ private slots:
     void unwritableSettingsFolderReportsAndStartsAnyway();
     void storedValuesOutsideControlRanges();
     void stopLevelsMetAtStartEndTheGameBeforeWindowShows();
+    void desktopEntryNameAndBuiltInIcon();
 };
 
 void StartupTest::firstStartShowsInfoBeforeWindowThenWritesFile() {
@@ -147,6 +150,18 @@ void StartupTest::stopLevelsMetAtStartEndTheGameBeforeWindowShows() {
     answerer.Forget();
     Control<QAction>(window, "Azzera1")->trigger();
     QCOMPARE(answerer.Texts(), QStringList({QStringLiteral("Hai Vinto"), QStringLiteral("Hai perso")}));
+}
+
+// The desktop ties the window to its menu entry by the entry's file name; the
+// icon must load from the program itself, at each size the theme gets.
+void StartupTest::desktopEntryNameAndBuiltInIcon() {
+    SetApplicationIdentity();
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.example.Terzine"));
+    const QIcon icon = QApplication::windowIcon();
+    for (const int size : {48, 128, 256}) {
+        QCOMPARE(QImage(QStringLiteral(":/icons/terzine-%1.png").arg(size)).size(), QSize(size, size));
+        QCOMPARE(icon.pixmap(QSize(size, size)).size(), QSize(size, size));
+    }
 }
 
 QTEST_MAIN(StartupTest)
