@@ -3,8 +3,11 @@
 #include "core/Text.h"
 #include "ui/GameView.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace terzine {
 
@@ -50,6 +53,39 @@ void TPanel::PlaceDocked() {
 void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit Clicked();
+}
+
+void TClickLabel::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit Clicked();
+        break;
+    default:
+        QLabel::keyPressEvent(event);
+    }
+}
+
+// A label draws no focus frame of its own; without one a keyboard user
+// could not tell that it has the focus.
+void TClickLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!hasFocus()) return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+}
+
+TFigureLabel::TFigureLabel(const QString& caption, QWidget* parent) : QLabel(parent), Caption(caption) {
+    setAccessibleName(Caption);
+}
+
+void TFigureLabel::SetFigure(const QString& text) {
+    if (text == this->text()) return;
+    setText(text);
+    setAccessibleName(text.isEmpty() ? Caption : Caption + QStringLiteral(": ") + text);
 }
 
 TStepSpinBox::TStepSpinBox(int minimum, int maximum, int32_t typedFallback, QWidget* parent)

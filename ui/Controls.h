@@ -36,7 +36,8 @@ private:
     std::vector<TDocked> Docked;
 };
 
-// A label that reports a click of the left mouse button.
+// A label that reports a click of the left mouse button, or Space or Enter
+// while it has the focus.
 class TClickLabel : public QLabel {
     Q_OBJECT
 public:
@@ -47,6 +48,22 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A label that shows one figure of the game. A screen reader reads a label
+// by its accessible name alone, so the name carries the caption and the
+// figure together ("Cassa: -12"), or the caption alone while it is blank.
+class TFigureLabel : public QLabel {
+    Q_OBJECT
+public:
+    TFigureLabel(const QString& caption, QWidget* parent);
+
+    void SetFigure(const QString& text);
+
+private:
+    QString Caption;
 };
 
 // An up-down control with its edit box in one widget. Every step that the

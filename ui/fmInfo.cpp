@@ -44,7 +44,10 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, with a caret to read by, while "Chiudi" keeps the first focus.
+    Memo1->setFocusPolicy(Qt::TabFocus);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo1->setAccessibleName(QStringLiteral("Informazioni"));
     QPalette memoColours = Memo1->palette();
     memoColours.setColor(QPalette::Base, kScrollBarColour);
     Memo1->setPalette(memoColours);

@@ -43,10 +43,6 @@ std::string LocalPath(const QString& name) { return QFile::encodeName(name).toSt
 
 std::string TextOf(const QLineEdit* box) { return box->text().toStdString(); }
 
-void SetTextIfChanged(QLabel* label, const QString& text) {
-    if (label->text() != text) label->setText(text);
-}
-
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), Game(*this, Rng) {
@@ -200,21 +196,21 @@ void TfrmMain::PaintNow() {
 void TfrmMain::PaintStreetCells() {
     const QString stake = QString::number(Shown.Stake);
     for (int street = 1; street <= TGame::kStreets; ++street) {
-        QLabel* cell = lblT[street];
+        TFigureLabel* cell = lblT[street];
         const bool played = Shown.Played[street];
         const QColor colour = played ? PureRed() : QColor(Qt::white);
         if (cell->palette().color(QPalette::Window) != colour) SetBackground(cell, colour);
-        SetTextIfChanged(cell, played ? stake : QString());
+        cell->SetFigure(played ? stake : QString());
     }
 }
 
 void TfrmMain::PaintFigures() {
-    SetTextIfChanged(lblBoules, QString::number(Shown.SpinCount));
-    SetTextIfChanged(lblPerdita, QString::number(Shown.MinBalance));
-    SetTextIfChanged(lblMaxCassa, QString::number(Shown.MaxBalance));
-    SetTextIfChanged(lblCassa, QString::number(Shown.Balance));
-    SetTextIfChanged(lblMaxPuntata, QString::number(Shown.MaxStakeSeen));
-    SetTextIfChanged(lblPartite, QString::number(Shown.AttackCount));
+    lblBoules->SetFigure(QString::number(Shown.SpinCount));
+    lblPerdita->SetFigure(QString::number(Shown.MinBalance));
+    lblMaxCassa->SetFigure(QString::number(Shown.MaxBalance));
+    lblCassa->SetFigure(QString::number(Shown.Balance));
+    lblMaxPuntata->SetFigure(QString::number(Shown.MaxStakeSeen));
+    lblPartite->SetFigure(QString::number(Shown.AttackCount));
 }
 
 // Runs at every refresh, so it writes a control only when what it shows

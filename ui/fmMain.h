@@ -26,6 +26,7 @@ class QTimer;
 namespace terzine {
 
 class TClickLabel;
+class TFigureLabel;
 class TIoError;
 class TPanel;
 class TSideWindows;
@@ -87,6 +88,7 @@ private:
     void BuildStakeControls(TPanel* panel);
     void BuildStopLevelControls(TPanel* panel);
     TPanel* BuildBottomBar(QWidget* parent);
+    void SetTabOrder();
 
     // The road of a spin.
     void tmrTimer();
@@ -171,17 +173,18 @@ private:
     QPushButton* cmdStop = nullptr;
     QLineEdit* txtEstratto = nullptr;
     QPushButton* cmdMan = nullptr;
+    QPushButton* Keypad[37] = {}; // indexed by number
     TSpinListView* lstEstratti = nullptr;
     TSpinListView* lstTerzine = nullptr;
     QPushButton* cmdAnnulla = nullptr;
 
-    QLabel* lblT[TGame::kStreets + 1] = {}; // indexed 1..12
-    QLabel* lblBoules = nullptr;
-    QLabel* lblCassa = nullptr;
-    QLabel* lblMaxCassa = nullptr;
-    QLabel* lblPerdita = nullptr;
-    QLabel* lblMaxPuntata = nullptr;
-    QLabel* lblPartite = nullptr;
+    TFigureLabel* lblT[TGame::kStreets + 1] = {}; // indexed 1..12
+    TFigureLabel* lblBoules = nullptr;
+    TFigureLabel* lblCassa = nullptr;
+    TFigureLabel* lblMaxCassa = nullptr;
+    TFigureLabel* lblPerdita = nullptr;
+    TFigureLabel* lblMaxPuntata = nullptr;
+    TFigureLabel* lblPartite = nullptr;
 
     QCheckBox* chkFerma = nullptr;
     QSlider* tb = nullptr;

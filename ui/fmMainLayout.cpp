@@ -46,15 +46,20 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint
     return label;
 }
 
-// A label of a fixed width whose text is aligned inside it.
-QLabel* MakeAlignedLabel(QWidget* parent, const char* name, const QString& text, QPoint at, int width,
-                         Qt::Alignment alignment, const QFont& font) {
-    auto* label = new QLabel(text, parent);
+// Gives a label a fixed width and aligns its text inside it.
+template <typename TLabel>
+TLabel* AlignLabel(TLabel* label, const char* name, QPoint at, int width, Qt::Alignment alignment,
+                   const QFont& font) {
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(font);
     label->setAlignment(alignment | Qt::AlignTop);
     label->setGeometry(at.x(), at.y(), width, label->sizeHint().height());
     return label;
+}
+
+QLabel* MakeAlignedLabel(QWidget* parent, const char* name, const QString& text, QPoint at, int width,
+                         Qt::Alignment alignment, const QFont& font) {
+    return AlignLabel(new QLabel(text, parent), name, at, width, alignment, font);
 }
 
 // A centred caption on a coloured band along the panel's top edge.
@@ -83,6 +88,13 @@ TPanel* MakePanel(QWidget* parent, const char* name, TPanel::TBevel bevel, QRect
     return panel;
 }
 
+// A spin box and its edit box go by the same name, whichever of the two a
+// screen reader lands on.
+void SetAccessibleNames(TStepSpinBox* box, const QString& name) {
+    box->setAccessibleName(name);
+    box->Editor()->setAccessibleName(name);
+}
+
 QColor ButtonShadow(const QWidget* widget) { return widget->palette().color(QPalette::Dark); }
 
 // The keypad's buttons were numbered as they were laid out, so 7-9 and
@@ -99,6 +111,14 @@ QPoint KeypadPosition(int number) {
     const int row = (number - 1) / 3;
     const int column = (number - 1) % 3;
     return {24 + 40 * column, 142 + 40 * row};
+}
+
+// What a screen reader says for a keypad button: the number and its colour,
+// which the button shows only as the colour of its text.
+QString KeypadAccessibleName(int number) {
+    if (number == 0) return QStringLiteral("0 zero");
+    const bool red = NumberColour[number] == kColourRed;
+    return QString::number(number) + (red ? QStringLiteral(" rosso") : QStringLiteral(" nero"));
 }
 
 QColor KeypadColour(int number, const QWidget* window) {
@@ -142,6 +162,8 @@ void TfrmMain::BuildWindow() {
     column->addWidget(bottom);
     setCentralWidget(client);
 
+    SetTabOrder();
+
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     if (const QScreen* screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - frameGeometry().center() + pos());
@@ -150,6 +172,7 @@ void TfrmMain::BuildWindow() {
 void TfrmMain::BuildMenu() {
     // Menus take the desktop's own font, as system menus do.
     menuBar()->setFont(QApplication::font());
+    menuBar()->setAccessibleName(QStringLiteral("Menu"));
     QMenu* menu = menuBar()->addMenu(QStringLiteral("&Menu"));
     menu->setObjectName(QStringLiteral("Importbubles1"));
     menu->setFont(QApplication::font());
@@ -188,9 +211,11 @@ TPanel* TfrmMain::BuildLeftPanel(QWidget* parent) {
     lstEstratti = new TSpinListView(Spins, TSpinListView::TColumn::Numbers, panel);
     lstEstratti->setObjectName(QStringLiteral("lstEstratti"));
     lstEstratti->setGeometry(340, 57, 129, 553);
+    lstEstratti->setAccessibleName(QStringLiteral("Numeri estratti"));
     lstTerzine = new TSpinListView(Spins, TSpinListView::TColumn::Streets, panel);
     lstTerzine->setObjectName(QStringLiteral("lstTerzine"));
     lstTerzine->setGeometry(476, 57, 59, 553);
+    lstTerzine->setAccessibleName(QStringLiteral("Terzine estratte"));
 
     cmdAnnulla = MakeButton(panel, "cmdAnnulla", QStringLiteral("Annulla"), {348, 623, 113, 41});
     connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmMain::cmdAnnullaClick);
@@ -213,6 +238,9 @@ void TfrmMain::BuildAutomaticPanel(TPanel* panel) {
     sb->setSingleStep(10);
     sb->setPageStep(100);
     sb->setValue(1000);
+    sb->setAccessibleName(QStringLiteral("Velocità"));
+    // Reached by Tab, yet a click leaves the focus where it was.
+    sb->setFocusPolicy(Qt::TabFocus);
     connect(sb, &QScrollBar::valueChanged, this, &TfrmMain::sbChange);
 
     MakeLabel(panel, "Label15", QStringLiteral("Min"), {9, 492});
@@ -227,6 +255,7 @@ void TfrmMain::BuildManualPanel(TPanel* panel) {
     txtEstratto = new QLineEdit(panel);
     txtEstratto->setObjectName(QStringLiteral("txtEstratto"));
     txtEstratto->setGeometry(24, 56, 49, 30);
+    txtEstratto->setAccessibleName(QStringLiteral("Numero estratto"));
     connect(txtEstratto, &QLineEdit::returnPressed, this, &TfrmMain::cmdManClick);
     cmdMan = MakeButton(panel, "cmdMan", QStringLiteral("Enter"), {80, 56, 65, 35});
     connect(cmdMan, &QPushButton::clicked, this, &TfrmMain::cmdManClick);
@@ -238,11 +267,13 @@ void TfrmMain::BuildKeypad(TPanel* panel) {
         auto* button = new QPushButton(QString::number(number), panel);
         button->setObjectName(KeypadButtonName(number));
         button->setGeometry(QRect(KeypadPosition(number), QSize(33, 33)));
-        // Keypad buttons never take the focus, so typing goes on in the
-        // entry box between clicks.
-        button->setFocusPolicy(Qt::NoFocus);
+        // A click leaves the focus where it was, so typing goes on in the
+        // entry box between clicks; the keyboard still reaches them by Tab.
+        button->setFocusPolicy(Qt::TabFocus);
         SetTextColour(button, KeypadColour(number, this));
+        button->setAccessibleName(KeypadAccessibleName(number));
         connect(button, &QPushButton::clicked, this, [this, number] { ManualSpin(number); });
+        Keypad[number] = button;
     }
 }
 
@@ -266,7 +297,7 @@ void TfrmMain::BuildStreetCells(TPanel* panel) {
         SetBackground(cell, Qt::white);
         QLabel* header = MakeTopBand(cell, "", QString::number(street), 22, font(), ButtonShadow(cell));
         SetTextColour(header, Qt::black);
-        auto* value = new QLabel(cell);
+        auto* value = new TFigureLabel(QStringLiteral("Terzina ") + QString::number(street), cell);
         value->setObjectName(QStringLiteral("lblT") + QString::number(street));
         value->setFont(WindowFont(24, true));
         value->setAlignment(Qt::AlignCenter);
@@ -284,7 +315,7 @@ void TfrmMain::BuildStatistics(TPanel* panel) {
         const char* CaptionName;
         const char* Caption;
         int Top;
-        QLabel** Value;
+        TFigureLabel** Value;
         const char* ValueName;
         int ValueLeft;
         int FontPixels;
@@ -304,8 +335,9 @@ void TfrmMain::BuildStatistics(TPanel* panel) {
         QLabel* caption = MakeLabel(panel, row.CaptionName, QString::fromLatin1(row.Caption), {0, row.Top}, rowFont);
         caption->move(kCaptionsEnd - caption->width(), row.Top);
         // A fixed width, so a changing figure never changes the layout.
-        *row.Value = MakeAlignedLabel(panel, row.ValueName, QStringLiteral("0"), {row.ValueLeft, row.Top},
-                                      kValueWidth, Qt::AlignLeft, rowFont);
+        auto* value = new TFigureLabel(QString::fromLatin1(row.Caption), panel);
+        value->SetFigure(QStringLiteral("0"));
+        *row.Value = AlignLabel(value, row.ValueName, {row.ValueLeft, row.Top}, kValueWidth, Qt::AlignLeft, rowFont);
     }
 }
 
@@ -339,6 +371,7 @@ void TfrmMain::BuildRiskControls(TPanel* panel) {
     tb->setPageStep(1);
     tb->setTickPosition(QSlider::TicksBelow);
     tb->setTickInterval(1);
+    tb->setAccessibleName(QStringLiteral("Livello di rischio"));
     connect(tb, &QSlider::valueChanged, this, &TfrmMain::tbChange);
 }
 
@@ -349,6 +382,7 @@ void TfrmMain::BuildStakeControls(TPanel* panel) {
     udBase->Editor()->setObjectName(QStringLiteral("txtPuntataBase"));
     udBase->SetTypingAllowed(false);
     udBase->setGeometry(256, 162, 36 + 16, 30);
+    SetAccessibleNames(udBase, QStringLiteral("Puntata base"));
     connect(udBase, &TStepSpinBox::UserStepped, this, &TfrmMain::udBaseStep);
 
     MakeAlignedLabel(panel, "Label47", QStringLiteral("Max puntata tappero"), {75, 203}, 172, Qt::AlignRight,
@@ -357,6 +391,7 @@ void TfrmMain::BuildStakeControls(TPanel* panel) {
     udMaxPuntata->setObjectName(QStringLiteral("udMaxPuntata"));
     udMaxPuntata->Editor()->setObjectName(QStringLiteral("txtMaxPuntata"));
     udMaxPuntata->setGeometry(256, 200, 36 + 16, 30);
+    SetAccessibleNames(udMaxPuntata, QStringLiteral("Max puntata tappero"));
     connect(udMaxPuntata, &TStepSpinBox::UserStepped, this, &TfrmMain::udMaxPuntataStep);
     connect(udMaxPuntata, &TStepSpinBox::TextChanged, this, &TfrmMain::txtMaxPuntataChange);
 }
@@ -367,18 +402,22 @@ void TfrmMain::BuildStopLevelControls(TPanel* panel) {
     txtStopWin = new QLineEdit(panel);
     txtStopWin->setObjectName(QStringLiteral("txtStopWin"));
     txtStopWin->setGeometry(254, 238, 54, 30);
+    txtStopWin->setAccessibleName(QStringLiteral("Stopwin"));
     connect(txtStopWin, &QLineEdit::returnPressed, this, &TfrmMain::cmdSWClick);
     cmdSW = MakeButton(panel, "cmdSW", QString(), {310, 238, 38, 33});
     cmdSW->setIcon(check);
+    cmdSW->setAccessibleName(QStringLiteral("Conferma Stopwin"));
     connect(cmdSW, &QPushButton::clicked, this, &TfrmMain::cmdSWClick);
 
     MakeLabel(panel, "Label28", QStringLiteral("Stoploss"), {176, 280});
     txtStoploss = new QLineEdit(panel);
     txtStoploss->setObjectName(QStringLiteral("txtStoploss"));
     txtStoploss->setGeometry(254, 278, 54, 30);
+    txtStoploss->setAccessibleName(QStringLiteral("Stoploss"));
     connect(txtStoploss, &QLineEdit::returnPressed, this, &TfrmMain::cmdSLClick);
     cmdSL = MakeButton(panel, "cmdSL", QString(), {310, 278, 38, 33});
     cmdSL->setIcon(check);
+    cmdSL->setAccessibleName(QStringLiteral("Conferma Stoploss"));
     connect(cmdSL, &QPushButton::clicked, this, &TfrmMain::cmdSLClick);
 }
 
@@ -393,10 +432,24 @@ TPanel* TfrmMain::BuildBottomBar(QWidget* parent) {
     Label19->setFont(link);
     SetTextColour(Label19, PureBlue());
     Label19->setCursor(Qt::PointingHandCursor);
+    Label19->setFocusPolicy(Qt::TabFocus);
+    Label19->setAccessibleDescription(QStringLiteral("Scrivi una e-mail"));
     Label19->move(56, 5);
     Label19->adjustSize();
     connect(Label19, &TClickLabel::Clicked, this, &TfrmMain::Label19Click);
     return bar;
+}
+
+// Tab follows the layout, panel by panel: automatic, manual with its keypad
+// from 0 to 36, the lists and "Annulla"; then the parameters and the contact
+// link of the bottom bar.
+void TfrmMain::SetTabOrder() {
+    QList<QWidget*> chain = {cmdImporta, cmdRandom, sb, cmdSimula, cmdStop, txtEstratto, cmdMan};
+    for (int number = 0; number < 37; ++number)
+        chain << Keypad[number];
+    chain << lstEstratti << lstTerzine << cmdAnnulla << chkFerma << tb << udBase << udMaxPuntata << txtStopWin
+          << cmdSW << txtStoploss << cmdSL << Label19;
+    for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 } // namespace terzine

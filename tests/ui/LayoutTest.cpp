@@ -191,7 +191,7 @@ void LayoutTest::keypadNamesPlacesAndColours() {
         QCOMPARE(button->text(), QString::number(key.Number));
         QCOMPARE(button->geometry(), QRect(key.Place, QSize(33, 33)));
         QCOMPARE(button->palette().color(QPalette::ButtonText), key.Colour);
-        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(button->focusPolicy(), Qt::TabFocus);
     }
     QCOMPARE(Control<QWidget>(*Window, "Panel5")->findChildren<QPushButton*>().size(), 37 + 1);
 }
