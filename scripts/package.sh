@@ -25,7 +25,7 @@ rm -f "$dir"/terzine_*.deb
 
 deb=$(ls "$dir"/terzine_*.deb)
 echo "=== $deb"
-dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+dpkg-deb --field "$deb"
 # Errors fail the build; warnings are printed to be read.
 lintian --fail-on error --info "$deb"
 echo "Install it with: apt-get install ./$deb"
