@@ -1,12 +1,137 @@
 #include "ui/fmGrafico.h"
 
+#include "core/TextFile.h"
+#include "ui/BalanceChart.h"
+#include "ui/Messages.h"
+#include "ui/WindowLook.h"
 #include "ui/fmMain.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QSvgGenerator>
+#include <QVBoxLayout>
+
 namespace terzine {
+namespace {
+
+const QString kPngFilter = QStringLiteral("Immagine PNG (*.png)");
+const QString kSvgFilter = QStringLiteral("Immagine SVG (*.svg)");
+
+QByteArray PngOf(const TBalanceChart& chart) {
+    const qreal ratio = chart.devicePixelRatioF();
+    QImage image(chart.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    {
+        QPainter painter(&image);
+        chart.Render(painter, chart.size());
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray SvgOf(const TBalanceChart& chart) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(chart.size());
+    generator.setViewBox(QRect(QPoint(0, 0), chart.size()));
+    generator.setTitle(QStringLiteral("Grafico"));
+    {
+        QPainter painter(&generator);
+        chart.Render(painter, chart.size());
+    }
+    return bytes;
+}
+
+} // namespace
 
 TfrmGrafico::TfrmGrafico(TfrmMain& main) : QWidget(nullptr, Qt::Window), Main(main) {
     setObjectName(QStringLiteral("frmGrafico"));
     setWindowTitle(QStringLiteral("Grafico"));
+    setFont(WindowFont(15, false));
+    resize(820, 480);
+
+    chtCassa = new TBalanceChart(Main.BalanceSeries(), this);
+    chtCassa->setObjectName(QStringLiteral("chtCassa"));
+    cmdTutto = new QPushButton(QStringLiteral("Tutto"), this);
+    cmdTutto->setObjectName(QStringLiteral("cmdTutto"));
+    cmdSalvaImmagine = new QPushButton(QStringLiteral("Salva immagine"), this);
+    cmdSalvaImmagine->setObjectName(QStringLiteral("cmdSalvaImmagine"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdTutto);
+    buttons->addWidget(cmdSalvaImmagine);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(chtCassa, 1);
+
+    connect(cmdTutto, &QPushButton::clicked, chtCassa, &TBalanceChart::ShowWholeGame);
+    connect(cmdSalvaImmagine, &QPushButton::clicked, this, &TfrmGrafico::cmdSalvaImmagineClick);
+    // The main window refreshes at most once a frame; a hidden chart waits
+    // for its next show.
+    connect(&Main, &TfrmMain::DisplayPainted, this, [this] {
+        if (isVisible()) FollowGame();
+    });
+}
+
+void TfrmGrafico::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FollowGame();
+}
+
+void TfrmGrafico::FollowGame() {
+    const TGame& game = Main.GameState();
+    chtCassa->Follow(game.StopWin, game.StopLoss);
+}
+
+void TfrmGrafico::cmdSalvaImmagineClick() {
+    const QString name = ChooseImageFile();
+    if (!name.isEmpty()) SaveImage(name);
+}
+
+QString TfrmGrafico::ChooseImageFile() {
+    QFileDialog sd(this);
+    sd.setObjectName(QStringLiteral("sdGrafico"));
+    sd.setAcceptMode(QFileDialog::AcceptSave);
+    sd.setFileMode(QFileDialog::AnyFile);
+    sd.setDirectory(QDir::currentPath());
+    sd.setNameFilters({kPngFilter, kSvgFilter});
+    // A name typed without an extension takes the chosen kind's.
+    sd.setDefaultSuffix(QStringLiteral("png"));
+    connect(&sd, &QFileDialog::filterSelected, &sd, [&sd](const QString& filter) {
+        sd.setDefaultSuffix(filter == kSvgFilter ? QStringLiteral("svg") : QStringLiteral("png"));
+    });
+    if (sd.exec() != QDialog::Accepted) return {};
+    return sd.selectedFiles().value(0);
+}
+
+// The kind follows the name's extension; any other extension is refused
+// rather than written as something its name does not say.
+void TfrmGrafico::SaveImage(const QString& name) {
+    const QString kind = QFileInfo(name).suffix().toLower();
+    if (kind != QStringLiteral("png") && kind != QStringLiteral("svg")) {
+        ShowPlainMessageBox(this, QStringLiteral("Il nome del file deve finire in .png o .svg"));
+        return;
+    }
+    const QByteArray bytes = kind == QStringLiteral("svg") ? SvgOf(*chtCassa) : PngOf(*chtCassa);
+    try {
+        WriteWholeFile(QFile::encodeName(name).toStdString(),
+                       std::string_view(bytes.constData(), bytes.size()));
+    } catch (const TIoError& error) {
+        ShowIoErrorBox(this, error);
+    }
 }
 
 } // namespace terzine

@@ -1,8 +1,11 @@
-// Writes a picture of the main window after a few dozen spins, or of the
-// study window after a small study:
+// Writes a picture of the main window after a few dozen spins, of the
+// study window after a small study, or of the chart window after a game of
+// a couple of thousand spins:
 //   ui_screenshot OUT.png
 //   ui_screenshot --studio OUT.png
+//   ui_screenshot --grafico OUT.png
 #include "ui/SideWindows.h"
+#include "ui/fmGrafico.h"
 #include "ui/fmMain.h"
 #include "ui/fmStudio.h"
 
@@ -41,12 +44,22 @@ QWidget& StudyWindowAfterASmallStudy(terzine::TfrmMain& window) {
     return studio;
 }
 
+// Long enough for the curve to wander and the attacks to show as bars.
+QWidget& ChartAfterAGame(terzine::TfrmMain& window) {
+    auto* random = window.findChild<QAbstractButton*>(QStringLiteral("cmdRandom"));
+    while (window.GameState().SpinCount < 2000) random->click();
+    terzine::TfrmGrafico& chart = window.SideWindows().ShowGrafico();
+    if (!QTest::qWaitForWindowExposed(&chart)) std::fprintf(stderr, "ui_screenshot: the chart was not shown\n");
+    return chart;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const bool studio = argc == 3 && std::strcmp(argv[1], "--studio") == 0;
-    if (argc != 2 && !studio) {
-        std::fprintf(stderr, "usage: ui_screenshot [--studio] OUT.png\n");
+    const bool grafico = argc == 3 && std::strcmp(argv[1], "--grafico") == 0;
+    if (argc != 2 && !studio && !grafico) {
+        std::fprintf(stderr, "usage: ui_screenshot [--studio | --grafico] OUT.png\n");
         return 2;
     }
     const char* out = argv[argc - 1];
@@ -64,8 +77,8 @@ int main(int argc, char** argv) {
     });
     closer.start(5);
 
-    if (studio) {
-        QWidget& shown = StudyWindowAfterASmallStudy(window);
+    if (studio || grafico) {
+        QWidget& shown = studio ? StudyWindowAfterASmallStudy(window) : ChartAfterAGame(window);
         QTest::qWait(100);
         if (shown.grab().save(QString::fromLocal8Bit(out))) return 0;
         std::fprintf(stderr, "ui_screenshot: cannot write %s\n", out);
