@@ -419,6 +419,8 @@ void TfrmMain::ConfirmStopLevel(QLineEdit* box, int32_t TGame::*level, const cha
         return;
     }
     Game.*level = value;
+    // Windows that draw the stop levels follow at the next frame.
+    MarkDisplayDirty();
     if (SaveSettingsReporting()) Notify(QString::fromUtf8(saved));
 }
 

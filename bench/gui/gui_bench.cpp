@@ -11,6 +11,7 @@
 // With --run-spins it makes SPINS spins with the window's own run (its
 // timer, event loop and coalesced painting) and reports the window's
 // history memory per spin and the process's peak memory.
+#include "ui/BalanceChart.h"
 #include "ui/SideWindows.h"
 #include "ui/fmGrafico.h"
 #include "ui/fmMain.h"
@@ -163,7 +164,7 @@ void MeasureWithChart(TfrmMain& window, int seconds) {
     exposing.start();
     while (!chart.windowHandle()->isExposed() && exposing.elapsed() < 5000) QCoreApplication::processEvents();
     const size_t listed = window.SpinHistory().NumberCount();
-    const double repaintMs = MedianMs(7, 5, [&] { chart.repaint(); });
+    const double repaintMs = MedianMs(7, 5, [&] { chart.Chart().repaint(); });
     const TRate rate = RunAtOneMillisecond(window, seconds);
     const double ratio = rate.Ticks > 0 ? rate.Spins / rate.Ticks : 0;
     // The slowest undo replays a whole stretch between checkpoints: take
