@@ -123,6 +123,7 @@ QWidget* TfrmStudio::BuildFields() {
         box->setObjectName(QString::fromLatin1(name));
         auto* label = new QLabel(QString::fromUtf8(caption), row);
         label->setBuddy(box);
+        box->setAccessibleName(label->text().remove(QLatin1Char('&')));
         layout->addWidget(label);
         layout->addWidget(box);
     };
@@ -133,6 +134,7 @@ QWidget* TfrmStudio::BuildFields() {
 
     cmbMetodo = new QComboBox(row);
     cmbMetodo->setObjectName(QStringLiteral("cmbMetodo"));
+    cmbMetodo->setAccessibleName(QStringLiteral("Metodo"));
     cmbMetodo->addItems({QStringLiteral("Automatico"), QStringLiteral("Manuale")});
     auto* methodLabel = new QLabel(QStringLiteral("&Metodo"), row);
     methodLabel->setBuddy(cmbMetodo);
@@ -157,12 +159,15 @@ QWidget* TfrmStudio::BuildProgress() {
     layout->setContentsMargins(0, 0, 0, 0);
     pbPartite = new QProgressBar(box);
     pbPartite->setObjectName(QStringLiteral("pbPartite"));
+    pbPartite->setAccessibleName(QStringLiteral("Avanzamento"));
     pbPartite->setRange(0, kProgressSteps);
     pbPartite->setValue(0);
     lblAvanzamento = new QLabel(box);
     lblAvanzamento->setObjectName(QStringLiteral("lblAvanzamento"));
+    lblAvanzamento->setAccessibleName(QStringLiteral("Partite giocate"));
     lblSeme = new QLabel(box);
     lblSeme->setObjectName(QStringLiteral("lblSeme"));
+    lblSeme->setAccessibleName(QStringLiteral("Seme usato"));
     lblSeme->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(pbPartite);
     layout->addWidget(lblAvanzamento);
@@ -176,6 +181,9 @@ QWidget* TfrmStudio::BuildResults() {
     layout->setContentsMargins(0, 0, 0, 0);
     txtReport = new QPlainTextEdit(box);
     txtReport->setObjectName(QStringLiteral("txtReport"));
+    txtReport->setAccessibleName(QStringLiteral("Report"));
+    // Tab moves on, so the window stays usable by keyboard alone.
+    txtReport->setTabChangesFocus(true);
     txtReport->setReadOnly(true);
     txtReport->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtReport->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -184,8 +192,10 @@ QWidget* TfrmStudio::BuildResults() {
     auto* charts = new QHBoxLayout;
     hstSaldoFinale = new THistogramView(QStringLiteral("Saldo finale"), box);
     hstSaldoFinale->setObjectName(QStringLiteral("hstSaldoFinale"));
+    hstSaldoFinale->setAccessibleName(QStringLiteral("Istogramma del saldo finale"));
     hstSaldoMinimo = new THistogramView(QStringLiteral("Saldo minimo"), box);
     hstSaldoMinimo->setObjectName(QStringLiteral("hstSaldoMinimo"));
+    hstSaldoMinimo->setAccessibleName(QStringLiteral("Istogramma del saldo minimo"));
     charts->addWidget(hstSaldoFinale);
     charts->addWidget(hstSaldoMinimo);
     layout->addLayout(charts, 2);
@@ -204,6 +214,7 @@ QWidget* TfrmStudio::BuildSaveButtons() {
     connect(cmdSalvaCsv, &QPushButton::clicked, this, &TfrmStudio::cmdSalvaCsvClick);
     lblSalvato = new QLabel(row);
     lblSalvato->setObjectName(QStringLiteral("lblSalvato"));
+    lblSalvato->setAccessibleName(QStringLiteral("File salvato"));
     layout->addWidget(cmdSalvaReport);
     layout->addWidget(cmdSalvaCsv);
     layout->addWidget(lblSalvato, 1);

@@ -5,6 +5,9 @@
 #include "UiTestSupport.h"
 
 #include "ui/Controls.h"
+#include "ui/SideWindows.h"
+#include "ui/fmGrafico.h"
+#include "ui/fmStudio.h"
 #include "ui/fmInfo.h"
 
 #include <QAccessible>
@@ -202,6 +205,9 @@ void KeyboardTest::everyControlHasAName() {
     ClickNumbers(Window(), {1, 4, 7, 10, 13, 16, 19, 22, 25});
     Window().PaintNow();
     QCOMPARE(UnnamedControls(Window()), QStringList());
+    // The windows opened from the menu, too.
+    QCOMPARE(UnnamedControls(Window().SideWindows().ShowGrafico()), QStringList());
+    QCOMPARE(UnnamedControls(Window().SideWindows().ShowStudio()), QStringList());
 }
 
 void KeyboardTest::namesSayWhatOnlyColourAndPlaceShow_data() {
