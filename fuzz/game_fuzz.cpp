@@ -44,7 +44,7 @@ struct TFuzzGame {
     terzine::TGame Game{Host, Rng};
     terzine::TSpinHistory Spins;
     // Short stretches between checkpoints, so that short inputs cross many.
-    terzine::TUndoHistory Undo{7};
+    terzine::TUndoHistory Undo{3};
     std::vector<TGameSnapshot> Before; // the game each listed spin found
 
     void Spin(uint8_t op) {
@@ -83,6 +83,10 @@ struct TFuzzGame {
     }
 };
 
+// Enough spins to cross dozens of undo checkpoints; more would only make
+// each input slower without reaching new states.
+constexpr size_t kMaxSpinsPerInput = 256;
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -96,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.Game.RiskLevel = in.Take<int32_t>();
     f.Game.ResetGame();
 
-    while (!in.Empty()) {
+    while (!in.Empty() && f.Before.size() < kMaxSpinsPerInput) {
         const uint8_t op = in.Take<uint8_t>();
         f.Host.Pause = (op & 0x80) != 0;
         switch (op & 0x7F) {
@@ -108,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 125: f.Game.StakeCap = in.Take<int32_t>(); break;
         case 126: f.Game.RiskLevel = in.Take<int32_t>(); break;
         case 127: // a stretch of spins, to cross checkpoints
-            for (int i = 0; i < 40; ++i) f.Spin(static_cast<uint8_t>(i * 7));
+            for (int i = 0; i < 16; ++i) f.Spin(static_cast<uint8_t>(i * 7));
             break;
         default: f.Spin(op & 0x7F);
         }

@@ -15,8 +15,9 @@ public:
     size_t size() const { return Count; }
     bool empty() const { return Count == 0; }
 
+    // Chunks are left uninitialised: every entry is written before it is read.
     void push_back(const T& value) {
-        if (Count == Chunks.size() * ChunkSize) Chunks.push_back(std::make_unique<Chunk>());
+        if (Count == Chunks.size() * ChunkSize) Chunks.push_back(std::make_unique_for_overwrite<Chunk>());
         (*Chunks[Count / ChunkSize])[Count % ChunkSize] = value;
         ++Count;
     }
