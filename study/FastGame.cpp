@@ -8,6 +8,7 @@
 
 #include <array>
 #include <limits>
+#include <utility>
 
 namespace terzine {
 namespace {
@@ -172,15 +173,18 @@ template <int K, class TDraw> bool SpinLanes(TLane* lanes, const TAutoRules& rul
     return false;
 }
 
+// SpinLanes for the number of active lanes, 1 .. kLanes.
+template <class TDraw, int... K>
+bool SpinActiveLanes(TLane* lanes, int active, const TAutoRules& rules, const TDraw& draw, uint64_t steps,
+                     std::integer_sequence<int, K...>) {
+    bool ended = false;
+    ((active == K + 1 && (ended = SpinLanes<K + 1>(lanes, rules, draw, steps), true)) || ...);
+    return ended;
+}
+
 template <class TDraw>
 bool SpinActiveLanes(TLane* lanes, int active, const TAutoRules& rules, const TDraw& draw, uint64_t steps) {
-    static_assert(kLanes == 4);
-    switch (active) {
-    case 4: return SpinLanes<4>(lanes, rules, draw, steps);
-    case 3: return SpinLanes<3>(lanes, rules, draw, steps);
-    case 2: return SpinLanes<2>(lanes, rules, draw, steps);
-    default: return SpinLanes<1>(lanes, rules, draw, steps);
-    }
+    return SpinActiveLanes(lanes, active, rules, draw, steps, std::make_integer_sequence<int, kLanes>{});
 }
 
 bool SpinActiveLanesCommon(TLane* lanes, int active, const TAutoRules& rules, uint64_t steps) {
