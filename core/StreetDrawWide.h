@@ -3,8 +3,8 @@
 // DrawDistinctStreets with 512-bit vectors, inline so that a caller playing
 // several games at once can interleave the draws of different games.
 // Only for processors where WideStreetDrawAvailable() holds; a caller that
-// inlines it must itself be compiled for kWideDrawTarget (or flattened into
-// a function that is).
+// inlines it must itself be compiled for TERZINE_WIDE_DRAW_TARGET (or be
+// flattened into a function that is).
 
 #include "core/Random.h"
 
@@ -67,6 +67,9 @@ constexpr auto kPreviousWord = [] {
     return t;
 }();
 
+constexpr __mmask8 kAll8 = 0xFF;
+constexpr __mmask16 kAll16 = 0xFFFF;
+
 // The streets (RandomInt(12)) of draws first .. first+15 from `seed`.
 __attribute__((target(TERZINE_WIDE_DRAW_TARGET))) inline __m512i StreetsOfDraws(__m512i seed, uint32_t first) {
     const __m512i mul = _mm512_loadu_si512(&kJump.Mul[first]);
@@ -74,9 +77,11 @@ __attribute__((target(TERZINE_WIDE_DRAW_TARGET))) inline __m512i StreetsOfDraws(
     const __m512i s = _mm512_add_epi32(_mm512_mullo_epi32(seed, mul), add);
     // The high half of 12 times each seed: even lanes from a 64-bit product
     // of their own, odd lanes from that of the seed shifted down.
+    // (The all-lanes masked forms say the same as the plain ones without
+    // GCC 12's false "uninitialized" warnings about their unused source.)
     const __m512i twelve = _mm512_set1_epi64(12);
-    const __m512i even = _mm512_srli_epi64(_mm512_mul_epu32(s, twelve), 32);
-    const __m512i odd = _mm512_mul_epu32(_mm512_srli_epi64(s, 32), twelve);
+    const __m512i even = _mm512_maskz_srli_epi64(kAll8, _mm512_maskz_mul_epu32(kAll8, s, twelve), 32);
+    const __m512i odd = _mm512_maskz_mul_epu32(kAll8, _mm512_maskz_srli_epi64(kAll8, s, 32), twelve);
     return _mm512_mask_blend_epi32(0xAAAA, even, odd);
 }
 
@@ -86,10 +91,10 @@ __attribute__((target(TERZINE_WIDE_DRAW_TARGET))) inline __m512i PrefixMarks(__m
     const __m512i zero = _mm512_setzero_si512();
     const __m512i previous = _mm512_load_si512(kPreviousWord.Index);
     marks = _mm512_or_si512(marks, _mm512_maskz_permutexvar_epi16(0xFFFFFFFEu, previous, marks));
-    marks = _mm512_or_si512(marks, _mm512_alignr_epi32(marks, zero, 15));
-    marks = _mm512_or_si512(marks, _mm512_alignr_epi32(marks, zero, 14));
-    marks = _mm512_or_si512(marks, _mm512_alignr_epi32(marks, zero, 12));
-    return _mm512_or_si512(marks, _mm512_alignr_epi32(marks, zero, 8));
+    marks = _mm512_or_si512(marks, _mm512_maskz_alignr_epi32(kAll16, marks, zero, 15));
+    marks = _mm512_or_si512(marks, _mm512_maskz_alignr_epi32(kAll16, marks, zero, 14));
+    marks = _mm512_or_si512(marks, _mm512_maskz_alignr_epi32(kAll16, marks, zero, 12));
+    return _mm512_or_si512(marks, _mm512_maskz_alignr_epi32(kAll16, marks, zero, 8));
 }
 
 inline uint32_t FinishOneByOne(TRandom& rng, uint32_t marks, uint32_t need) {

@@ -31,7 +31,8 @@ struct TAutoGamesRequest {
 // Plays games FirstGame .. FirstGame+Games-1, each exactly as PlayStudyGame
 // plays it with the automatic method, and appends to `results`, in game
 // order, every game before the first one that `stop` cut short. Returns
-// whether all the games were played.
+// whether all the games were played. Meant for a chunk of a study: every
+// result is held until the call returns.
 bool PlayAutoGames(const TAutoGamesRequest& request, const std::atomic<bool>& stop,
                    std::vector<TGameResult>& results);
 
