@@ -178,6 +178,8 @@ private:
         const uint64_t last = std::min(first + kGamesPerChunk, Config.Games);
         TChunk result;
         result.Games.reserve(last - first);
+        // Automatic games have a faster way of their own, several at a time;
+        // manual ones are played one by one with TGame.
         if (Config.Method == TMethod::Auto) {
             const TAutoGamesRequest request{Config.Settings, Config.MaxSpins, Config.Seed, first, last - first};
             result.Complete = PlayAutoGames(request, Stop, result.Games);
