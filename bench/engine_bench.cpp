@@ -8,10 +8,12 @@
 #include "core/Game.h"
 #include "core/Random.h"
 #include "core/StreetDraw.h"
+#include "study/FastGame.h"
 #include "study/SimRun.h"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -83,6 +85,26 @@ BENCHMARK(BM_DrawStreets<DrawDistinctStreetsPlain>)
     ->Name("BM_DrawDistinctStreetsPlain")
     ->Arg(9)
     ->Arg(12);
+
+// A study's automatic games with the default settings, several at a time on
+// one thread; items are spins. Argument 0 draws the streets the fastest way
+// this processor has, 1 the way every processor has.
+void BM_StudyAutoGames(benchmark::State& state) {
+    constexpr uint64_t kGames = 64;
+    const TDrawForm form = state.range(0) == 0 ? TDrawForm::Fastest : TDrawForm::Common;
+    const std::atomic<bool> stop{false};
+    std::vector<TGameResult> games;
+    uint64_t first = 0;
+    int64_t spins = 0;
+    for (auto _ : state) {
+        games.clear();
+        PlayAutoGames({TRunSettings{}, 100000, kSeed, first, kGames, form}, stop, games);
+        for (const TGameResult& game : games) spins += game.Spins;
+        first += kGames;
+    }
+    state.SetItemsProcessed(spins);
+}
+BENCHMARK(BM_StudyAutoGames)->Arg(0)->Arg(1);
 
 // ---------------------------------------------------------------------------
 // Signature

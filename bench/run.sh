@@ -80,7 +80,14 @@ study_two=""
 for ((i = 0; i < 3; i++)); do
     study_one=$(min "$(seconds "$SIM" "${study_args[@]}" --threads 1)" "$study_one")
     study_two=$(min "$(seconds "$SIM" "${study_args[@]}" --threads 2)" "$study_two")
+    # The floor again, in turn with the study, for their spins per second.
+    if [[ -n "$floor_best" ]]; then
+        floor_best=$(min "$(seconds "$BUILD/floor" "$SPINS" 1)" "$floor_best")
+    fi
 done
+
+# The study's own count of the spins it played, for its spins per second.
+study_spins=$("$SIM" "${study_args[@]}" --threads 1 | grep -o '"spins":[0-9]*' | cut -d: -f2)
 
 # peak_kib SPINS: maximum resident set size of an automatic run, in KiB.
 peak_kib() {
@@ -116,6 +123,16 @@ awk -v a="$study_one" -v b="$study_two" 'BEGIN {
     printf "study, 20000 games: %.3f s on 1 thread, %.3f s on 2: %.2fx (goal >= 1.8 on an idle machine: %s)\n",
         a, b, a / b, (a / b >= 1.8 ? "met" : "NOT met")
 }'
+
+if [[ -n "$floor_best" ]]; then
+    awk -v n="$study_spins" -v t="$study_one" -v fn="$SPINS" -v ft="$floor_best" 'BEGIN {
+        s = n / t / 1e6
+        f = fn / ft / 1e6
+        r = s / f
+        printf "study on 1 thread: %.1f million spins/s (%d spins in %.3f s), floor: %.1f million spins/s: %.2fx (goal >= 3: %s; stretch >= 4: %s)\n",
+            s, n, t, f, r, (r >= 3 ? "met" : "NOT met"), (r >= 4 ? "met" : "NOT met")
+    }'
+fi
 
 for lines in 1000000 10000000; do
     echo

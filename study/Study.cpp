@@ -2,6 +2,7 @@
 
 #include "core/Game.h"
 #include "core/Random.h"
+#include "study/FastGame.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -177,6 +178,13 @@ private:
         const uint64_t last = std::min(first + kGamesPerChunk, Config.Games);
         TChunk result;
         result.Games.reserve(last - first);
+        // Automatic games have a faster way of their own, several at a time;
+        // manual ones are played one by one with TGame.
+        if (Config.Method == TMethod::Auto) {
+            const TAutoGamesRequest request{Config.Settings, Config.MaxSpins, Config.Seed, first, last - first};
+            result.Complete = PlayAutoGames(request, Stop, result.Games);
+            return result;
+        }
         for (uint64_t index = first; index < last; ++index) {
             std::optional<TGameResult> game = StopRequested() ? std::nullopt : PlayStudyGame(Config, index, Stop);
             if (!game) {

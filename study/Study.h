@@ -39,7 +39,9 @@ uint32_t GameSeed(uint32_t studySeed, uint64_t index);
 
 // Plays game `index` from a new game after ResetGame until a stop or
 // `MaxSpins` spins. Returns nothing when `stop` was raised before the game
-// ended, since an interrupted game would bias the figures.
+// ended, since an interrupted game would bias the figures. This is the plain
+// TGame loop; RunStudy plays automatic games with PlayAutoGames
+// (study/FastGame.h), which must give exactly the same results.
 std::optional<TGameResult> PlayStudyGame(const TStudyConfig& config, uint64_t index,
                                          const std::atomic<bool>& stop);
 
