@@ -181,12 +181,15 @@ private:
         // Automatic games have a faster way of their own, several at a time;
         // manual ones are played one by one with TGame.
         if (Config.Method == TMethod::Auto) {
-            const TAutoGamesRequest request{Config.Settings, Config.MaxSpins, Config.Seed, first, last - first};
+            const TAutoGamesRequest request{Config.Settings, Config.MaxSpins, Config.Seed, Config.FirstGame + first,
+                                             last - first};
             result.Complete = PlayAutoGames(request, Stop, result.Games);
             return result;
         }
         for (uint64_t index = first; index < last; ++index) {
-            std::optional<TGameResult> game = StopRequested() ? std::nullopt : PlayStudyGame(Config, index, Stop);
+            std::optional<TGameResult> game =
+                StopRequested() ? std::nullopt
+                                : PlayStudyGame(Config, Config.FirstGame + index, Stop);
             if (!game) {
                 result.Complete = false;
                 break;
