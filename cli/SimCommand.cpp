@@ -20,7 +20,8 @@ void AddOptions(CLI::App& app, TSimOptions& o) {
     app.set_version_flag("--version", std::string("terzine-sim ") + TERZINE_VERSION);
 }
 
-// Options of the single run placed before `study` would be silently ignored.
+// Options of the single run placed before a subcommand would be silently
+// ignored.
 bool AnySingleRunOption(const CLI::App& app) {
     for (const CLI::Option* option : app.get_options())
         if (option->count() > 0) return true;
@@ -35,6 +36,7 @@ TCommandLineParser::TCommandLineParser()
           "terzine-sim")) {
     AddOptions(*App, Line.Run);
     Study = AddStudyCommand(*App, Line.Study);
+    Sweep = AddSweepCommand(*App, Line.Sweep);
 }
 
 TCommandLineParser::~TCommandLineParser() = default;
@@ -58,12 +60,13 @@ TCommandLine TCommandLineParser::Parse(int argc, const char* const* argv) {
         Line.Text = e.what();
         return Line;
     }
-    if (!Study->parsed()) return Line;
+    if (!Study->parsed() && !Sweep->parsed()) return Line;
+    const std::string name = Study->parsed() ? "study" : "sweep";
     if (AnySingleRunOption(*App)) {
         Line.Command = TCommand::BadInput;
-        Line.Text = "study: put its options after the word study";
+        Line.Text = name + ": put its options after the word " + name;
     } else {
-        Line.Command = TCommand::Study;
+        Line.Command = Study->parsed() ? TCommand::Study : TCommand::Sweep;
     }
     return Line;
 }

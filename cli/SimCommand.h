@@ -1,11 +1,12 @@
 #pragma once
 
 // terzine-sim's command line: the single run's options, the program with its
-// study subcommand, and the checks that need no file. Nothing here opens a
-// file, so any argument vector can be parsed and checked safely.
+// study and sweep subcommands, and the checks that need no file. Nothing here
+// opens a file, so any argument vector can be parsed and checked safely.
 
 #include "cli/CommandLine.h"
 #include "cli/StudyCommand.h"
+#include "cli/SweepCommand.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,17 +27,18 @@ struct TSimOptions {
     bool Json = false;
 };
 
-enum class TCommand { Run, Study, Help, Version, BadInput };
+enum class TCommand { Run, Study, Sweep, Help, Version, BadInput };
 
 struct TCommandLine {
     TCommand Command = TCommand::Run;
     TSimOptions Run;
     TStudyOptions Study;
+    TSweepOptions Sweep;
     // What to print for Help and Version; the one-line message for BadInput.
     std::string Text;
 };
 
-// The program's options and its study subcommand, built once; each Parse
+// The program's options and its subcommands, built once; each Parse
 // starts again from the defaults, so one parser can read many command lines.
 class TCommandLineParser {
   public:
@@ -52,6 +54,7 @@ class TCommandLineParser {
     TCommandLine Line;
     std::unique_ptr<CLI::App> App;
     const CLI::App* Study = nullptr;
+    const CLI::App* Sweep = nullptr;
 };
 
 TCommandLine ParseCommandLine(int argc, const char* const* argv);

@@ -18,7 +18,6 @@ namespace terzine {
 
 namespace {
 
-constexpr int kExitInterrupted = 130;
 constexpr uint64_t kMaxThreads = 1024;
 
 // The one piece of global state: a signal handler can reach nothing else.
@@ -27,27 +26,7 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the Ctrl+C flag must be s
 
 extern "C" void OnInterrupt(int) { InterruptRequested.store(true); }
 
-// Catches the first Ctrl+C for a clean stop; SA_RESETHAND lets a second one
-// end the program at once, should a game be very long.
-class TInterruptGuard {
-public:
-    TInterruptGuard() {
-        InterruptRequested.store(false);
-        struct sigaction action {};
-        action.sa_handler = OnInterrupt;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND;
-        ::sigaction(SIGINT, &action, &Previous);
-    }
-    ~TInterruptGuard() { ::sigaction(SIGINT, &Previous, nullptr); }
-    TInterruptGuard(const TInterruptGuard&) = delete;
-    TInterruptGuard& operator=(const TInterruptGuard&) = delete;
-
-    const std::atomic<bool>& Flag() const { return InterruptRequested; }
-
-private:
-    struct sigaction Previous {};
-};
+} // namespace
 
 uint64_t ParseCount(const std::string& text, uint64_t max, const char* what) {
     uint64_t value = 0;
@@ -61,50 +40,17 @@ uint64_t ParseCount(const std::string& text, uint64_t max, const char* what) {
     return value;
 }
 
+namespace {
+
 TStudyConfig ConfigFrom(const TStudyOptions& o) {
     TStudyConfig config = CheckStudyOptions(o);
     config.Settings = ResolveSettings(o.Settings);
     return config;
 }
 
-// One line on standard error, redrawn in place.
-class TProgressBar {
-public:
-    static constexpr int kWidth = 30;
-
-    void Draw(const TStudyProgress& p) {
-        const TProgressFigures figures = ProgressFigures(p);
-        const int filled = static_cast<int>(figures.Done * kWidth);
-        const std::string bar = std::string(filled, '#') + std::string(kWidth - filled, '.');
-        const std::string left = figures.SecondsLeft ? DurationText(*figures.SecondsLeft) : "?";
-        std::fprintf(stderr, "\r[%s] %llu/%llu games  %.2f M spins/s  %s left\x1b[K", bar.c_str(),
-                     static_cast<unsigned long long>(p.GamesDone), static_cast<unsigned long long>(p.GamesTotal),
-                     figures.SpinsPerSecond / 1e6, left.c_str());
-        std::fflush(stderr);
-        Drawn = true;
-    }
-
-    void Clear() {
-        if (!Drawn) return;
-        std::fputs("\r\x1b[K", stderr);
-        std::fflush(stderr);
-    }
-
-private:
-    bool Drawn = false;
-};
-
-// With the CSV rows on standard output the report goes to standard error, so
-// the two never mix.
-void WriteReport(const std::string& report, bool toStandardError) {
-    if (!toStandardError) return WriteWholeFile(TOutputFile::kStandardOutput, report);
-    std::fwrite(report.data(), 1, report.size(), stderr);
-    std::fflush(stderr);
-}
-
 int Run(const TStudyConfig& config, const TStudyOptions& o, TStudyCsvFile* csv) {
     TProgressBar progress;
-    const bool showProgress = !o.Quiet && ::isatty(STDERR_FILENO);
+    const bool showProgress = ShowProgress(o.Quiet);
     TStudyCallbacks callbacks;
     if (csv) callbacks.OnGame = [csv](const TGameResult& game) { csv->WriteRow(game); };
     if (showProgress) callbacks.OnProgress = [&progress](const TStudyProgress& p) { progress.Draw(p); };
@@ -122,6 +68,45 @@ int Run(const TStudyConfig& config, const TStudyOptions& o, TStudyCsvFile* csv) 
 }
 
 } // namespace
+
+TInterruptGuard::TInterruptGuard() {
+    InterruptRequested.store(false);
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    ::sigaction(SIGINT, &action, &Previous);
+}
+
+TInterruptGuard::~TInterruptGuard() { ::sigaction(SIGINT, &Previous, nullptr); }
+
+const std::atomic<bool>& TInterruptGuard::Flag() const { return InterruptRequested; }
+
+void TProgressBar::Draw(const TStudyProgress& p) {
+    const TProgressFigures figures = ProgressFigures(p);
+    const int filled = static_cast<int>(figures.Done * kWidth);
+    const std::string bar = std::string(filled, '#') + std::string(kWidth - filled, '.');
+    const std::string left = figures.SecondsLeft ? DurationText(*figures.SecondsLeft) : "?";
+    std::fprintf(stderr, "\r[%s] %llu/%llu games  %.2f M spins/s  %s left\x1b[K", bar.c_str(),
+                 static_cast<unsigned long long>(p.GamesDone), static_cast<unsigned long long>(p.GamesTotal),
+                 figures.SpinsPerSecond / 1e6, left.c_str());
+    std::fflush(stderr);
+    Drawn = true;
+}
+
+void TProgressBar::Clear() {
+    if (!Drawn) return;
+    std::fputs("\r\x1b[K", stderr);
+    std::fflush(stderr);
+}
+
+void WriteReport(const std::string& report, bool toStandardError) {
+    if (!toStandardError) return WriteWholeFile(TOutputFile::kStandardOutput, report);
+    std::fwrite(report.data(), 1, report.size(), stderr);
+    std::fflush(stderr);
+}
+
+bool ShowProgress(bool quiet) { return !quiet && ::isatty(STDERR_FILENO); }
 
 TStudyConfig CheckStudyOptions(const TStudyOptions& o) {
     if (!o.Games) throw TUsageError("study: --games is required");

@@ -6,6 +6,8 @@
 #include "cli/CommandLine.h"
 #include "study/Study.h"
 
+#include <atomic>
+#include <csignal>
 #include <optional>
 #include <string>
 
@@ -14,6 +16,8 @@ class App;
 }
 
 namespace terzine {
+
+constexpr int kExitInterrupted = 130;
 
 struct TStudyOptions {
     std::optional<std::string> Games;
@@ -32,6 +36,45 @@ CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& options);
 // Everything but the settings, which may come from a file, checked in the
 // order the messages are reported. Throws TUsageError.
 TStudyConfig CheckStudyOptions(const TStudyOptions& options);
+
+// What the study and the sweep share on the terminal.
+
+// `text` as a whole number from 1 to `max`; throws TUsageError naming `what`.
+uint64_t ParseCount(const std::string& text, uint64_t max, const char* what);
+
+// Catches the first Ctrl+C for a clean stop; SA_RESETHAND lets a second one
+// end the program at once, should a game be very long.
+class TInterruptGuard {
+  public:
+    TInterruptGuard();
+    ~TInterruptGuard();
+    TInterruptGuard(const TInterruptGuard&) = delete;
+    TInterruptGuard& operator=(const TInterruptGuard&) = delete;
+
+    const std::atomic<bool>& Flag() const;
+
+  private:
+    struct sigaction Previous {};
+};
+
+// One line on standard error, redrawn in place.
+class TProgressBar {
+  public:
+    static constexpr int kWidth = 30;
+
+    void Draw(const TStudyProgress& p);
+    void Clear();
+
+  private:
+    bool Drawn = false;
+};
+
+// A progress bar only on a terminal, unless --quiet.
+bool ShowProgress(bool quiet);
+
+// With the CSV on standard output the report goes to standard error, so the
+// two never mix. Throws TIoError.
+void WriteReport(const std::string& report, bool toStandardError);
 
 // Runs the study and writes its report; returns the exit status: 0, 1 when
 // the report or the CSV cannot be written, 2 for bad input, 130 after Ctrl+C.

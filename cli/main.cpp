@@ -182,6 +182,8 @@ int main(int argc, char** argv) {
         return Fail(kExitBadInput, line.Text);
     case TCommand::Study:
         return RunStudyCommand(line.Study);
+    case TCommand::Sweep:
+        return RunSweepCommand(line.Sweep);
     case TCommand::Run:
         break;
     }

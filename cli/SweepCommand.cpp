@@ -1,0 +1,121 @@
+#include "cli/SweepCommand.h"
+
+#include "core/TextFile.h"
+#include "study/SweepReport.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <memory>
+
+namespace terzine {
+
+namespace {
+
+// The option a setting's list is held in, const or not.
+template <typename TOptions> auto& ListOf(TOptions& o, TSweepSetting setting) {
+    switch (setting) {
+    case TSweepSetting::StopWin: return o.StopWin;
+    case TSweepSetting::StopLoss: return o.StopLoss;
+    case TSweepSetting::BaseStake: return o.BaseStake;
+    case TSweepSetting::StakeCap: return o.StakeCap;
+    case TSweepSetting::Risk: return o.Risk;
+    }
+    return o.Risk;
+}
+
+void AddListOption(CLI::App& sweep, TSweepOptions& o, TSweepSetting setting, const char* help) {
+    sweep.add_option(SweepOption(setting), ListOf(o.Study.Settings, setting), help)
+        ->each([&o, setting](const std::string&) {
+            if (std::find(o.Order.begin(), o.Order.end(), setting) == o.Order.end()) o.Order.push_back(setting);
+        });
+}
+
+std::vector<TSweepAxis> AxesFrom(const TSweepOptions& o) {
+    std::vector<TSweepAxis> axes;
+    for (const TSweepSetting setting : o.Order) {
+        const std::string option = SweepOption(setting);
+        // Each value is read exactly as `study` reads that setting.
+        auto parseValue = [&option](const std::string& text) { return ParseSetting(text, option.c_str()); };
+        axes.push_back({setting, ParseSweepList(*ListOf(o.Study.Settings, setting), option, parseValue)});
+    }
+    return axes;
+}
+
+int Run(const TSweepConfig& config, const TSweepOptions& o, TOutputFile* csv) {
+    TProgressBar progress;
+    std::function<void(const TStudyProgress&)> onProgress;
+    if (ShowProgress(o.Study.Quiet)) onProgress = [&progress](const TStudyProgress& p) { progress.Draw(p); };
+
+    TInterruptGuard interrupt;
+    const TSweepOutcome outcome = RunSweep(config, interrupt.Flag(), onProgress);
+    progress.Clear();
+
+    WriteReport(o.Study.Json ? SweepJson(config, outcome) : SweepText(config, outcome),
+                csv && csv->ToStandardOutput());
+    if (csv) {
+        csv->Write(SweepCsv(outcome));
+        csv->Commit();
+    }
+    return interrupt.Flag().load() ? kExitInterrupted : 0;
+}
+
+} // namespace
+
+CLI::App* AddSweepCommand(CLI::App& app, TSweepOptions& o) {
+    CLI::App* sweep = app.add_subcommand(
+        "sweep", "Plays the same games under every combination of lists of settings and compares them");
+    TStudyOptions& s = o.Study;
+    sweep->add_option("--games", s.Games, "games N of every cell (game i is seeded with seed + i)");
+    sweep->add_option("--max-spins", s.MaxSpins, "spins after which a game counts as unfinished (default 100000)");
+    sweep->add_option("--threads", s.Threads, "worker threads (default: the machine's hardware threads)");
+    sweep->add_option("--seed", s.Seed, "the sweep's seed S (0..4294967295); without it, from the clock");
+    sweep->add_option("--method", s.Method, "procedure that processes every spin: auto or manual (default auto)");
+    sweep->add_option("--settings", s.Settings.SettingsPath, "settings not swept come from this settings file");
+    const char* list = "LIST: a value, a comma list (8,16,32) or a range (1..10)";
+    AddListOption(*sweep, o, TSweepSetting::Risk, (std::string("risk levels; ") + list).c_str());
+    AddListOption(*sweep, o, TSweepSetting::StakeCap, (std::string("stake caps; ") + list).c_str());
+    AddListOption(*sweep, o, TSweepSetting::BaseStake, (std::string("base stakes; ") + list).c_str());
+    AddListOption(*sweep, o, TSweepSetting::StopWin, (std::string("stop-win levels; ") + list).c_str());
+    AddListOption(*sweep, o, TSweepSetting::StopLoss, (std::string("stop-loss amounts; ") + list).c_str());
+    sweep->add_flag("--json", s.Json, "the report as one JSON object, one entry per cell");
+    sweep->add_option("--csv", s.CsvPath, "one CSV row per cell; - for standard output");
+    sweep->add_flag("--quiet", s.Quiet, "no progress display");
+    sweep->footer("Cells are every combination of the lists, in grid order: the list given first varies "
+                  "slowest, the last fastest.");
+    return sweep;
+}
+
+TSweepConfig CheckSweepOptions(const TSweepOptions& o) {
+    if (!o.Study.Games) throw TUsageError("sweep: --games is required");
+    TSweepConfig config;
+    config.Study = CheckStudyOptions(o.Study);
+    std::vector<TSweepAxis> axes = AxesFrom(o);
+    // The grid's size is checked before the settings file is read.
+    TSweepGrid(TRunSettings{}, axes);
+    TSettingOptions unswept;
+    unswept.SettingsPath = o.Study.Settings.SettingsPath;
+    config.Grid = TSweepGrid(ResolveSettings(unswept), std::move(axes));
+    config.Study.Settings = config.Grid.Base();
+    return config;
+}
+
+int RunSweepCommand(const TSweepOptions& options) {
+    TSweepConfig config;
+    try {
+        config = CheckSweepOptions(options);
+    } catch (const std::exception& e) {
+        return Fail(kExitBadInput, e.what());
+    }
+    try {
+        // Opened once the input has passed every check, so bad input never
+        // leaves a file behind; a CSV that cannot be written fails at once.
+        std::unique_ptr<TOutputFile> csv;
+        if (options.Study.CsvPath) csv = std::make_unique<TOutputFile>(*options.Study.CsvPath);
+        return Run(config, options, csv.get());
+    } catch (const std::exception& e) {
+        return Fail(kExitRunFailed, e.what());
+    }
+}
+
+} // namespace terzine
