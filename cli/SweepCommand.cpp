@@ -24,11 +24,19 @@ template <typename TOptions> auto& ListOf(TOptions& o, TSweepSetting setting) {
     return o.Risk;
 }
 
-void AddListOption(CLI::App& sweep, TSweepOptions& o, TSweepSetting setting, const char* help) {
-    sweep.add_option(SweepOption(setting), ListOf(o.Study.Settings, setting), help)
-        ->each([&o, setting](const std::string&) {
-            if (std::find(o.Order.begin(), o.Order.end(), setting) == o.Order.end()) o.Order.push_back(setting);
-        });
+void AddListOption(CLI::App& sweep, TSweepOptions& o, TSweepSetting setting, const std::string& help) {
+    sweep.add_option(SweepOption(setting), ListOf(o.Study.Settings, setting),
+                     help + "; LIST: a value, a comma list (8,16,32) or a range (1..10)");
+}
+
+// CLI11 stores the options in the order they were declared; the grid takes
+// the order they were typed in.
+void TakeOrder(const CLI::App& sweep, std::vector<TSweepSetting>& order) {
+    order.clear();
+    for (const CLI::Option* option : sweep.parse_order()) {
+        const auto setting = SweepSettingOf(option->get_name());
+        if (setting && std::find(order.begin(), order.end(), *setting) == order.end()) order.push_back(*setting);
+    }
 }
 
 std::vector<TSweepAxis> AxesFrom(const TSweepOptions& o) {
@@ -72,15 +80,15 @@ CLI::App* AddSweepCommand(CLI::App& app, TSweepOptions& o) {
     sweep->add_option("--seed", s.Seed, "the sweep's seed S (0..4294967295); without it, from the clock");
     sweep->add_option("--method", s.Method, "procedure that processes every spin: auto or manual (default auto)");
     sweep->add_option("--settings", s.Settings.SettingsPath, "settings not swept come from this settings file");
-    const char* list = "LIST: a value, a comma list (8,16,32) or a range (1..10)";
-    AddListOption(*sweep, o, TSweepSetting::Risk, (std::string("risk levels; ") + list).c_str());
-    AddListOption(*sweep, o, TSweepSetting::StakeCap, (std::string("stake caps; ") + list).c_str());
-    AddListOption(*sweep, o, TSweepSetting::BaseStake, (std::string("base stakes; ") + list).c_str());
-    AddListOption(*sweep, o, TSweepSetting::StopWin, (std::string("stop-win levels; ") + list).c_str());
-    AddListOption(*sweep, o, TSweepSetting::StopLoss, (std::string("stop-loss amounts; ") + list).c_str());
+    AddListOption(*sweep, o, TSweepSetting::Risk, "risk levels");
+    AddListOption(*sweep, o, TSweepSetting::StakeCap, "stake caps");
+    AddListOption(*sweep, o, TSweepSetting::BaseStake, "base stakes");
+    AddListOption(*sweep, o, TSweepSetting::StopWin, "stop-win levels");
+    AddListOption(*sweep, o, TSweepSetting::StopLoss, "stop-loss amounts");
     sweep->add_flag("--json", s.Json, "the report as one JSON object, one entry per cell");
     sweep->add_option("--csv", s.CsvPath, "one CSV row per cell; - for standard output");
     sweep->add_flag("--quiet", s.Quiet, "no progress display");
+    sweep->parse_complete_callback([sweep, &o] { TakeOrder(*sweep, o.Order); });
     sweep->footer("Cells are every combination of the lists, in grid order: the list given first varies "
                   "slowest, the last fastest.");
     return sweep;
