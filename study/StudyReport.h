@@ -26,6 +26,10 @@ struct TInterval {
 // no trials.
 std::optional<TInterval> WilsonInterval(uint64_t hits, uint64_t trials);
 
+// The 95% interval of the mean net result per game (normal approximation,
+// sample variance over games); nothing for fewer than two games.
+std::optional<TInterval> MeanNetInterval(const TStudyStats& stats);
+
 struct TEndShare {
     uint64_t Games = 0;
     std::optional<double> Share;

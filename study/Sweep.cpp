@@ -1,6 +1,5 @@
 #include "study/Sweep.h"
 
-#include <cmath>
 #include <limits>
 
 namespace terzine {
@@ -65,22 +64,12 @@ TStudyConfig CellConfig(const TSweepConfig& config, uint64_t cell) {
     return study;
 }
 
-std::optional<TInterval> MeanBalanceInterval(const TStudyStats& stats) {
-    if (stats.Games < 2) return std::nullopt;
-    const long double n = static_cast<long double>(stats.Games);
-    const long double mean = static_cast<long double>(stats.BalanceSum) / n;
-    // The centred sum of squares of the loss is that of the balance too.
-    const long double variance = stats.Moments.LossLoss / (n - 1);
-    const long double half = kZ95 * std::sqrt(variance / n);
-    return TInterval{static_cast<double>(mean - half), static_cast<double>(mean + half)};
-}
-
 TSweepCell SummarizeCell(const TSweepConfig& config, uint64_t cell, const TStudyOutcome& outcome) {
     TSweepCell result;
     result.Index = cell;
     result.Config = CellConfig(config, cell);
     result.Summary = Summarize(result.Config, outcome);
-    result.MeanNetInterval = MeanBalanceInterval(outcome.Stats);
+    result.MeanNet = MeanNetInterval(outcome.Stats);
     return result;
 }
 

@@ -30,15 +30,11 @@ struct TSweepCell {
     uint64_t Index = 0;
     TStudyConfig Config;
     TStudySummary Summary;
-    // The mean final balance per game with its 95% interval (normal, with
-    // the games' sample variance).
-    std::optional<TInterval> MeanNetInterval;
+    // The 95% interval of the mean final balance per game.
+    std::optional<TInterval> MeanNet;
 };
 
 TSweepCell SummarizeCell(const TSweepConfig& config, uint64_t cell, const TStudyOutcome& outcome);
-
-// The 95% interval of the mean final balance; nothing under two games.
-std::optional<TInterval> MeanBalanceInterval(const TStudyStats& stats);
 
 struct TSweepOutcome {
     // The cells played, in grid order; after an interrupt the last one is

@@ -96,9 +96,9 @@ std::string ShareText(const TEndShare& share) {
 
 std::string MeanNetText(const TSweepCell& cell) {
     if (!cell.Summary.MeanBalance) return "-";
-    if (!cell.MeanNetInterval) return Format("%.2f", *cell.Summary.MeanBalance);
-    return Format("%.2f [%.2f, %.2f]", *cell.Summary.MeanBalance, cell.MeanNetInterval->Low,
-                  cell.MeanNetInterval->High);
+    if (!cell.MeanNet) return Format("%.2f", *cell.Summary.MeanBalance);
+    return Format("%.2f [%.2f, %.2f]", *cell.Summary.MeanBalance, cell.MeanNet->Low,
+                  cell.MeanNet->High);
 }
 
 std::string CostText(const TStudySummary& s) {
@@ -175,7 +175,7 @@ nlohmann::ordered_json CellJson(const TSweepCell& cell) {
     nlohmann::ordered_json j;
     j["cell"] = cell.Index;
     j.update(StudyJsonObject(cell.Config, cell.Summary));
-    j["final_balance_ci95"] = IntervalJson(cell.MeanNetInterval);
+    j["final_balance_ci95"] = IntervalJson(cell.MeanNet);
     j["cost_excludes_wheel"] = CostExcludesWheel(cell);
     return j;
 }
@@ -234,7 +234,7 @@ std::string CsvRow(const TSweepCell& cell) {
                              static_cast<unsigned long long>(s.Games), s.Partial ? 1 : 0);
     row += ShareFields(s.Ends[static_cast<int>(TGameEnd::Won)]) + ",";
     row += ShareFields(s.Ends[static_cast<int>(TGameEnd::Lost)]) + ",";
-    row += Number(s.MeanBalance) + "," + IntervalFields(cell.MeanNetInterval) + ",";
+    row += Number(s.MeanBalance) + "," + IntervalFields(cell.MeanNet) + ",";
     row += Number(s.CostPercent) + "," + IntervalFields(CostIntervalPercent(s)) + ",";
     row += std::string(CostExcludesWheel(cell) ? "1" : "0") + ",";
     row += (s.LowestBalanceP5 ? std::to_string(*s.LowestBalanceP5) : "") + "," + Number(MeanSpins(s)) + "\n";

@@ -176,26 +176,6 @@ TEST(SweepRunTest, AStopBeforeTheFirstGameLeavesNoCell) {
     EXPECT_TRUE(outcome.Cells.empty());
 }
 
-TEST(SweepFiguresTest, MeanNetIntervalUsesTheSampleVarianceOfTheBalance) {
-    TStudyStats stats;
-    EXPECT_EQ(MeanBalanceInterval(stats), std::nullopt);
-    for (const int64_t balance : {-10, 0, 10, 20}) {
-        TGameResult game;
-        game.Balance = balance;
-        game.Staked = 100;
-        stats.Add(game);
-        if (stats.Games == 1) {
-            EXPECT_EQ(MeanBalanceInterval(stats), std::nullopt);
-        }
-    }
-    // Mean 5, sample variance 500/3, standard error sqrt(500/12).
-    const double half = kZ95 * std::sqrt(500.0 / 12.0);
-    const auto interval = MeanBalanceInterval(stats);
-    ASSERT_TRUE(interval);
-    EXPECT_NEAR(interval->Low, 5 - half, 1e-9);
-    EXPECT_NEAR(interval->High, 5 + half, 1e-9);
-}
-
 TSweepCell CellWithCost(const TSweepConfig& config, uint64_t index, double cost, double error) {
     TSweepCell cell;
     cell.Index = index;
