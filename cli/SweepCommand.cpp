@@ -29,19 +29,24 @@ void AddListOption(CLI::App& sweep, TSweepOptions& o, TSweepSetting setting, con
                      help + "; LIST: a value, a comma list (8,16,32) or a range (1..10)");
 }
 
-// CLI11 stores the options in the order they were declared; the grid takes
-// the order they were typed in.
-void TakeOrder(const CLI::App& sweep, std::vector<TSweepSetting>& order) {
+// The grid takes the order the lists were typed in, which CLI11 keeps only
+// in its parse order; that one also holds the options of every earlier parse
+// of the same parser, which `first` skips.
+void TakeOrder(const CLI::App& sweep, size_t first, std::vector<TSweepSetting>& order) {
     order.clear();
-    for (const CLI::Option* option : sweep.parse_order()) {
-        const auto setting = SweepSettingOf(option->get_name());
+    const std::vector<CLI::Option*>& parsed = sweep.parse_order();
+    for (size_t i = first; i < parsed.size(); ++i) {
+        const auto setting = SweepSettingOf(parsed[i]->get_name());
         if (setting && std::find(order.begin(), order.end(), *setting) == order.end()) order.push_back(*setting);
     }
 }
 
-std::vector<TSweepAxis> AxesFrom(const TSweepOptions& o) {
+} // namespace
+
+std::vector<TSweepAxis> SweepAxes(const TSweepOptions& o) {
     std::vector<TSweepAxis> axes;
     for (const TSweepSetting setting : o.Order) {
+        if (!ListOf(o.Study.Settings, setting)) continue;
         const std::string option = SweepOption(setting);
         // Each value is read exactly as `study` reads that setting.
         auto parseValue = [&option](const std::string& text) { return ParseSetting(text, option.c_str()); };
@@ -49,6 +54,8 @@ std::vector<TSweepAxis> AxesFrom(const TSweepOptions& o) {
     }
     return axes;
 }
+
+namespace {
 
 int Run(const TSweepConfig& config, const TSweepOptions& o, TOutputFile* csv) {
     TProgressBar progress;
@@ -88,7 +95,9 @@ CLI::App* AddSweepCommand(CLI::App& app, TSweepOptions& o) {
     sweep->add_flag("--json", s.Json, "the report as one JSON object, one entry per cell");
     sweep->add_option("--csv", s.CsvPath, "one CSV row per cell; - for standard output");
     sweep->add_flag("--quiet", s.Quiet, "no progress display");
-    sweep->parse_complete_callback([sweep, &o] { TakeOrder(*sweep, o.Order); });
+    auto first = std::make_shared<size_t>(0);
+    sweep->preparse_callback([sweep, first](size_t) { *first = sweep->parse_order().size(); });
+    sweep->parse_complete_callback([sweep, first, &o] { TakeOrder(*sweep, *first, o.Order); });
     sweep->footer("Cells are every combination of the lists, in grid order: the list given first varies "
                   "slowest, the last fastest.");
     return sweep;
@@ -98,7 +107,7 @@ TSweepConfig CheckSweepOptions(const TSweepOptions& o) {
     if (!o.Study.Games) throw TUsageError("sweep: --games is required");
     TSweepConfig config;
     config.Study = CheckStudyOptions(o.Study);
-    std::vector<TSweepAxis> axes = AxesFrom(o);
+    std::vector<TSweepAxis> axes = SweepAxes(o);
     // The grid's size is checked before the settings file is read.
     TSweepGrid(TRunSettings{}, axes);
     TSettingOptions unswept;

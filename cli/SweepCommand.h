@@ -23,6 +23,10 @@ struct TSweepOptions {
 
 CLI::App* AddSweepCommand(CLI::App& app, TSweepOptions& options);
 
+// The lists, each checked and in the order given; reads no file. Throws
+// TUsageError or TSweepError.
+std::vector<TSweepAxis> SweepAxes(const TSweepOptions& options);
+
 // Everything checked and the settings file read; throws TUsageError,
 // TSweepError or TIoError.
 TSweepConfig CheckSweepOptions(const TSweepOptions& options);

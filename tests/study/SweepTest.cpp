@@ -100,22 +100,24 @@ TEST(SweepGridTest, RefusesMoreThanTheMostCellsAndASettingTwice) {
     EXPECT_THROW(TSweepGrid({}, {Axis(TSweepSetting::Risk, {})}), TSweepError);
 }
 
-TSweepConfig ConfigOf(const std::vector<std::string>& args) {
+TSweepConfig ConfigOf(TCommandLineParser& parser, const std::vector<std::string>& args) {
     std::vector<const char*> argv{"terzine-sim", "sweep"};
     for (const std::string& arg : args) argv.push_back(arg.c_str());
-    const TCommandLine line = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    const TCommandLine line = parser.Parse(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(line.Command, TCommand::Sweep) << line.Text;
     return CheckSweepOptions(line.Sweep);
 }
 
-// The axes follow the command line, not the order the options were declared.
+// The axes follow the command line, not the order the options were declared
+// nor that of an earlier command line read by the same parser.
 TEST(SweepOptionsTest, AxesComeInTheOrderGiven) {
-    for (const bool capFirst : {true, false}) {
+    TCommandLineParser parser;
+    for (const bool capFirst : {true, false, true}) {
         std::vector<std::string> args{"--games", "3", "--settings", "/dev/null"};
         const std::vector<std::string> cap{"--stake-cap", "16,32"}, risk{"--risk", "1..3"};
         for (const auto& option : capFirst ? std::vector{cap, risk} : std::vector{risk, cap})
             args.insert(args.end(), option.begin(), option.end());
-        const TSweepConfig config = ConfigOf(args);
+        const TSweepConfig config = ConfigOf(parser, args);
         ASSERT_EQ(config.Grid.Axes().size(), 2u);
         EXPECT_EQ(config.Grid.Axes()[0].Setting, capFirst ? TSweepSetting::StakeCap : TSweepSetting::Risk);
         EXPECT_EQ(config.Grid.Cells(), 6u);
