@@ -194,7 +194,7 @@ nlohmann::ordered_json GridJson(const TSweepConfig& config) {
 std::string SweepJson(const TSweepConfig& config, const TSweepOutcome& outcome) {
     nlohmann::ordered_json j;
     j["cells_total"] = config.Grid.Cells();
-    j["cells_done"] = outcome.Cells.size();
+    j["cells_reported"] = outcome.Cells.size();
     j["partial"] = outcome.Interrupted;
     j["games_per_cell"] = config.Study.Games;
     j["seed"] = config.Study.Seed;
