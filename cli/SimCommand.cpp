@@ -37,6 +37,7 @@ TCommandLineParser::TCommandLineParser()
     AddOptions(*App, Line.Run);
     Study = AddStudyCommand(*App, Line.Study);
     Sweep = AddSweepCommand(*App, Line.Sweep);
+    Merge = AddMergeCommand(*App, Line.Merge);
 }
 
 TCommandLineParser::~TCommandLineParser() = default;
@@ -60,13 +61,13 @@ TCommandLine TCommandLineParser::Parse(int argc, const char* const* argv) {
         Line.Text = e.what();
         return Line;
     }
-    if (!Study->parsed() && !Sweep->parsed()) return Line;
-    const std::string name = Study->parsed() ? "study" : "sweep";
+    const char* subcommand = Study->parsed() ? "study" : Sweep->parsed() ? "sweep" : Merge->parsed() ? "merge" : nullptr;
+    if (!subcommand) return Line;
     if (AnySingleRunOption(*App)) {
         Line.Command = TCommand::BadInput;
-        Line.Text = name + ": put its options after the word " + name;
+        Line.Text = std::string(subcommand) + ": put its options after the word " + subcommand;
     } else {
-        Line.Command = Study->parsed() ? TCommand::Study : TCommand::Sweep;
+        Line.Command = Study->parsed() ? TCommand::Study : Sweep->parsed() ? TCommand::Sweep : TCommand::Merge;
     }
     return Line;
 }

@@ -5,6 +5,7 @@
 // opens a file, so any argument vector can be parsed and checked safely.
 
 #include "cli/CommandLine.h"
+#include "cli/MergeCommand.h"
 #include "cli/StudyCommand.h"
 #include "cli/SweepCommand.h"
 
@@ -27,13 +28,14 @@ struct TSimOptions {
     bool Json = false;
 };
 
-enum class TCommand { Run, Study, Sweep, Help, Version, BadInput };
+enum class TCommand { Run, Study, Sweep, Merge, Help, Version, BadInput };
 
 struct TCommandLine {
     TCommand Command = TCommand::Run;
     TSimOptions Run;
     TStudyOptions Study;
     TSweepOptions Sweep;
+    TMergeOptions Merge;
     // What to print for Help and Version; the one-line message for BadInput.
     std::string Text;
 };
@@ -55,6 +57,7 @@ class TCommandLineParser {
     std::unique_ptr<CLI::App> App;
     const CLI::App* Study = nullptr;
     const CLI::App* Sweep = nullptr;
+    const CLI::App* Merge = nullptr;
 };
 
 TCommandLine ParseCommandLine(int argc, const char* const* argv);

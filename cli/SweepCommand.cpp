@@ -66,7 +66,7 @@ int Run(const TSweepConfig& config, const TSweepOptions& o, TOutputFile* csv) {
     const TSweepOutcome outcome = RunSweep(config, interrupt.Flag(), onProgress);
     progress.Clear();
 
-    WriteReport(o.Study.Json ? SweepJson(config, outcome) : SweepText(config, outcome),
+    WriteStudyReport(o.Study.Json ? SweepJson(config, outcome) : SweepText(config, outcome),
                 csv && csv->ToStandardOutput());
     if (csv) {
         csv->Write(SweepCsv(outcome));

@@ -173,6 +173,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case TCommand::Sweep:
         CheckSweep(line.Sweep);
         break;
+    case TCommand::Merge:
+        // Its only input is files, which are not opened here.
+        break;
     }
     return 0;
 }

@@ -14,6 +14,13 @@ struct TShardRange {
     uint64_t End = 0;
 };
 
+// Shard `Index` of `Count` of a study, and the games it plays.
+struct TShard {
+    uint64_t Index = 0;
+    uint64_t Count = 1;
+    TShardRange Games;
+};
+
 // index < count; computed in 128 bits, so any count of games up to 2^64 - 1
 // is split without overflow.
 inline TShardRange ShardGames(uint64_t index, uint64_t count, uint64_t games) {

@@ -193,6 +193,14 @@ std::string FigureRows(const TStudySummary& s) {
     return text;
 }
 
+std::string ShardLine(const TShard& shard) {
+    const auto number = [](uint64_t value) { return static_cast<unsigned long long>(value); };
+    std::string line = Format("Shard %llu/%llu: ", number(shard.Index), number(shard.Count));
+    if (shard.Games.First == shard.Games.End) return line + "no games (more shards than games)\n";
+    return line + Format("games %llu to %llu of the study, seeded as in the whole study\n",
+                         number(shard.Games.First), number(shard.Games.End - 1));
+}
+
 double SpinsPerSecond(const TStudySummary& s) { return s.Seconds > 0 ? ToDouble(s.TotalSpins) / s.Seconds : 0; }
 
 } // namespace
@@ -205,6 +213,7 @@ std::string StudyText(const TStudyConfig& config, const TStudySummary& s) {
     text += Format("Study: %llu games of at most %llu spins, method %s, seed %u (game i: seed + i)\n",
                    static_cast<unsigned long long>(s.Games), static_cast<unsigned long long>(config.MaxSpins),
                    MethodName(config.Method), config.Seed);
+    if (s.Shard) text += ShardLine(*s.Shard);
     text += "Settings: " + SettingsText(config.Settings) + "\n\n";
     text += EndRows(s) + "\n" + SpinRows(s) + "\n" + FigureRows(s) + "\n";
     text += Format("Elapsed: %.3f s, %.2f million spins/s, %u threads\n", s.Seconds, SpinsPerSecond(s) / 1e6,
@@ -268,6 +277,11 @@ nlohmann::ordered_json StudyJsonObject(const TStudyConfig& config, const TStudyS
     j["method"] = MethodName(config.Method);
     j["max_spins"] = config.MaxSpins;
     j["settings"] = SettingsJson(settings);
+    if (s.Shard)
+        j["shard"] = {{"index", s.Shard->Index},
+                      {"count", s.Shard->Count},
+                      {"first_game", s.Shard->Games.First},
+                      {"end_game", s.Shard->Games.End}};
     for (int end = 0; end < kGameEnds; ++end) j["ends"][GameEndKey(static_cast<TGameEnd>(end))] = EndJson(s.Ends[end]);
     j["spins_to_end"] = {{"won", SpinJson(s.WonSpins)}, {"lost", SpinJson(s.LostSpins)}};
     j["final_balance"] = {{"mean", OrNull(s.MeanBalance)}};

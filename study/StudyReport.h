@@ -3,6 +3,7 @@
 // The study's figures, derived from the gathered sums, as a text table or a
 // JSON object.
 
+#include "study/Shard.h"
 #include "study/Study.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -62,6 +63,8 @@ struct TStudySummary {
     std::optional<double> CostPercent, CostErrorPercent;
     double Seconds = 0;
     unsigned Threads = 1;
+    // Set for a report of one shard of a study.
+    std::optional<TShard> Shard;
 };
 
 TStudySummary Summarize(const TStudyConfig& config, const TStudyOutcome& outcome);

@@ -66,6 +66,11 @@ int TWideInt::MagnitudeBits() const {
     return 0;
 }
 
+std::optional<TBigInt> TWideInt::ToBigInt() const {
+    if (MagnitudeBits() > 127) return std::nullopt;
+    return static_cast<TBigInt>((TWord2{Words[1]} << 64) | Words[0]);
+}
+
 long double TWideInt::ToLongDouble() const {
     const TWideInt magnitude = IsNegative() ? -*this : *this;
     long double value = 0;

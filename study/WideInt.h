@@ -37,6 +37,8 @@ class TWideInt {
     bool IsNegative() const { return Words[kWords - 1] >> 63; }
     // The bits the magnitude takes: 0 for zero, 1 for 1 and -1.
     int MagnitudeBits() const;
+    // The value itself when its magnitude takes at most 127 bits.
+    std::optional<TBigInt> ToBigInt() const;
     // The value rounded to a long double.
     long double ToLongDouble() const;
 
