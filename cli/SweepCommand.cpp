@@ -57,14 +57,21 @@ std::vector<TSweepAxis> SweepAxes(const TSweepOptions& o) {
 
 namespace {
 
-int Run(const TSweepConfig& config, const TSweepOptions& o, TOutputFile* csv) {
+// Plays the sweep with the progress display and Ctrl+C handling; true in
+// `interrupted` when Ctrl+C was pressed.
+TSweepOutcome Play(const TSweepConfig& config, const TSweepOptions& o, TSweepCallbacks callbacks, bool& interrupted) {
     TProgressBar progress;
-    std::function<void(const TStudyProgress&)> onProgress;
-    if (ShowProgress(o.Study.Quiet)) onProgress = [&progress](const TStudyProgress& p) { progress.Draw(p); };
-
+    if (ShowProgress(o.Study.Quiet)) callbacks.OnProgress = [&progress](const TStudyProgress& p) { progress.Draw(p); };
     TInterruptGuard interrupt;
-    const TSweepOutcome outcome = RunSweep(config, interrupt.Flag(), onProgress);
+    TSweepOutcome outcome = RunSweep(config, interrupt.Flag(), callbacks);
     progress.Clear();
+    interrupted = interrupt.Flag().load();
+    return outcome;
+}
+
+int Run(const TSweepConfig& config, const TSweepOptions& o, TOutputFile* csv) {
+    bool interrupted = false;
+    const TSweepOutcome outcome = Play(config, o, {}, interrupted);
 
     WriteStudyReport(o.Study.Json ? SweepJson(config, outcome) : SweepText(config, outcome),
                 csv && csv->ToStandardOutput());
@@ -72,7 +79,25 @@ int Run(const TSweepConfig& config, const TSweepOptions& o, TOutputFile* csv) {
         csv->Write(SweepCsv(outcome));
         csv->Commit();
     }
-    return interrupt.Flag().load() ? kExitInterrupted : 0;
+    return interrupted ? kExitInterrupted : 0;
+}
+
+// Every cell's exact figures over the shard instead of a report. As for a
+// study, an interrupted shard writes none: merged, it would pass for whole.
+int RunPartial(const TSweepConfig& config, const TSweepOptions& o) {
+    TOutputFile out(*o.Study.PartialPath);
+    std::vector<TPartialCell> cells;
+    TSweepCallbacks callbacks;
+    callbacks.OnCell = [&cells, &config](uint64_t cell, const TStudyOutcome& outcome) {
+        cells.push_back({config.Grid.CellSettings(cell), outcome.Stats});
+    };
+    bool interrupted = false;
+    const TSweepOutcome outcome = Play(config, o, callbacks, interrupted);
+    if (interrupted || outcome.Interrupted)
+        return Fail(kExitInterrupted, "interrupted: " + out.Name() +
+                                          " was not written, since a partial file must hold its whole shard");
+    WritePartial(out, SweepPartialHeader(config, std::move(cells), outcome.Elapsed), nullptr);
+    return 0;
 }
 
 } // namespace
@@ -95,6 +120,9 @@ CLI::App* AddSweepCommand(CLI::App& app, TSweepOptions& o) {
     sweep->add_flag("--json", s.Json, "the report as one JSON object, one entry per cell");
     sweep->add_option("--csv", s.CsvPath, "one CSV row per cell; - for standard output");
     sweep->add_flag("--quiet", s.Quiet, "no progress display");
+    sweep->add_option("--shard", s.Shard, "every cell plays only shard K of N (K/N, 0 <= K < N) of the games");
+    sweep->add_option("--partial", s.PartialPath,
+                      "every cell's exact figures over the shard for terzine-sim merge, instead of a report");
     auto first = std::make_shared<size_t>(0);
     sweep->preparse_callback([sweep, first](size_t) { *first = sweep->parse_order().size(); });
     sweep->parse_complete_callback([sweep, first, &o] { TakeOrder(*sweep, *first, o.Order); });
@@ -105,8 +133,13 @@ CLI::App* AddSweepCommand(CLI::App& app, TSweepOptions& o) {
 
 TSweepConfig CheckSweepOptions(const TSweepOptions& o) {
     if (!o.Study.Games) throw TUsageError("sweep: --games is required");
+    if (o.Study.PartialPath && o.Study.Json)
+        throw TUsageError("sweep: --partial writes no report, so --json does not apply");
+    if (o.Study.PartialPath && o.Study.CsvPath)
+        throw TUsageError("sweep: --partial writes no report, so --csv does not apply");
     TSweepConfig config;
     config.Study = CheckStudyOptions(o.Study);
+    config.Shard = CheckShardOptions(o.Study, config.Study.Games);
     std::vector<TSweepAxis> axes = SweepAxes(o);
     // The grid's size is checked before the settings file is read.
     TSweepGrid(TRunSettings{}, axes);
@@ -127,12 +160,27 @@ int RunSweepCommand(const TSweepOptions& options) {
     try {
         // Opened once the input has passed every check, so bad input never
         // leaves a file behind; a CSV that cannot be written fails at once.
+        if (options.Study.PartialPath) return RunPartial(config, options);
         std::unique_ptr<TOutputFile> csv;
         if (options.Study.CsvPath) csv = std::make_unique<TOutputFile>(*options.Study.CsvPath);
         return Run(config, options, csv.get());
     } catch (const std::exception& e) {
         return Fail(kExitRunFailed, e.what());
     }
+}
+
+int WriteMergedSweep(const TMergedPartials& merged, bool json, const std::optional<std::string>& csvPath) {
+    const TSweepConfig config = MergedSweepConfig(merged);
+    const TSweepOutcome outcome = MergedSweepOutcome(config, merged);
+    // Opened before the report is written, so an unwritable CSV fails first.
+    std::unique_ptr<TOutputFile> csv;
+    if (csvPath) csv = std::make_unique<TOutputFile>(*csvPath);
+    WriteStudyReport(json ? SweepJson(config, outcome) : SweepText(config, outcome), csv && csv->ToStandardOutput());
+    if (csv) {
+        csv->Write(SweepCsv(outcome));
+        csv->Commit();
+    }
+    return 0;
 }
 
 } // namespace terzine

@@ -6,6 +6,8 @@
 #include "cli/StudyCommand.h"
 #include "study/Sweep.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace CLI {
@@ -34,5 +36,10 @@ TSweepConfig CheckSweepOptions(const TSweepOptions& options);
 // Returns the exit status: 0, 1 when the report or the CSV cannot be written,
 // 2 for bad input, 130 after Ctrl+C.
 int RunSweepCommand(const TSweepOptions& options);
+
+// The report, and the CSV when asked, of the whole sweep whose shards were
+// merged; returns 0. Throws TPartialError for a grid that does not read
+// back, TIoError when an output cannot be written.
+int WriteMergedSweep(const TMergedPartials& merged, bool json, const std::optional<std::string>& csvPath);
 
 } // namespace terzine

@@ -4,6 +4,7 @@
 // settings, so that the cells differ only by their settings and every
 // comparison between them is paired.
 
+#include "study/Partial.h"
 #include "study/StudyReport.h"
 #include "study/SweepGrid.h"
 
@@ -19,9 +20,12 @@ struct TSweepConfig {
     // unused, the grid's base stands in for them.
     TStudyConfig Study;
     TSweepGrid Grid;
+    // Set when every cell plays only this shard of its games.
+    std::optional<TShard> Shard;
 };
 
-// What `terzine-sim study` with the cell's settings would be given.
+// What `terzine-sim study` with the cell's settings (and shard) would be
+// given.
 TStudyConfig CellConfig(const TSweepConfig& config, uint64_t cell);
 
 // One played cell, summarised as soon as it ends: the full figures of a cell
@@ -44,10 +48,27 @@ struct TSweepOutcome {
     std::chrono::steady_clock::duration Elapsed{};
 };
 
+struct TSweepCallbacks {
+    // The games of every cell as one count, about ten times a second, on
+    // the calling thread.
+    std::function<void(const TStudyProgress&)> OnProgress;
+    // Each cell's full figures as it ends, before they are summarised.
+    std::function<void(uint64_t cell, const TStudyOutcome&)> OnCell;
+};
+
 // Plays the cells one after another, each on `config.Study.Threads` threads.
-// `onProgress` sees the games of every cell as one count, about ten times a
-// second, on the calling thread.
 TSweepOutcome RunSweep(const TSweepConfig& config, const std::atomic<bool>& stop,
-                       const std::function<void(const TStudyProgress&)>& onProgress = {});
+                       const TSweepCallbacks& callbacks = {});
+
+// The partial file of a sweep's shard: every cell's exact figures, in grid
+// order, and the grid itself, so that only shards of the same sweep merge.
+TPartialHeader SweepPartialHeader(const TSweepConfig& config, std::vector<TPartialCell> cells,
+                                  std::chrono::steady_clock::duration elapsed);
+
+// The sweep whose shards were merged, and its cells summarised as the whole
+// sweep would give them. Throws TPartialError when the grid does not read
+// back or disagrees with the cells.
+TSweepConfig MergedSweepConfig(const TMergedPartials& merged);
+TSweepOutcome MergedSweepOutcome(const TSweepConfig& config, const TMergedPartials& merged);
 
 } // namespace terzine

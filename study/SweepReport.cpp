@@ -67,6 +67,13 @@ std::string UnsweptSettingsText(const TSweepConfig& config) {
     return text.empty() ? "none" : text;
 }
 
+std::string ShardText(const TShard& shard) {
+    const auto number = [](uint64_t value) { return static_cast<unsigned long long>(value); };
+    const std::string line = Format("Shard %llu/%llu: ", number(shard.Index), number(shard.Count));
+    if (shard.Games.First == shard.Games.End) return line + "no games (more shards than games)\n";
+    return line + Format("games %llu to %llu of every cell\n", number(shard.Games.First), number(shard.Games.End - 1));
+}
+
 std::string HeaderText(const TSweepConfig& config, const TSweepOutcome& outcome) {
     const TStudyConfig& study = config.Study;
     std::string text;
@@ -80,6 +87,7 @@ std::string HeaderText(const TSweepConfig& config, const TSweepOutcome& outcome)
                    static_cast<unsigned long long>(config.Grid.Cells()), static_cast<unsigned long long>(study.Games),
                    static_cast<unsigned long long>(study.MaxSpins), MethodName(study.Method), study.Seed);
     text += "Every cell plays the same games (game i: seed + i), so the cells compare in pairs.\n";
+    if (config.Shard) text += ShardText(*config.Shard);
     for (size_t i = 0; i < config.Grid.Axes().size(); ++i) {
         const TSweepAxis& axis = config.Grid.Axes()[i];
         text += Format("%-12s %s%s\n", SweepOption(axis.Setting), ValuesText(axis.Values).c_str(),
@@ -180,13 +188,47 @@ nlohmann::ordered_json CellJson(const TSweepCell& cell) {
     return j;
 }
 
-nlohmann::ordered_json GridJson(const TSweepConfig& config) {
+std::optional<TSweepSetting> SweepSettingOfKey(const std::string& key) {
+    for (const TSweepSetting setting : {TSweepSetting::StopWin, TSweepSetting::StopLoss, TSweepSetting::BaseStake,
+                                        TSweepSetting::StakeCap, TSweepSetting::Risk})
+        if (key == SweepKey(setting)) return setting;
+    return std::nullopt;
+}
+
+} // namespace
+
+nlohmann::ordered_json SweepGridJson(const TSweepGrid& grid) {
     nlohmann::ordered_json axes = nlohmann::ordered_json::array();
-    for (const TSweepAxis& axis : config.Grid.Axes())
+    for (const TSweepAxis& axis : grid.Axes())
         axes.push_back({{"setting", SweepKey(axis.Setting)}, {"values", axis.Values}});
     return {{"order", "the first axis varies slowest, the last fastest"},
             {"axes", axes},
-            {"base_settings", SettingsJson(config.Grid.Base())}};
+            {"base_settings", SettingsJson(grid.Base())}};
+}
+
+TSweepGrid SweepGridFromJson(const nlohmann::json& json) {
+    TRunSettings base;
+    const nlohmann::json& settings = json.at("base_settings");
+    for (const char* key : {"stop_win", "stop_loss", "base_stake", "stake_cap", "risk"})
+        SettingOf(base, *SweepSettingOfKey(key)) = settings.at(key).get<int32_t>();
+    std::vector<TSweepAxis> axes;
+    for (const nlohmann::json& axis : json.at("axes")) {
+        const auto setting = SweepSettingOfKey(axis.at("setting").get<std::string>());
+        if (!setting) throw TSweepError("unknown setting " + axis.at("setting").dump());
+        const nlohmann::json& values = axis.at("values");
+        if (!values.is_array() || values.size() > kMaxSweepCells) throw TSweepError("a list is too long");
+        axes.push_back({*setting, values.get<std::vector<int32_t>>()});
+    }
+    return TSweepGrid(base, std::move(axes));
+}
+
+namespace {
+
+nlohmann::ordered_json ShardJson(const TShard& shard) {
+    return {{"index", shard.Index},
+            {"count", shard.Count},
+            {"first_game", shard.Games.First},
+            {"end_game", shard.Games.End}};
 }
 
 } // namespace
@@ -200,7 +242,8 @@ std::string SweepJson(const TSweepConfig& config, const TSweepOutcome& outcome) 
     j["seed"] = config.Study.Seed;
     j["method"] = MethodName(config.Study.Method);
     j["max_spins"] = config.Study.MaxSpins;
-    j["grid"] = GridJson(config);
+    if (config.Shard) j["shard"] = ShardJson(*config.Shard);
+    j["grid"] = SweepGridJson(config.Grid);
     j["wheel_cost_percent"] = kWheelCostPercent;
     nlohmann::ordered_json excluding = nlohmann::ordered_json::array();
     for (const TSweepCell& cell : outcome.Cells)

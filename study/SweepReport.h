@@ -6,6 +6,8 @@
 
 #include "study/Sweep.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 namespace terzine {
@@ -20,6 +22,11 @@ std::string SweepText(const TSweepConfig& config, const TSweepOutcome& outcome);
 // One line. Each cell holds the keys of `terzine-sim study --json` for its
 // settings; what depends on the machine is under "performance".
 std::string SweepJson(const TSweepConfig& config, const TSweepOutcome& outcome);
+
+// The grid as the JSON report and the partial files hold it, and back; the
+// latter throws TSweepError or a JSON error for a grid that does not read.
+nlohmann::ordered_json SweepGridJson(const TSweepGrid& grid);
+TSweepGrid SweepGridFromJson(const nlohmann::json& json);
 
 constexpr const char* kSweepCsvHeader =
     "cell,stop_win,stop_loss,base_stake,stake_cap,risk,games,partial,"

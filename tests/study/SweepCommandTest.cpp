@@ -96,6 +96,45 @@ TEST_F(SweepCommandTest, CsvToStandardOutputSendsTheReportToStandardError) {
     EXPECT_NE(run.Err.find("Sweep: 2 cells of 20 games"), std::string::npos) << run.Err;
 }
 
+json WithoutPerformance(json report) {
+    report.erase("performance");
+    for (json& cell : report["cells"]) cell.erase("performance");
+    return report;
+}
+
+// Shards played apart and merged, given in any order, report exactly what
+// the whole sweep reports; shards of another grid are refused.
+TEST_F(SweepCommandTest, ThreeShardsMergedEqualTheWholeSweep) {
+    const std::vector<std::string> sweep{"sweep", "--games", "50", "--seed", "4294967290", "--max-spins", "3000",
+                                         "--risk", "3,9", "--stake-cap", "8..9", "--quiet"};
+    std::vector<std::string> merge{"merge"};
+    for (int k = 0; k < 3; ++k) {
+        const std::string partial = OutFile("shard" + std::to_string(k) + ".json").string();
+        std::vector<std::string> args = sweep;
+        args.insert(args.end(), {"--shard", std::to_string(k) + "/3", "--partial", partial, "--threads",
+                                 std::to_string(k + 1)});
+        const TProcessResult run = Sim(args);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        merge.insert(merge.begin() + 1, partial);
+    }
+    std::vector<std::string> whole = sweep;
+    whole.insert(whole.end(), {"--json", "--csv", OutFile("whole.csv").string()});
+    const json expected = ParsedRun(whole);
+    merge.insert(merge.end(), {"--json", "--csv", OutFile("merged.csv").string()});
+    const json merged = ParsedRun(merge);
+    EXPECT_EQ(WithoutPerformance(merged), WithoutPerformance(expected));
+    EXPECT_EQ(ReadFile(OutFile("merged.csv")), ReadFile(OutFile("whole.csv")));
+
+    std::vector<std::string> other = sweep;
+    other[other.size() - 2] = "8,10"; // another --stake-cap list
+    other.insert(other.end(), {"--shard", "2/3", "--partial", OutFile("other.json").string()});
+    ASSERT_EQ(Sim(other).Status, 0);
+    const TProcessResult refused =
+        Sim({"merge", OutFile("shard0.json").string(), OutFile("shard1.json").string(), OutFile("other.json").string()});
+    EXPECT_EQ(refused.Status, 2);
+    EXPECT_NE(refused.Err.find("different grids"), std::string::npos) << refused.Err;
+}
+
 struct TBadCase {
     const char* Name;
     std::vector<std::string> Args;
@@ -117,6 +156,8 @@ TEST_F(SweepCommandTest, BadInputExitsTwoWithOneLineNamingTheOptionAndLeavesNoFi
         {"too many cells", {"sweep", "--games", "5", "--risk", "1..1000", "--stop-win", "1..101", "--csv", csv}},
         {"zero threads", {"sweep", "--games", "5", "--threads", "0", "--csv", csv}},
         {"missing settings file", {"sweep", "--games", "5", "--settings", (Base / "none.ini").string(), "--csv", csv}},
+        {"bad shard", {"sweep", "--games", "5", "--shard", "3/3", "--csv", csv}},
+        {"partial with csv", {"sweep", "--games", "5", "--partial", OutFile("p.json").string(), "--csv", csv}},
         {"single-run option before sweep", {"--seed", "1", "sweep", "--games", "5", "--csv", csv}},
     };
     for (const TBadCase& c : cases) {
