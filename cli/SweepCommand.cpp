@@ -15,16 +15,22 @@ namespace {
 // The option a setting's list is held in, const or not.
 template <typename TOptions> auto& ListOf(TOptions& o, TSweepSetting setting) {
     switch (setting) {
-    case TSweepSetting::StopWin: return o.StopWin;
-    case TSweepSetting::StopLoss: return o.StopLoss;
-    case TSweepSetting::BaseStake: return o.BaseStake;
-    case TSweepSetting::StakeCap: return o.StakeCap;
-    case TSweepSetting::Risk: return o.Risk;
+    case TSweepSetting::StopWin:
+        return o.StopWin;
+    case TSweepSetting::StopLoss:
+        return o.StopLoss;
+    case TSweepSetting::BaseStake:
+        return o.BaseStake;
+    case TSweepSetting::StakeCap:
+        return o.StakeCap;
+    case TSweepSetting::Risk:
+        return o.Risk;
     }
     return o.Risk;
 }
 
-void AddListOption(CLI::App& sweep, TSweepOptions& o, TSweepSetting setting, const std::string& help) {
+void AddListOption(CLI::App& sweep, TSweepOptions& o, TSweepSetting setting,
+                   const std::string& help) {
     sweep.add_option(SweepOption(setting), ListOf(o.Study.Settings, setting),
                      help + "; LIST: a value, a comma list (8,16,32) or a range (1..10)");
 }
@@ -37,7 +43,8 @@ void TakeOrder(const CLI::App& sweep, size_t first, std::vector<TSweepSetting>& 
     const std::vector<CLI::Option*>& parsed = sweep.parse_order();
     for (size_t i = first; i < parsed.size(); ++i) {
         const auto setting = SweepSettingOf(parsed[i]->get_name());
-        if (setting && std::find(order.begin(), order.end(), *setting) == order.end()) order.push_back(*setting);
+        if (setting && std::find(order.begin(), order.end(), *setting) == order.end())
+            order.push_back(*setting);
     }
 }
 
@@ -49,8 +56,11 @@ std::vector<TSweepAxis> SweepAxes(const TSweepOptions& o) {
         if (!ListOf(o.Study.Settings, setting)) continue;
         const std::string option = SweepOption(setting);
         // Each value is read exactly as `study` reads that setting.
-        auto parseValue = [&option](const std::string& text) { return ParseSetting(text, option.c_str()); };
-        axes.push_back({setting, ParseSweepList(*ListOf(o.Study.Settings, setting), option, parseValue)});
+        auto parseValue = [&option](const std::string& text) {
+            return ParseSetting(text, option.c_str());
+        };
+        axes.push_back(
+            {setting, ParseSweepList(*ListOf(o.Study.Settings, setting), option, parseValue)});
     }
     return axes;
 }
@@ -59,9 +69,11 @@ namespace {
 
 // Plays the sweep with the progress display and Ctrl+C handling; true in
 // `interrupted` when Ctrl+C was pressed.
-TSweepOutcome Play(const TSweepConfig& config, const TSweepOptions& o, TSweepCallbacks callbacks, bool& interrupted) {
+TSweepOutcome Play(const TSweepConfig& config, const TSweepOptions& o, TSweepCallbacks callbacks,
+                   bool& interrupted) {
     TProgressBar progress;
-    if (ShowProgress(o.Study.Quiet)) callbacks.OnProgress = [&progress](const TStudyProgress& p) { progress.Draw(p); };
+    if (ShowProgress(o.Study.Quiet))
+        callbacks.OnProgress = [&progress](const TStudyProgress& p) { progress.Draw(p); };
     TInterruptGuard interrupt;
     TSweepOutcome outcome = RunSweep(config, interrupt.Flag(), callbacks);
     progress.Clear();
@@ -74,7 +86,7 @@ int Run(const TSweepConfig& config, const TSweepOptions& o, TOutputFile* csv) {
     const TSweepOutcome outcome = Play(config, o, {}, interrupted);
 
     WriteStudyReport(o.Study.Json ? SweepJson(config, outcome) : SweepText(config, outcome),
-                csv && csv->ToStandardOutput());
+                     csv && csv->ToStandardOutput());
     if (csv) {
         csv->Write(SweepCsv(outcome));
         csv->Commit();
@@ -94,8 +106,9 @@ int RunPartial(const TSweepConfig& config, const TSweepOptions& o) {
     bool interrupted = false;
     const TSweepOutcome outcome = Play(config, o, callbacks, interrupted);
     if (interrupted || outcome.Interrupted)
-        return Fail(kExitInterrupted, "interrupted: " + out.Name() +
-                                          " was not written, since a partial file must hold its whole shard");
+        return Fail(kExitInterrupted,
+                    "interrupted: " + out.Name() +
+                        " was not written, since a partial file must hold its whole shard");
     WritePartial(out, SweepPartialHeader(config, std::move(cells), outcome.Elapsed), nullptr);
     return 0;
 }
@@ -104,14 +117,20 @@ int RunPartial(const TSweepConfig& config, const TSweepOptions& o) {
 
 CLI::App* AddSweepCommand(CLI::App& app, TSweepOptions& o) {
     CLI::App* sweep = app.add_subcommand(
-        "sweep", "Plays the same games under every combination of lists of settings and compares them");
+        "sweep",
+        "Plays the same games under every combination of lists of settings and compares them");
     TStudyOptions& s = o.Study;
     sweep->add_option("--games", s.Games, "games N of every cell (game i is seeded with seed + i)");
-    sweep->add_option("--max-spins", s.MaxSpins, "spins after which a game counts as unfinished (default 100000)");
-    sweep->add_option("--threads", s.Threads, "worker threads (default: the machine's hardware threads)");
-    sweep->add_option("--seed", s.Seed, "the sweep's seed S (0..4294967295); without it, from the clock");
-    sweep->add_option("--method", s.Method, "procedure that processes every spin: auto or manual (default auto)");
-    sweep->add_option("--settings", s.Settings.SettingsPath, "settings not swept come from this settings file");
+    sweep->add_option("--max-spins", s.MaxSpins,
+                      "spins after which a game counts as unfinished (default 100000)");
+    sweep->add_option("--threads", s.Threads,
+                      "worker threads (default: the machine's hardware threads)");
+    sweep->add_option("--seed", s.Seed,
+                      "the sweep's seed S (0..4294967295); without it, from the clock");
+    sweep->add_option("--method", s.Method,
+                      "procedure that processes every spin: auto or manual (default auto)");
+    sweep->add_option("--settings", s.Settings.SettingsPath,
+                      "settings not swept come from this settings file");
     AddListOption(*sweep, o, TSweepSetting::Risk, "risk levels");
     AddListOption(*sweep, o, TSweepSetting::StakeCap, "stake caps");
     AddListOption(*sweep, o, TSweepSetting::BaseStake, "base stakes");
@@ -120,14 +139,17 @@ CLI::App* AddSweepCommand(CLI::App& app, TSweepOptions& o) {
     sweep->add_flag("--json", s.Json, "the report as one JSON object, one entry per cell");
     sweep->add_option("--csv", s.CsvPath, "one CSV row per cell; - for standard output");
     sweep->add_flag("--quiet", s.Quiet, "no progress display");
-    sweep->add_option("--shard", s.Shard, "every cell plays only shard K of N (K/N, 0 <= K < N) of the games");
-    sweep->add_option("--partial", s.PartialPath,
-                      "every cell's exact figures over the shard for terzine-sim merge, instead of a report");
+    sweep->add_option("--shard", s.Shard,
+                      "every cell plays only shard K of N (K/N, 0 <= K < N) of the games");
+    sweep->add_option(
+        "--partial", s.PartialPath,
+        "every cell's exact figures over the shard for terzine-sim merge, instead of a report");
     auto first = std::make_shared<size_t>(0);
     sweep->preparse_callback([sweep, first](size_t) { *first = sweep->parse_order().size(); });
     sweep->parse_complete_callback([sweep, first, &o] { TakeOrder(*sweep, *first, o.Order); });
-    sweep->footer("Cells are every combination of the lists, in grid order: the list given first varies "
-                  "slowest, the last fastest.");
+    sweep->footer(
+        "Cells are every combination of the lists, in grid order: the list given first varies "
+        "slowest, the last fastest.");
     return sweep;
 }
 
@@ -169,13 +191,15 @@ int RunSweepCommand(const TSweepOptions& options) {
     }
 }
 
-int WriteMergedSweep(const TMergedPartials& merged, bool json, const std::optional<std::string>& csvPath) {
+int WriteMergedSweep(const TMergedPartials& merged, bool json,
+                     const std::optional<std::string>& csvPath) {
     const TSweepConfig config = MergedSweepConfig(merged);
     const TSweepOutcome outcome = MergedSweepOutcome(config, merged);
     // Opened before the report is written, so an unwritable CSV fails first.
     std::unique_ptr<TOutputFile> csv;
     if (csvPath) csv = std::make_unique<TOutputFile>(*csvPath);
-    WriteStudyReport(json ? SweepJson(config, outcome) : SweepText(config, outcome), csv && csv->ToStandardOutput());
+    WriteStudyReport(json ? SweepJson(config, outcome) : SweepText(config, outcome),
+                     csv && csv->ToStandardOutput());
     if (csv) {
         csv->Write(SweepCsv(outcome));
         csv->Commit();

@@ -40,6 +40,7 @@ int RunSweepCommand(const TSweepOptions& options);
 // The report, and the CSV when asked, of the whole sweep whose shards were
 // merged; returns 0. Throws TPartialError for a grid that does not read
 // back, TIoError when an output cannot be written.
-int WriteMergedSweep(const TMergedPartials& merged, bool json, const std::optional<std::string>& csvPath);
+int WriteMergedSweep(const TMergedPartials& merged, bool json,
+                     const std::optional<std::string>& csvPath);
 
 } // namespace terzine

@@ -14,23 +14,31 @@ constexpr uint64_t kMax64 = std::numeric_limits<uint64_t>::max();
 
 // A sweep of INT64_MAX games a cell overflows the counts of a progress bar;
 // they stop at the largest value instead.
-uint64_t SaturatedProduct(uint64_t a, uint64_t b) { return b && a > kMax64 / b ? kMax64 : a * b; }
-uint64_t SaturatedSum(uint64_t a, uint64_t b) { return a > kMax64 - b ? kMax64 : a + b; }
+uint64_t SaturatedProduct(uint64_t a, uint64_t b) {
+    return b && a > kMax64 / b ? kMax64 : a * b;
+}
+uint64_t SaturatedSum(uint64_t a, uint64_t b) {
+    return a > kMax64 - b ? kMax64 : a + b;
+}
 
 uint64_t SpinsOf(const TStudySummary& summary) {
-    return summary.TotalSpins > static_cast<TBigInt>(kMax64) ? kMax64 : static_cast<uint64_t>(summary.TotalSpins);
+    return summary.TotalSpins > static_cast<TBigInt>(kMax64)
+               ? kMax64
+               : static_cast<uint64_t>(summary.TotalSpins);
 }
 
 // Turns each cell's progress into the progress of the whole sweep, no more
 // than ten times a second.
 class TSweepProgress {
   public:
-    TSweepProgress(const TSweepConfig& config, const std::function<void(const TStudyProgress&)>& report)
-        : GamesPerCell(CellConfig(config, 0).Games), Total(SaturatedProduct(config.Grid.Cells(), GamesPerCell)),
-          Report(report) {}
+    TSweepProgress(const TSweepConfig& config,
+                   const std::function<void(const TStudyProgress&)>& report)
+        : GamesPerCell(CellConfig(config, 0).Games),
+          Total(SaturatedProduct(config.Grid.Cells(), GamesPerCell)), Report(report) {}
 
     void OnCellProgress(const TStudyProgress& cell) {
-        Show(SaturatedSum(GamesBefore, cell.GamesDone), SaturatedSum(SpinsBefore, cell.Spins), false);
+        Show(SaturatedSum(GamesBefore, cell.GamesDone), SaturatedSum(SpinsBefore, cell.Spins),
+             false);
     }
 
     void OnCellDone(const TStudySummary& summary) {
@@ -40,7 +48,9 @@ class TSweepProgress {
         Show(GamesBefore, SpinsBefore, true);
     }
 
-    std::chrono::steady_clock::duration Elapsed() const { return std::chrono::steady_clock::now() - Start; }
+    std::chrono::steady_clock::duration Elapsed() const {
+        return std::chrono::steady_clock::now() - Start;
+    }
 
   private:
     void Show(uint64_t games, uint64_t spins, bool onlyWhenDue) {
@@ -78,7 +88,8 @@ TSweepCell SummarizeCell(const TSweepConfig& config, uint64_t cell, const TStudy
     return result;
 }
 
-TSweepOutcome RunSweep(const TSweepConfig& config, const std::atomic<bool>& stop, const TSweepCallbacks& sweepCallbacks) {
+TSweepOutcome RunSweep(const TSweepConfig& config, const std::atomic<bool>& stop,
+                       const TSweepCallbacks& sweepCallbacks) {
     TSweepOutcome sweep;
     TSweepProgress progress(config, sweepCallbacks.OnProgress);
     TStudyCallbacks callbacks;
@@ -100,7 +111,8 @@ TPartialHeader SweepPartialHeader(const TSweepConfig& config, std::vector<TParti
                                   std::chrono::steady_clock::duration elapsed) {
     const TStudyConfig& study = config.Study;
     TPartialHeader header;
-    header.Study = {"sweep", study.Games, study.MaxSpins, study.Seed, study.Method, SweepGridJson(config.Grid).dump()};
+    header.Study = {"sweep",    study.Games,  study.MaxSpins,
+                    study.Seed, study.Method, SweepGridJson(config.Grid).dump()};
     header.Shard = config.Shard.value_or(TShard{0, 1, {0, study.Games}});
     header.Threads = study.Threads;
     header.Seconds = std::chrono::duration<double>(elapsed).count();
@@ -124,7 +136,8 @@ TSweepConfig MergedSweepConfig(const TMergedPartials& merged) {
     bool same = merged.Settings.size() == config.Grid.Cells();
     for (uint64_t cell = 0; same && cell < merged.Settings.size(); ++cell)
         same = merged.Settings[cell] == config.Grid.CellSettings(cell);
-    if (!same) throw TPartialError(path + ": damaged partial file (the cells are not those of the grid)");
+    if (!same)
+        throw TPartialError(path + ": damaged partial file (the cells are not those of the grid)");
     config.Study.Settings = config.Grid.Base();
     return config;
 }

@@ -20,13 +20,18 @@ constexpr TSettingNames kNames[] = {
     {TSweepSetting::Risk, "--risk", "risk"},
 };
 
-const TSettingNames& NamesOf(TSweepSetting setting) { return kNames[static_cast<int>(setting)]; }
+const TSettingNames& NamesOf(TSweepSetting setting) {
+    return kNames[static_cast<int>(setting)];
+}
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+std::string Quoted(const std::string& text) {
+    return "'" + text + "'";
+}
 
 // The values of one item, a value or a range, appended to `values`.
 void AppendItem(const std::string& item, const std::string& option,
-                const std::function<int32_t(const std::string&)>& parseValue, std::vector<int32_t>& values) {
+                const std::function<int32_t(const std::string&)>& parseValue,
+                std::vector<int32_t>& values) {
     const size_t dots = item.find("..");
     if (dots == std::string::npos) {
         values.push_back(parseValue(item));
@@ -37,11 +42,13 @@ void AppendItem(const std::string& item, const std::string& option,
         throw TSweepError(option + ": " + Quoted(item) + " is not a range a..b");
     const int64_t first = parseValue(low), last = parseValue(high);
     if (first > last)
-        throw TSweepError(option + ": the range " + Quoted(item) + " is reversed; write " + high + ".." + low);
+        throw TSweepError(option + ": the range " + Quoted(item) + " is reversed; write " + high +
+                          ".." + low);
     if (static_cast<uint64_t>(last - first) + values.size() >= kMaxSweepCells)
-        throw TSweepError(option + ": " + Quoted(item) + " gives more than " + std::to_string(kMaxSweepCells) +
-                          " values");
-    for (int64_t value = first; value <= last; ++value) values.push_back(static_cast<int32_t>(value));
+        throw TSweepError(option + ": " + Quoted(item) + " gives more than " +
+                          std::to_string(kMaxSweepCells) + " values");
+    for (int64_t value = first; value <= last; ++value)
+        values.push_back(static_cast<int32_t>(value));
 }
 
 void RefuseRepeats(const std::vector<int32_t>& values, const std::string& option) {
@@ -53,8 +60,12 @@ void RefuseRepeats(const std::vector<int32_t>& values, const std::string& option
 
 } // namespace
 
-const char* SweepOption(TSweepSetting setting) { return NamesOf(setting).Option; }
-const char* SweepKey(TSweepSetting setting) { return NamesOf(setting).Key; }
+const char* SweepOption(TSweepSetting setting) {
+    return NamesOf(setting).Option;
+}
+const char* SweepKey(TSweepSetting setting) {
+    return NamesOf(setting).Key;
+}
 
 std::optional<TSweepSetting> SweepSettingOf(std::string_view option) {
     for (const TSettingNames& names : kNames)
@@ -68,12 +79,13 @@ std::vector<int32_t> ParseSweepList(const std::string& text, const std::string& 
     size_t start = 0;
     while (true) {
         const size_t comma = text.find(',', start);
-        const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string item =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (item.empty()) throw TSweepError(option + ": " + Quoted(text) + " has an empty item");
         AppendItem(item, option, parseValue, values);
         if (values.size() > kMaxSweepCells)
-            throw TSweepError(option + ": " + Quoted(text) + " gives more than " + std::to_string(kMaxSweepCells) +
-                              " values");
+            throw TSweepError(option + ": " + Quoted(text) + " gives more than " +
+                              std::to_string(kMaxSweepCells) + " values");
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
@@ -95,7 +107,8 @@ TSweepGrid::TSweepGrid(TRunSettings base, std::vector<TSweepAxis> axes)
         // checked at every step stays far from overflowing.
         CellCount *= axis.Values.size();
         if (CellCount > kMaxSweepCells)
-            throw TSweepError(options + ": the grid has more than " + std::to_string(kMaxSweepCells) + " cells");
+            throw TSweepError(options + ": the grid has more than " +
+                              std::to_string(kMaxSweepCells) + " cells");
     }
 }
 
@@ -111,11 +124,16 @@ TRunSettings TSweepGrid::CellSettings(uint64_t cell) const {
 
 int32_t& SettingOf(TRunSettings& s, TSweepSetting setting) {
     switch (setting) {
-    case TSweepSetting::StopWin: return s.StopWin;
-    case TSweepSetting::StopLoss: return s.StopLoss;
-    case TSweepSetting::BaseStake: return s.BaseStake;
-    case TSweepSetting::StakeCap: return s.StakeCap;
-    case TSweepSetting::Risk: return s.RiskLevel;
+    case TSweepSetting::StopWin:
+        return s.StopWin;
+    case TSweepSetting::StopLoss:
+        return s.StopLoss;
+    case TSweepSetting::BaseStake:
+        return s.BaseStake;
+    case TSweepSetting::StakeCap:
+        return s.StakeCap;
+    case TSweepSetting::Risk:
+        return s.RiskLevel;
     }
     return s.RiskLevel;
 }

@@ -16,13 +16,18 @@ template <typename... T> std::string Format(const char* format, T... values) {
     return text;
 }
 
-std::string Unsigned(uint64_t value) { return std::to_string(value); }
+std::string Unsigned(uint64_t value) {
+    return std::to_string(value);
+}
 
-double Seconds(const TSweepOutcome& outcome) { return std::chrono::duration<double>(outcome.Elapsed).count(); }
+double Seconds(const TSweepOutcome& outcome) {
+    return std::chrono::duration<double>(outcome.Elapsed).count();
+}
 
 double TotalSpins(const TSweepOutcome& outcome) {
     double spins = 0;
-    for (const TSweepCell& cell : outcome.Cells) spins += static_cast<double>(cell.Summary.TotalSpins);
+    for (const TSweepCell& cell : outcome.Cells)
+        spins += static_cast<double>(cell.Summary.TotalSpins);
     return spins;
 }
 
@@ -56,10 +61,12 @@ std::string SweptSettingsText(const TSweepConfig& config, const TRunSettings& se
 
 std::string UnsweptSettingsText(const TSweepConfig& config) {
     std::string text;
-    for (const TSweepSetting setting : {TSweepSetting::StopWin, TSweepSetting::StopLoss, TSweepSetting::BaseStake,
-                                        TSweepSetting::StakeCap, TSweepSetting::Risk}) {
+    for (const TSweepSetting setting :
+         {TSweepSetting::StopWin, TSweepSetting::StopLoss, TSweepSetting::BaseStake,
+          TSweepSetting::StakeCap, TSweepSetting::Risk}) {
         bool swept = false;
-        for (const TSweepAxis& axis : config.Grid.Axes()) swept = swept || axis.Setting == setting;
+        for (const TSweepAxis& axis : config.Grid.Axes())
+            swept = swept || axis.Setting == setting;
         if (!swept)
             text += (text.empty() ? "" : ", ") + std::string(SweepKey(setting)) + " " +
                     std::to_string(SettingOf(config.Grid.Base(), setting));
@@ -71,21 +78,26 @@ std::string ShardText(const TShard& shard) {
     const auto number = [](uint64_t value) { return static_cast<unsigned long long>(value); };
     const std::string line = Format("Shard %llu/%llu: ", number(shard.Index), number(shard.Count));
     if (shard.Games.First == shard.Games.End) return line + "no games (more shards than games)\n";
-    return line + Format("games %llu to %llu of every cell\n", number(shard.Games.First), number(shard.Games.End - 1));
+    return line + Format("games %llu to %llu of every cell\n", number(shard.Games.First),
+                         number(shard.Games.End - 1));
 }
 
 std::string HeaderText(const TSweepConfig& config, const TSweepOutcome& outcome) {
     const TStudyConfig& study = config.Study;
     std::string text;
     if (outcome.Interrupted)
-        text += Format("PARTIAL: interrupted; %llu of %llu cells reported", static_cast<unsigned long long>(outcome.Cells.size()),
+        text += Format("PARTIAL: interrupted; %llu of %llu cells reported",
+                       static_cast<unsigned long long>(outcome.Cells.size()),
                        static_cast<unsigned long long>(config.Grid.Cells())) +
-                (!outcome.Cells.empty() && outcome.Cells.back().Summary.Partial ? ", the last one (*) on part of its games"
-                                                                               : "") +
+                (!outcome.Cells.empty() && outcome.Cells.back().Summary.Partial
+                     ? ", the last one (*) on part of its games"
+                     : "") +
                 "\n";
     text += Format("Sweep: %llu cells of %llu games of at most %llu spins, method %s, seed %u\n",
-                   static_cast<unsigned long long>(config.Grid.Cells()), static_cast<unsigned long long>(study.Games),
-                   static_cast<unsigned long long>(study.MaxSpins), MethodName(study.Method), study.Seed);
+                   static_cast<unsigned long long>(config.Grid.Cells()),
+                   static_cast<unsigned long long>(study.Games),
+                   static_cast<unsigned long long>(study.MaxSpins), MethodName(study.Method),
+                   study.Seed);
     text += "Every cell plays the same games (game i: seed + i), so the cells compare in pairs.\n";
     if (config.Shard) text += ShardText(*config.Shard);
     for (size_t i = 0; i < config.Grid.Axes().size(); ++i) {
@@ -99,7 +111,8 @@ std::string HeaderText(const TSweepConfig& config, const TSweepOutcome& outcome)
 
 std::string ShareText(const TEndShare& share) {
     if (!share.Share || !share.Interval) return "-";
-    return Format("%.2f%% [%.2f, %.2f]", 100 * *share.Share, 100 * share.Interval->Low, 100 * share.Interval->High);
+    return Format("%.2f%% [%.2f, %.2f]", 100 * *share.Share, 100 * share.Interval->Low,
+                  100 * share.Interval->High);
 }
 
 std::string MeanNetText(const TSweepCell& cell) {
@@ -116,7 +129,9 @@ std::string CostText(const TStudySummary& s) {
     return Format("%.3f%% [%.3f, %.3f]", *s.CostPercent, interval->Low, interval->High);
 }
 
-template <typename T> std::string Whole(std::optional<T> value) { return value ? std::to_string(*value) : "-"; }
+template <typename T> std::string Whole(std::optional<T> value) {
+    return value ? std::to_string(*value) : "-";
+}
 
 std::string Fixed(std::optional<double> value, int decimals) {
     return value ? Format("%.*f", decimals, *value) : "-";
@@ -124,31 +139,38 @@ std::string Fixed(std::optional<double> value, int decimals) {
 
 std::string TableHeader(const TSweepConfig& config) {
     std::string text = Format("%7s", "cell");
-    for (const TSweepAxis& axis : config.Grid.Axes()) text += Format(" %11s", SweepKey(axis.Setting));
-    return text + Format(" %10s  %-24s %-24s %-30s %-28s %11s %10s\n", "games", "won % [95%]", "lost % [95%]",
-                         "mean net/game [95%]", "cost % staked [95%]", "p5 lowest", "mean spins");
+    for (const TSweepAxis& axis : config.Grid.Axes())
+        text += Format(" %11s", SweepKey(axis.Setting));
+    return text + Format(" %10s  %-24s %-24s %-30s %-28s %11s %10s\n", "games", "won % [95%]",
+                         "lost % [95%]", "mean net/game [95%]", "cost % staked [95%]", "p5 lowest",
+                         "mean spins");
 }
 
 std::string TableRow(const TSweepConfig& config, const TSweepCell& cell) {
     const TStudySummary& s = cell.Summary;
-    std::string text = Format("%6llu%s", static_cast<unsigned long long>(cell.Index), s.Partial ? "*" : " ");
+    std::string text =
+        Format("%6llu%s", static_cast<unsigned long long>(cell.Index), s.Partial ? "*" : " ");
     for (const TSweepAxis& axis : config.Grid.Axes())
         text += Format(" %11d", SettingOf(cell.Config.Settings, axis.Setting));
-    return text + Format(" %10llu  %-24s %-24s %-30s %-28s %11s %10s\n", static_cast<unsigned long long>(s.Games),
+    return text + Format(" %10llu  %-24s %-24s %-30s %-28s %11s %10s\n",
+                         static_cast<unsigned long long>(s.Games),
                          ShareText(s.Ends[static_cast<int>(TGameEnd::Won)]).c_str(),
-                         ShareText(s.Ends[static_cast<int>(TGameEnd::Lost)]).c_str(), MeanNetText(cell).c_str(),
-                         CostText(s).c_str(), Whole(s.LowestBalanceP5).c_str(), Fixed(MeanSpins(s), 1).c_str());
+                         ShareText(s.Ends[static_cast<int>(TGameEnd::Lost)]).c_str(),
+                         MeanNetText(cell).c_str(), CostText(s).c_str(),
+                         Whole(s.LowestBalanceP5).c_str(), Fixed(MeanSpins(s), 1).c_str());
 }
 
 std::string VerdictText(const TSweepConfig& config, const TSweepOutcome& outcome) {
     std::string named;
     for (const TSweepCell& cell : outcome.Cells)
         if (CostExcludesWheel(cell))
-            named += (named.empty() ? "" : "; ") + Format("cell %llu", static_cast<unsigned long long>(cell.Index)) +
-                     " (" + SweptSettingsText(config, cell.Config.Settings) + ")";
+            named += (named.empty() ? "" : "; ") +
+                     Format("cell %llu", static_cast<unsigned long long>(cell.Index)) + " (" +
+                     SweptSettingsText(config, cell.Config.Settings) + ")";
     if (named.empty())
         return Format("No cell's cost interval excludes the wheel's %.2f%%.\n", kWheelCostPercent);
-    return Format("The cost interval excludes the wheel's %.2f%% in: ", kWheelCostPercent) + named + ".\n";
+    return Format("The cost interval excludes the wheel's %.2f%% in: ", kWheelCostPercent) + named +
+           ".\n";
 }
 
 } // namespace
@@ -160,23 +182,27 @@ bool CostExcludesWheel(const TSweepCell& cell) {
 
 std::optional<double> MeanSpins(const TStudySummary& s) {
     if (s.Games == 0) return std::nullopt;
-    return static_cast<double>(static_cast<long double>(s.TotalSpins) / static_cast<long double>(s.Games));
+    return static_cast<double>(static_cast<long double>(s.TotalSpins) /
+                               static_cast<long double>(s.Games));
 }
 
 std::string SweepText(const TSweepConfig& config, const TSweepOutcome& outcome) {
     std::string text = HeaderText(config, outcome) + TableHeader(config);
-    for (const TSweepCell& cell : outcome.Cells) text += TableRow(config, cell);
+    for (const TSweepCell& cell : outcome.Cells)
+        text += TableRow(config, cell);
     text += "\n" + VerdictText(config, outcome);
     text += Format("Elapsed: %.3f s, %.2f million spins/s, %u threads\n", Seconds(outcome),
                    SpinsPerSecond(outcome) / 1e6, config.Study.Threads);
-    text += "Intervals: Wilson for shares, normal for the mean net and the cost (standard error x 1.96).\n";
+    text += "Intervals: Wilson for shares, normal for the mean net and the cost (standard error x "
+            "1.96).\n";
     return text;
 }
 
 namespace {
 
 nlohmann::ordered_json IntervalJson(const std::optional<TInterval>& interval) {
-    return interval ? nlohmann::ordered_json::array({interval->Low, interval->High}) : nlohmann::ordered_json(nullptr);
+    return interval ? nlohmann::ordered_json::array({interval->Low, interval->High})
+                    : nlohmann::ordered_json(nullptr);
 }
 
 nlohmann::ordered_json CellJson(const TSweepCell& cell) {
@@ -189,8 +215,9 @@ nlohmann::ordered_json CellJson(const TSweepCell& cell) {
 }
 
 std::optional<TSweepSetting> SweepSettingOfKey(const std::string& key) {
-    for (const TSweepSetting setting : {TSweepSetting::StopWin, TSweepSetting::StopLoss, TSweepSetting::BaseStake,
-                                        TSweepSetting::StakeCap, TSweepSetting::Risk})
+    for (const TSweepSetting setting :
+         {TSweepSetting::StopWin, TSweepSetting::StopLoss, TSweepSetting::BaseStake,
+          TSweepSetting::StakeCap, TSweepSetting::Risk})
         if (key == SweepKey(setting)) return setting;
     return std::nullopt;
 }
@@ -216,7 +243,8 @@ TSweepGrid SweepGridFromJson(const nlohmann::json& json) {
         const auto setting = SweepSettingOfKey(axis.at("setting").get<std::string>());
         if (!setting) throw TSweepError("unknown setting " + axis.at("setting").dump());
         const nlohmann::json& values = axis.at("values");
-        if (!values.is_array() || values.size() > kMaxSweepCells) throw TSweepError("a list is too long");
+        if (!values.is_array() || values.size() > kMaxSweepCells)
+            throw TSweepError("a list is too long");
         axes.push_back({*setting, values.get<std::vector<int32_t>>()});
     }
     return TSweepGrid(base, std::move(axes));
@@ -250,7 +278,8 @@ std::string SweepJson(const TSweepConfig& config, const TSweepOutcome& outcome) 
         if (CostExcludesWheel(cell)) excluding.push_back(cell.Index);
     j["cells_cost_excluding_wheel"] = excluding;
     nlohmann::ordered_json cells = nlohmann::ordered_json::array();
-    for (const TSweepCell& cell : outcome.Cells) cells.push_back(CellJson(cell));
+    for (const TSweepCell& cell : outcome.Cells)
+        cells.push_back(CellJson(cell));
     j["cells"] = std::move(cells);
     j["performance"] = {{"threads", config.Study.Threads},
                         {"elapsed_seconds", Seconds(outcome)},
@@ -261,26 +290,32 @@ std::string SweepJson(const TSweepConfig& config, const TSweepOutcome& outcome) 
 namespace {
 
 // Enough digits to read the same double back.
-std::string Number(std::optional<double> value) { return value ? Format("%.17g", *value) : ""; }
+std::string Number(std::optional<double> value) {
+    return value ? Format("%.17g", *value) : "";
+}
 
 std::string IntervalFields(const std::optional<TInterval>& interval) {
     return interval ? Number(interval->Low) + "," + Number(interval->High) : ",";
 }
 
-std::string ShareFields(const TEndShare& share) { return Number(share.Share) + "," + IntervalFields(share.Interval); }
+std::string ShareFields(const TEndShare& share) {
+    return Number(share.Share) + "," + IntervalFields(share.Interval);
+}
 
 std::string CsvRow(const TSweepCell& cell) {
     const TStudySummary& s = cell.Summary;
     const TRunSettings& r = cell.Config.Settings;
-    std::string row = Format("%llu,%d,%d,%d,%d,%d,%llu,%d,", static_cast<unsigned long long>(cell.Index), r.StopWin,
-                             r.StopLoss, r.BaseStake, r.StakeCap, r.RiskLevel,
-                             static_cast<unsigned long long>(s.Games), s.Partial ? 1 : 0);
+    std::string row =
+        Format("%llu,%d,%d,%d,%d,%d,%llu,%d,", static_cast<unsigned long long>(cell.Index),
+               r.StopWin, r.StopLoss, r.BaseStake, r.StakeCap, r.RiskLevel,
+               static_cast<unsigned long long>(s.Games), s.Partial ? 1 : 0);
     row += ShareFields(s.Ends[static_cast<int>(TGameEnd::Won)]) + ",";
     row += ShareFields(s.Ends[static_cast<int>(TGameEnd::Lost)]) + ",";
     row += Number(s.MeanBalance) + "," + IntervalFields(cell.MeanNet) + ",";
     row += Number(s.CostPercent) + "," + IntervalFields(CostIntervalPercent(s)) + ",";
     row += std::string(CostExcludesWheel(cell) ? "1" : "0") + ",";
-    row += (s.LowestBalanceP5 ? std::to_string(*s.LowestBalanceP5) : "") + "," + Number(MeanSpins(s)) + "\n";
+    row += (s.LowestBalanceP5 ? std::to_string(*s.LowestBalanceP5) : "") + "," +
+           Number(MeanSpins(s)) + "\n";
     return row;
 }
 
@@ -288,7 +323,8 @@ std::string CsvRow(const TSweepCell& cell) {
 
 std::string SweepCsv(const TSweepOutcome& outcome) {
     std::string csv = kSweepCsvHeader;
-    for (const TSweepCell& cell : outcome.Cells) csv += CsvRow(cell);
+    for (const TSweepCell& cell : outcome.Cells)
+        csv += CsvRow(cell);
     return csv;
 }
 

@@ -21,12 +21,13 @@ using nlohmann::json;
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
 class SweepCommandTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "sweep-e2e-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -41,8 +42,12 @@ protected:
         return folder;
     }
     fs::path OutFile(const std::string& name) const { return Base / "out" / name; }
-    size_t FilesInOut() const { return static_cast<size_t>(std::distance(fs::directory_iterator(Base / "out"), {})); }
-    TProcessResult Sim(const std::vector<std::string>& args) { return RunSim(args, IoFolder("run")); }
+    size_t FilesInOut() const {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(Base / "out"), {}));
+    }
+    TProcessResult Sim(const std::vector<std::string>& args) {
+        return RunSim(args, IoFolder("run"));
+    }
 
     json ParsedRun(const std::vector<std::string>& args) {
         const TProcessResult run = Sim(args);
@@ -57,10 +62,12 @@ protected:
 // settings not swept come from the settings file, as they do for `study`.
 TEST_F(SweepCommandTest, EveryCellEqualsTheStudyOfItsSettings) {
     const std::string settings = (Base / "settings.ini").string();
-    std::ofstream(settings) << "REVISIONE = 1\r\nSTOP WIN = 40\r\nSTOP LOSS = 300\r\nPUNTATA BASE = 2\r\n"
-                               "MAX PUNTATA = 8\r\nLIVELLO RISCHIO = 6\r\n";
-    const std::vector<std::string> common{"--games", "60", "--seed", "4294967290", "--max-spins", "4000",
-                                          "--threads", "2", "--settings", settings, "--json"};
+    std::ofstream(settings)
+        << "REVISIONE = 1\r\nSTOP WIN = 40\r\nSTOP LOSS = 300\r\nPUNTATA BASE = 2\r\n"
+           "MAX PUNTATA = 8\r\nLIVELLO RISCHIO = 6\r\n";
+    const std::vector<std::string> common{"--games",     "60",     "--seed",    "4294967290",
+                                          "--max-spins", "4000",   "--threads", "2",
+                                          "--settings",  settings, "--json"};
     std::vector<std::string> sweepArgs{"sweep", "--stop-loss", "100,-5", "--risk", "3..4"};
     sweepArgs.insert(sweepArgs.end(), common.begin(), common.end());
     const json sweep = ParsedRun(sweepArgs);
@@ -68,18 +75,20 @@ TEST_F(SweepCommandTest, EveryCellEqualsTheStudyOfItsSettings) {
     ASSERT_EQ(sweep["cells"].size(), 4u);
     EXPECT_EQ(sweep["cells_total"], 4);
     EXPECT_EQ(sweep["partial"], false);
-    const std::pair<int, int> grid[] = {{100, 3}, {100, 4}, {-5, 3}, {-5, 4}}; // the first list varies slowest
+    const std::pair<int, int> grid[] = {
+        {100, 3}, {100, 4}, {-5, 3}, {-5, 4}}; // the first list varies slowest
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         json cell = sweep["cells"][i];
         EXPECT_EQ(cell["cell"], i);
-        std::vector<std::string> studyArgs{"study", "--stop-loss", std::to_string(grid[i].first), "--risk",
-                                           std::to_string(grid[i].second)};
+        std::vector<std::string> studyArgs{"study", "--stop-loss", std::to_string(grid[i].first),
+                                           "--risk", std::to_string(grid[i].second)};
         studyArgs.insert(studyArgs.end(), common.begin(), common.end());
         json study = ParsedRun(studyArgs);
         EXPECT_EQ(study["settings"]["base_stake"], 2) << "from the settings file";
         study.erase("performance");
-        for (const auto& [key, value] : study.items()) EXPECT_EQ(cell[key], value) << key;
+        for (const auto& [key, value] : study.items())
+            EXPECT_EQ(cell[key], value) << key;
         const bool excludes = cell["cost_excludes_wheel"];
         const auto& ids = sweep["cells_cost_excluding_wheel"];
         EXPECT_EQ(excludes, std::find(ids.begin(), ids.end(), json(i)) != ids.end());
@@ -87,8 +96,8 @@ TEST_F(SweepCommandTest, EveryCellEqualsTheStudyOfItsSettings) {
 }
 
 TEST_F(SweepCommandTest, CsvToStandardOutputSendsTheReportToStandardError) {
-    const TProcessResult run =
-        Sim({"sweep", "--games", "20", "--seed", "3", "--stake-cap", "8,16", "--quiet", "--csv", "-"});
+    const TProcessResult run = Sim(
+        {"sweep", "--games", "20", "--seed", "3", "--stake-cap", "8,16", "--quiet", "--csv", "-"});
     ASSERT_EQ(run.Status, 0) << run.Err;
     const std::vector<std::string> rows = SplitLines(run.Out);
     ASSERT_EQ(rows.size(), 3u);
@@ -98,21 +107,23 @@ TEST_F(SweepCommandTest, CsvToStandardOutputSendsTheReportToStandardError) {
 
 json WithoutPerformance(json report) {
     report.erase("performance");
-    for (json& cell : report["cells"]) cell.erase("performance");
+    for (json& cell : report["cells"])
+        cell.erase("performance");
     return report;
 }
 
 // Shards played apart and merged, given in any order, report exactly what
 // the whole sweep reports; shards of another grid are refused.
 TEST_F(SweepCommandTest, ThreeShardsMergedEqualTheWholeSweep) {
-    const std::vector<std::string> sweep{"sweep", "--games", "50", "--seed", "4294967290", "--max-spins", "3000",
-                                         "--risk", "3,9", "--stake-cap", "8..9", "--quiet"};
+    const std::vector<std::string> sweep{"sweep",      "--games",     "50",   "--seed",
+                                         "4294967290", "--max-spins", "3000", "--risk",
+                                         "3,9",        "--stake-cap", "8..9", "--quiet"};
     std::vector<std::string> merge{"merge"};
     for (int k = 0; k < 3; ++k) {
         const std::string partial = OutFile("shard" + std::to_string(k) + ".json").string();
         std::vector<std::string> args = sweep;
-        args.insert(args.end(), {"--shard", std::to_string(k) + "/3", "--partial", partial, "--threads",
-                                 std::to_string(k + 1)});
+        args.insert(args.end(), {"--shard", std::to_string(k) + "/3", "--partial", partial,
+                                 "--threads", std::to_string(k + 1)});
         const TProcessResult run = Sim(args);
         ASSERT_EQ(run.Status, 0) << run.Err;
         merge.insert(merge.begin() + 1, partial);
@@ -130,7 +141,8 @@ TEST_F(SweepCommandTest, ThreeShardsMergedEqualTheWholeSweep) {
     other.insert(other.end(), {"--shard", "2/3", "--partial", OutFile("other.json").string()});
     ASSERT_EQ(Sim(other).Status, 0);
     const TProcessResult refused =
-        Sim({"merge", OutFile("shard0.json").string(), OutFile("shard1.json").string(), OutFile("other.json").string()});
+        Sim({"merge", OutFile("shard0.json").string(), OutFile("shard1.json").string(),
+             OutFile("other.json").string()});
     EXPECT_EQ(refused.Status, 2);
     EXPECT_NE(refused.Err.find("different grids"), std::string::npos) << refused.Err;
 }
@@ -153,11 +165,14 @@ TEST_F(SweepCommandTest, BadInputExitsTwoWithOneLineNamingTheOptionAndLeavesNoFi
         {"value out of range", {"sweep", "--games", "5", "--risk", "2147483648", "--csv", csv}},
         {"unknown setting", {"sweep", "--games", "5", "--colour", "1..3", "--csv", csv}},
         {"option twice", {"sweep", "--games", "5", "--risk", "1", "--risk", "2", "--csv", csv}},
-        {"too many cells", {"sweep", "--games", "5", "--risk", "1..1000", "--stop-win", "1..101", "--csv", csv}},
+        {"too many cells",
+         {"sweep", "--games", "5", "--risk", "1..1000", "--stop-win", "1..101", "--csv", csv}},
         {"zero threads", {"sweep", "--games", "5", "--threads", "0", "--csv", csv}},
-        {"missing settings file", {"sweep", "--games", "5", "--settings", (Base / "none.ini").string(), "--csv", csv}},
+        {"missing settings file",
+         {"sweep", "--games", "5", "--settings", (Base / "none.ini").string(), "--csv", csv}},
         {"bad shard", {"sweep", "--games", "5", "--shard", "3/3", "--csv", csv}},
-        {"partial with csv", {"sweep", "--games", "5", "--partial", OutFile("p.json").string(), "--csv", csv}},
+        {"partial with csv",
+         {"sweep", "--games", "5", "--partial", OutFile("p.json").string(), "--csv", csv}},
         {"single-run option before sweep", {"--seed", "1", "sweep", "--games", "5", "--csv", csv}},
     };
     for (const TBadCase& c : cases) {
@@ -174,8 +189,8 @@ TEST_F(SweepCommandTest, BadInputExitsTwoWithOneLineNamingTheOptionAndLeavesNoFi
 // A sweep that would take hours, stopped after a second: the cells done and
 // the one interrupted, marked partial, and exactly those rows in the CSV.
 TEST_F(SweepCommandTest, CtrlCLeavesAPartialReportAndExits130) {
-    const std::vector<std::string> sweep{"sweep", "--games", "5000000", "--risk", "2..4", "--threads", "2",
-                                         "--seed", "5"};
+    const std::vector<std::string> sweep{"sweep",     "--games", "5000000", "--risk", "2..4",
+                                         "--threads", "2",       "--seed",  "5"};
     std::vector<std::string> withJson = sweep;
     withJson.insert(withJson.end(), {"--json", "--csv", OutFile("cells.csv").string()});
     TSimProcess jsonRun(withJson, IoFolder("json"));
