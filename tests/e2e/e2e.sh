@@ -599,6 +599,15 @@ study_shards_merge_to_the_whole_study() {
     without_performance "$W/err" >"$W/merged.json"
     check_same_file "merge report on standard error" "$W/whole.json" "$W/merged.json"
 
+    # Alone, --shard reports its own games: here 16 to 32, as the whole study plays them.
+    run "${study[@]}" --shard 1/3 --json --csv "$W/shard1.csv"
+    check_ok "shard 1/3 with a report"
+    check_json "shard 1/3 with a report" first_game=16 end_game=33
+    check "shard 1/3 with a report: games" '{"games":17,"games_requested":17,' "$(head -c 33 "$W/out")"
+    sed -n '18,34p' "$W/whole.csv" >"$W/rows16to32"
+    tail -n +2 "$W/shard1.csv" >"$W/shard1.rows"
+    check_same_file "rows of shard 1/3" "$W/rows16to32" "$W/shard1.rows"
+
     # A shard missing: one line, status 2, nothing written.
     run merge --json --csv "$W/refused.csv" "$W/shard0.part" "$W/shard2.part"
     check "a shard missing: exit status" 2 "$RC"
@@ -613,6 +622,9 @@ study_shards_merge_to_the_whole_study() {
 merge_memory_stays_bounded() {
     local base k
     : >"$W/in"
+    # AddressSanitizer keeps freed blocks aside for a while, which would count
+    # every row read as held.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0
     for k in 0 1; do "$SIM" study --games 2000 --max-spins 4 --seed 1 --quiet --shard "$k/2" --partial "$W/small$k.part"; done
     measure_peak "$SIM" merge --csv "$W/small.csv" "$W/small0.part" "$W/small1.part"
     check_ok "merge of 2000 games"
