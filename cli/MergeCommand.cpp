@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/StudyCommand.h"
+#include "cli/SweepCommand.h"
 #include "study/Partial.h"
 #include "study/StudyCsv.h"
 #include "study/StudyReport.h"
@@ -44,12 +45,12 @@ int WriteMerged(const TMergedPartials& merged, const TMergeOptions& o) {
 
 CLI::App* AddMergeCommand(CLI::App& app, TMergeOptions& o) {
     CLI::App* merge = app.add_subcommand(
-        "merge", "Joins the partial files of a study's shards into the report of the whole study");
+        "merge", "Joins the partial files of a study's or a sweep's shards into the report of the whole");
     merge->add_option("files", o.Paths, "the partial files of every shard, in any order")
         ->required();
     merge->add_flag("--json", o.Json, "the report as one JSON object");
     merge->add_option("--csv", o.CsvPath,
-                      "one CSV row per game, in game order; - for standard output");
+                      "one CSV row per game of a study or per cell of a sweep; - for standard output");
     return merge;
 }
 
@@ -57,13 +58,11 @@ int RunMergeCommand(const TMergeOptions& options) {
     TMergedPartials merged;
     try {
         merged = MergePartials(options.Paths);
-        if (merged.Study.Command != "study")
-            throw TPartialError(merged.Shards.front().Path + ": a partial of a " +
-                                merged.Study.Command + ", which merge does not report yet");
     } catch (const std::exception& e) {
         return Fail(kExitBadInput, "merge: " + std::string(e.what()));
     }
     try {
+        if (merged.Study.Command == "sweep") return WriteMergedSweep(merged, options.Json, options.CsvPath);
         return WriteMerged(merged, options);
     } catch (const TPartialError& e) {
         return Fail(kExitBadInput, "merge: " + std::string(e.what()));

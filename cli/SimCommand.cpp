@@ -20,7 +20,8 @@ void AddOptions(CLI::App& app, TSimOptions& o) {
     app.set_version_flag("--version", std::string("terzine-sim ") + TERZINE_VERSION);
 }
 
-// Options of the single run placed before `study` would be silently ignored.
+// Options of the single run placed before a subcommand would be silently
+// ignored.
 bool AnySingleRunOption(const CLI::App& app) {
     for (const CLI::Option* option : app.get_options())
         if (option->count() > 0) return true;
@@ -35,6 +36,7 @@ TCommandLineParser::TCommandLineParser()
           "terzine-sim")) {
     AddOptions(*App, Line.Run);
     Study = AddStudyCommand(*App, Line.Study);
+    Sweep = AddSweepCommand(*App, Line.Sweep);
     Merge = AddMergeCommand(*App, Line.Merge);
 }
 
@@ -59,13 +61,13 @@ TCommandLine TCommandLineParser::Parse(int argc, const char* const* argv) {
         Line.Text = e.what();
         return Line;
     }
-    const char* subcommand = Study->parsed() ? "study" : Merge->parsed() ? "merge" : nullptr;
+    const char* subcommand = Study->parsed() ? "study" : Sweep->parsed() ? "sweep" : Merge->parsed() ? "merge" : nullptr;
     if (!subcommand) return Line;
     if (AnySingleRunOption(*App)) {
         Line.Command = TCommand::BadInput;
         Line.Text = std::string(subcommand) + ": put its options after the word " + subcommand;
     } else {
-        Line.Command = Study->parsed() ? TCommand::Study : TCommand::Merge;
+        Line.Command = Study->parsed() ? TCommand::Study : Sweep->parsed() ? TCommand::Sweep : TCommand::Merge;
     }
     return Line;
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 // terzine-sim's command line: the single run's options, the program with its
-// study subcommand, and the checks that need no file. Nothing here opens a
-// file, so any argument vector can be parsed and checked safely.
+// study and sweep subcommands, and the checks that need no file. Nothing here
+// opens a file, so any argument vector can be parsed and checked safely.
 
 #include "cli/CommandLine.h"
 #include "cli/MergeCommand.h"
 #include "cli/StudyCommand.h"
+#include "cli/SweepCommand.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,18 +28,19 @@ struct TSimOptions {
     bool Json = false;
 };
 
-enum class TCommand { Run, Study, Merge, Help, Version, BadInput };
+enum class TCommand { Run, Study, Sweep, Merge, Help, Version, BadInput };
 
 struct TCommandLine {
     TCommand Command = TCommand::Run;
     TSimOptions Run;
     TStudyOptions Study;
+    TSweepOptions Sweep;
     TMergeOptions Merge;
     // What to print for Help and Version; the one-line message for BadInput.
     std::string Text;
 };
 
-// The program's options and its study subcommand, built once; each Parse
+// The program's options and its subcommands, built once; each Parse
 // starts again from the defaults, so one parser can read many command lines.
 class TCommandLineParser {
   public:
@@ -54,6 +56,7 @@ class TCommandLineParser {
     TCommandLine Line;
     std::unique_ptr<CLI::App> App;
     const CLI::App* Study = nullptr;
+    const CLI::App* Sweep = nullptr;
     const CLI::App* Merge = nullptr;
 };
 

@@ -20,7 +20,6 @@ namespace terzine {
 
 namespace {
 
-constexpr int kExitInterrupted = 130;
 constexpr uint64_t kMaxThreads = 1024;
 
 // The one piece of global state: a signal handler can reach nothing else.
@@ -29,27 +28,40 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the Ctrl+C flag must be s
 
 extern "C" void OnInterrupt(int) { InterruptRequested.store(true); }
 
-// Catches the first Ctrl+C for a clean stop; SA_RESETHAND lets a second one
-// end the program at once, should a game be very long.
-class TInterruptGuard {
-public:
-    TInterruptGuard() {
-        InterruptRequested.store(false);
-        struct sigaction action {};
-        action.sa_handler = OnInterrupt;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND;
-        ::sigaction(SIGINT, &action, &Previous);
-    }
-    ~TInterruptGuard() { ::sigaction(SIGINT, &Previous, nullptr); }
-    TInterruptGuard(const TInterruptGuard&) = delete;
-    TInterruptGuard& operator=(const TInterruptGuard&) = delete;
+} // namespace
 
-    const std::atomic<bool>& Flag() const { return InterruptRequested; }
+TInterruptGuard::TInterruptGuard() {
+    InterruptRequested.store(false);
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    ::sigaction(SIGINT, &action, &Previous);
+}
 
-private:
-    struct sigaction Previous {};
-};
+TInterruptGuard::~TInterruptGuard() { ::sigaction(SIGINT, &Previous, nullptr); }
+
+const std::atomic<bool>& TInterruptGuard::Flag() const { return InterruptRequested; }
+
+void TProgressBar::Draw(const TStudyProgress& p) {
+    const TProgressFigures figures = ProgressFigures(p);
+    const int filled = static_cast<int>(figures.Done * kWidth);
+    const std::string bar = std::string(filled, '#') + std::string(kWidth - filled, '.');
+    const std::string left = figures.SecondsLeft ? DurationText(*figures.SecondsLeft) : "?";
+    std::fprintf(stderr, "\r[%s] %llu/%llu games  %.2f M spins/s  %s left\x1b[K", bar.c_str(),
+                 static_cast<unsigned long long>(p.GamesDone), static_cast<unsigned long long>(p.GamesTotal),
+                 figures.SpinsPerSecond / 1e6, left.c_str());
+    std::fflush(stderr);
+    Drawn = true;
+}
+
+void TProgressBar::Clear() {
+    if (!Drawn) return;
+    std::fputs("\r\x1b[K", stderr);
+    std::fflush(stderr);
+}
+
+bool ShowProgress(bool quiet) { return !quiet && ::isatty(STDERR_FILENO); }
 
 uint64_t ParseCount(const std::string& text, uint64_t max, const char* what) {
     uint64_t value = 0;
@@ -63,39 +75,14 @@ uint64_t ParseCount(const std::string& text, uint64_t max, const char* what) {
     return value;
 }
 
-// One line on standard error, redrawn in place.
-class TProgressBar {
-public:
-    static constexpr int kWidth = 30;
-
-    void Draw(const TStudyProgress& p) {
-        const TProgressFigures figures = ProgressFigures(p);
-        const int filled = static_cast<int>(figures.Done * kWidth);
-        const std::string bar = std::string(filled, '#') + std::string(kWidth - filled, '.');
-        const std::string left = figures.SecondsLeft ? DurationText(*figures.SecondsLeft) : "?";
-        std::fprintf(stderr, "\r[%s] %llu/%llu games  %.2f M spins/s  %s left\x1b[K", bar.c_str(),
-                     static_cast<unsigned long long>(p.GamesDone), static_cast<unsigned long long>(p.GamesTotal),
-                     figures.SpinsPerSecond / 1e6, left.c_str());
-        std::fflush(stderr);
-        Drawn = true;
-    }
-
-    void Clear() {
-        if (!Drawn) return;
-        std::fputs("\r\x1b[K", stderr);
-        std::fflush(stderr);
-    }
-
-private:
-    bool Drawn = false;
-};
+namespace {
 
 // Plays the study with the progress display and Ctrl+C handling; true in
 // `interrupted` when Ctrl+C was pressed.
 TStudyOutcome Play(const TStudyConfig& config, const TStudyOptions& o,
                    std::function<void(const TGameResult&)> onGame, bool& interrupted) {
     TProgressBar progress;
-    const bool showProgress = !o.Quiet && ::isatty(STDERR_FILENO);
+    const bool showProgress = ShowProgress(o.Quiet);
     TStudyCallbacks callbacks;
     callbacks.OnGame = std::move(onGame);
     if (showProgress) callbacks.OnProgress = [&progress](const TStudyProgress& p) { progress.Draw(p); };

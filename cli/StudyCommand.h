@@ -7,6 +7,8 @@
 #include "study/Shard.h"
 #include "study/Study.h"
 
+#include <atomic>
+#include <csignal>
 #include <optional>
 #include <string>
 
@@ -15,6 +17,8 @@ class App;
 }
 
 namespace terzine {
+
+constexpr int kExitInterrupted = 130;
 
 struct TStudyOptions {
     std::optional<std::string> Games;
@@ -35,6 +39,42 @@ CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& options);
 // Everything but the settings, which may come from a file, checked in the
 // order the messages are reported. Throws TUsageError.
 TStudyConfig CheckStudyOptions(const TStudyOptions& options);
+
+// What the study and the sweep share on the terminal.
+
+// `text` as a whole number from 1 to `max`; throws TUsageError naming `what`.
+uint64_t ParseCount(const std::string& text, uint64_t max, const char* what);
+
+// Catches the first Ctrl+C for a clean stop; SA_RESETHAND lets a second one
+// end the program at once, should a game be very long.
+class TInterruptGuard {
+  public:
+    TInterruptGuard();
+    ~TInterruptGuard();
+    TInterruptGuard(const TInterruptGuard&) = delete;
+    TInterruptGuard& operator=(const TInterruptGuard&) = delete;
+
+    const std::atomic<bool>& Flag() const;
+
+  private:
+    struct sigaction Previous {};
+};
+
+// One line on standard error, redrawn in place.
+class TProgressBar {
+  public:
+    static constexpr int kWidth = 30;
+
+    void Draw(const TStudyProgress& p);
+    void Clear();
+
+  private:
+    bool Drawn = false;
+};
+
+// A progress bar only on a terminal, unless --quiet.
+bool ShowProgress(bool quiet);
+
 
 // --shard K/N over a study of `games` games, and what may go with --partial:
 // nothing without either, shard 0/1 for --partial alone. Throws TUsageError.

@@ -183,6 +183,8 @@ int main(int argc, char** argv) {
         return Fail(kExitBadInput, line.Text);
     case TCommand::Study:
         return RunStudyCommand(line.Study);
+    case TCommand::Sweep:
+        return RunSweepCommand(line.Sweep);
     case TCommand::Merge:
         return RunMergeCommand(line.Merge);
     case TCommand::Run:

@@ -1,11 +1,13 @@
 // Parses any argument vector as terzine-sim's command line (the bytes split
 // on NUL) and checks what needs no file: the single run's options, the
-// study's options and the setting overrides. Bad input must end as a usage
-// error (anything else thrown ends the program), and accepted values must be
-// the ones typed, in range. Nothing here opens a file.
+// study's and the sweep's options, the setting overrides and the sweep's
+// lists. Bad input must end as a usage error (anything else thrown ends the
+// program), and accepted values must be the ones typed, in range. Nothing
+// here opens a file.
 #include "cli/SimCommand.h"
 #include "core/Text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -93,6 +95,35 @@ void CheckStudy(const TStudyOptions& o) {
     CheckOverrides(o.Settings);
 }
 
+// Accepted lists hold values typed in the options given, each once, and
+// form a grid of at most kMaxSweepCells cells.
+void CheckSweep(const TSweepOptions& o) {
+    CheckStudy(o.Study);
+    try {
+        const std::vector<TSweepAxis> axes = SweepAxes(o);
+        Check(axes.size() == o.Order.size());
+        uint64_t cells = 1;
+        for (const TSweepAxis& axis : axes) {
+            Check(!axis.Values.empty() && axis.Values.size() <= kMaxSweepCells);
+            std::vector<int32_t> sorted = axis.Values;
+            std::sort(sorted.begin(), sorted.end());
+            Check(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end());
+            cells *= axis.Values.size();
+            if (cells > kMaxSweepCells) break;
+        }
+        try {
+            Check(TSweepGrid({}, axes).Cells() == cells);
+        } catch (const TSweepError& e) {
+            Check(cells > kMaxSweepCells);
+            CheckMessage(e.what());
+        }
+    } catch (const TUsageError& e) {
+        CheckMessage(e.what());
+    } catch (const TSweepError& e) {
+        CheckMessage(e.what());
+    }
+}
+
 // Building CLI11's options costs far more than a parse, so a parser serves
 // many inputs; but CLI11 2.1 keeps every option it parsed in its parse order
 // across parses, so each parser is replaced after a while.
@@ -138,6 +169,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     case TCommand::Study:
         CheckStudy(line.Study);
+        break;
+    case TCommand::Sweep:
+        CheckSweep(line.Sweep);
+        break;
+    case TCommand::Merge:
+        // Its only input is files, which are not opened here.
         break;
     }
     return 0;

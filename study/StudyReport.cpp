@@ -12,8 +12,6 @@ namespace terzine {
 
 namespace {
 
-constexpr double kZ95 = 1.959963984540054;
-
 double ToDouble(TBigInt value) { return static_cast<double>(value); }
 
 std::optional<double> MeanOf(TBigInt sum, uint64_t count) {
@@ -108,9 +106,14 @@ TStudySummary Summarize(const TStudyConfig& config, const TStudyOutcome& outcome
     return s;
 }
 
-namespace {
+std::optional<TInterval> CostIntervalPercent(const TStudySummary& s) {
+    if (!s.CostPercent || !s.CostErrorPercent) return std::nullopt;
+    return TInterval{*s.CostPercent - kZ95 * *s.CostErrorPercent, *s.CostPercent + kZ95 * *s.CostErrorPercent};
+}
 
 const char* MethodName(TMethod method) { return method == TMethod::Auto ? "auto" : "manual"; }
+
+namespace {
 
 std::string BigIntText(TBigInt value) {
     if (value == 0) return "0";
@@ -181,9 +184,9 @@ std::string FigureRows(const TStudySummary& s) {
     std::string cost = "-";
     if (s.CostPercent) {
         cost = Format("%.3f%%", *s.CostPercent);
-        if (s.CostErrorPercent)
+        if (const auto interval = CostIntervalPercent(s))
             cost += Format(" (standard error %.3f%%, 95%% interval %.3f%% - %.3f%%)", *s.CostErrorPercent,
-                           *s.CostPercent - kZ95 * *s.CostErrorPercent, *s.CostPercent + kZ95 * *s.CostErrorPercent);
+                           interval->Low, interval->High);
     }
     line("Observed cost", cost + " of the amount staked");
     line("Wheel's edge", Format("1/37 = %.2f%%", kWheelCostPercent));
@@ -249,8 +252,8 @@ nlohmann::ordered_json CostJson(const TStudySummary& s) {
     nlohmann::ordered_json j;
     j["percent"] = OrNull(s.CostPercent);
     j["standard_error_percent"] = OrNull(s.CostErrorPercent);
-    if (s.CostPercent && s.CostErrorPercent)
-        j["ci95_percent"] = {*s.CostPercent - kZ95 * *s.CostErrorPercent, *s.CostPercent + kZ95 * *s.CostErrorPercent};
+    if (const auto interval = CostIntervalPercent(s))
+        j["ci95_percent"] = {interval->Low, interval->High};
     else
         j["ci95_percent"] = nullptr;
     j["wheel_percent"] = kWheelCostPercent;
@@ -261,6 +264,10 @@ nlohmann::ordered_json CostJson(const TStudySummary& s) {
 } // namespace
 
 std::string StudyJson(const TStudyConfig& config, const TStudySummary& s) {
+    return StudyJsonObject(config, s).dump() + "\n";
+}
+
+nlohmann::ordered_json StudyJsonObject(const TStudyConfig& config, const TStudySummary& s) {
     const TRunSettings& settings = config.Settings;
     nlohmann::ordered_json j;
     j["games"] = s.Games;
@@ -290,7 +297,7 @@ std::string StudyJson(const TStudyConfig& config, const TStudySummary& s) {
     j["performance"] = {{"threads", s.Threads},
                         {"elapsed_seconds", s.Seconds},
                         {"spins_per_second", SpinsPerSecond(s)}};
-    return j.dump() + "\n";
+    return j;
 }
 
 } // namespace terzine

@@ -6,6 +6,8 @@
 #include "study/Shard.h"
 #include "study/Study.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <array>
 #include <optional>
 #include <string>
@@ -13,6 +15,8 @@
 namespace terzine {
 
 constexpr double kWheelCostPercent = 100.0 / 37.0;
+// The normal quantile of a two-sided 95% interval.
+constexpr double kZ95 = 1.959963984540054;
 
 struct TInterval {
     double Low = 0;
@@ -65,9 +69,17 @@ struct TStudySummary {
 
 TStudySummary Summarize(const TStudyConfig& config, const TStudyOutcome& outcome);
 
+// The cost's 95% interval in percent, its standard error times kZ95 either
+// side; nothing without a standard error.
+std::optional<TInterval> CostIntervalPercent(const TStudySummary& summary);
+
+const char* MethodName(TMethod method); // auto, manual
+
 std::string StudyText(const TStudyConfig& config, const TStudySummary& summary);
 // One line. Everything that depends on the machine or the thread count is
 // under the key "performance"; the rest is the same for every thread count.
 std::string StudyJson(const TStudyConfig& config, const TStudySummary& summary);
+// The same report as an object, for reports that hold several studies.
+nlohmann::ordered_json StudyJsonObject(const TStudyConfig& config, const TStudySummary& summary);
 
 } // namespace terzine

@@ -1,0 +1,210 @@
+#include "cli/SweepCommand.h"
+
+#include "core/TextFile.h"
+#include "study/SweepReport.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <memory>
+
+namespace terzine {
+
+namespace {
+
+// The option a setting's list is held in, const or not.
+template <typename TOptions> auto& ListOf(TOptions& o, TSweepSetting setting) {
+    switch (setting) {
+    case TSweepSetting::StopWin:
+        return o.StopWin;
+    case TSweepSetting::StopLoss:
+        return o.StopLoss;
+    case TSweepSetting::BaseStake:
+        return o.BaseStake;
+    case TSweepSetting::StakeCap:
+        return o.StakeCap;
+    case TSweepSetting::Risk:
+        return o.Risk;
+    }
+    return o.Risk;
+}
+
+void AddListOption(CLI::App& sweep, TSweepOptions& o, TSweepSetting setting,
+                   const std::string& help) {
+    sweep.add_option(SweepOption(setting), ListOf(o.Study.Settings, setting),
+                     help + "; LIST: a value, a comma list (8,16,32) or a range (1..10)");
+}
+
+// The grid takes the order the lists were typed in, which CLI11 keeps only
+// in its parse order; that one also holds the options of every earlier parse
+// of the same parser, which `first` skips.
+void TakeOrder(const CLI::App& sweep, size_t first, std::vector<TSweepSetting>& order) {
+    order.clear();
+    const std::vector<CLI::Option*>& parsed = sweep.parse_order();
+    for (size_t i = first; i < parsed.size(); ++i) {
+        const auto setting = SweepSettingOf(parsed[i]->get_name());
+        if (setting && std::find(order.begin(), order.end(), *setting) == order.end())
+            order.push_back(*setting);
+    }
+}
+
+} // namespace
+
+std::vector<TSweepAxis> SweepAxes(const TSweepOptions& o) {
+    std::vector<TSweepAxis> axes;
+    for (const TSweepSetting setting : o.Order) {
+        if (!ListOf(o.Study.Settings, setting)) continue;
+        const std::string option = SweepOption(setting);
+        // Each value is read exactly as `study` reads that setting.
+        auto parseValue = [&option](const std::string& text) {
+            return ParseSetting(text, option.c_str());
+        };
+        axes.push_back(
+            {setting, ParseSweepList(*ListOf(o.Study.Settings, setting), option, parseValue)});
+    }
+    return axes;
+}
+
+namespace {
+
+// Plays the sweep with the progress display and Ctrl+C handling; true in
+// `interrupted` when Ctrl+C was pressed.
+TSweepOutcome Play(const TSweepConfig& config, const TSweepOptions& o, TSweepCallbacks callbacks,
+                   bool& interrupted) {
+    TProgressBar progress;
+    if (ShowProgress(o.Study.Quiet))
+        callbacks.OnProgress = [&progress](const TStudyProgress& p) { progress.Draw(p); };
+    TInterruptGuard interrupt;
+    TSweepOutcome outcome = RunSweep(config, interrupt.Flag(), callbacks);
+    progress.Clear();
+    interrupted = interrupt.Flag().load();
+    return outcome;
+}
+
+int Run(const TSweepConfig& config, const TSweepOptions& o, TOutputFile* csv) {
+    bool interrupted = false;
+    const TSweepOutcome outcome = Play(config, o, {}, interrupted);
+
+    WriteStudyReport(o.Study.Json ? SweepJson(config, outcome) : SweepText(config, outcome),
+                     csv && csv->ToStandardOutput());
+    if (csv) {
+        csv->Write(SweepCsv(outcome));
+        csv->Commit();
+    }
+    return interrupted ? kExitInterrupted : 0;
+}
+
+// Every cell's exact figures over the shard instead of a report. As for a
+// study, an interrupted shard writes none: merged, it would pass for whole.
+int RunPartial(const TSweepConfig& config, const TSweepOptions& o) {
+    TOutputFile out(*o.Study.PartialPath);
+    std::vector<TPartialCell> cells;
+    TSweepCallbacks callbacks;
+    callbacks.OnCell = [&cells, &config](uint64_t cell, const TStudyOutcome& outcome) {
+        cells.push_back({config.Grid.CellSettings(cell), outcome.Stats});
+    };
+    bool interrupted = false;
+    const TSweepOutcome outcome = Play(config, o, callbacks, interrupted);
+    if (interrupted || outcome.Interrupted)
+        return Fail(kExitInterrupted,
+                    "interrupted: " + out.Name() +
+                        " was not written, since a partial file must hold its whole shard");
+    WritePartial(out, SweepPartialHeader(config, std::move(cells), outcome.Elapsed), nullptr);
+    return 0;
+}
+
+} // namespace
+
+CLI::App* AddSweepCommand(CLI::App& app, TSweepOptions& o) {
+    CLI::App* sweep = app.add_subcommand(
+        "sweep",
+        "Plays the same games under every combination of lists of settings and compares them");
+    TStudyOptions& s = o.Study;
+    sweep->add_option("--games", s.Games, "games N of every cell (game i is seeded with seed + i)");
+    sweep->add_option("--max-spins", s.MaxSpins,
+                      "spins after which a game counts as unfinished (default 100000)");
+    sweep->add_option("--threads", s.Threads,
+                      "worker threads (default: the machine's hardware threads)");
+    sweep->add_option("--seed", s.Seed,
+                      "the sweep's seed S (0..4294967295); without it, from the clock");
+    sweep->add_option("--method", s.Method,
+                      "procedure that processes every spin: auto or manual (default auto)");
+    sweep->add_option("--settings", s.Settings.SettingsPath,
+                      "settings not swept come from this settings file");
+    AddListOption(*sweep, o, TSweepSetting::Risk, "risk levels");
+    AddListOption(*sweep, o, TSweepSetting::StakeCap, "stake caps");
+    AddListOption(*sweep, o, TSweepSetting::BaseStake, "base stakes");
+    AddListOption(*sweep, o, TSweepSetting::StopWin, "stop-win levels");
+    AddListOption(*sweep, o, TSweepSetting::StopLoss, "stop-loss amounts");
+    sweep->add_flag("--json", s.Json, "the report as one JSON object, one entry per cell");
+    sweep->add_option("--csv", s.CsvPath, "one CSV row per cell; - for standard output");
+    sweep->add_flag("--quiet", s.Quiet, "no progress display");
+    sweep->add_option("--shard", s.Shard,
+                      "every cell plays only shard K of N (K/N, 0 <= K < N) of the games");
+    sweep->add_option(
+        "--partial", s.PartialPath,
+        "every cell's exact figures over the shard for terzine-sim merge, instead of a report");
+    auto first = std::make_shared<size_t>(0);
+    sweep->preparse_callback([sweep, first](size_t) { *first = sweep->parse_order().size(); });
+    sweep->parse_complete_callback([sweep, first, &o] { TakeOrder(*sweep, *first, o.Order); });
+    sweep->footer(
+        "Cells are every combination of the lists, in grid order: the list given first varies "
+        "slowest, the last fastest.");
+    return sweep;
+}
+
+TSweepConfig CheckSweepOptions(const TSweepOptions& o) {
+    if (!o.Study.Games) throw TUsageError("sweep: --games is required");
+    if (o.Study.PartialPath && o.Study.Json)
+        throw TUsageError("sweep: --partial writes no report, so --json does not apply");
+    if (o.Study.PartialPath && o.Study.CsvPath)
+        throw TUsageError("sweep: --partial writes no report, so --csv does not apply");
+    TSweepConfig config;
+    config.Study = CheckStudyOptions(o.Study);
+    config.Shard = CheckShardOptions(o.Study, config.Study.Games);
+    std::vector<TSweepAxis> axes = SweepAxes(o);
+    // The grid's size is checked before the settings file is read.
+    TSweepGrid(TRunSettings{}, axes);
+    TSettingOptions unswept;
+    unswept.SettingsPath = o.Study.Settings.SettingsPath;
+    config.Grid = TSweepGrid(ResolveSettings(unswept), std::move(axes));
+    config.Study.Settings = config.Grid.Base();
+    return config;
+}
+
+int RunSweepCommand(const TSweepOptions& options) {
+    TSweepConfig config;
+    try {
+        config = CheckSweepOptions(options);
+    } catch (const std::exception& e) {
+        return Fail(kExitBadInput, e.what());
+    }
+    try {
+        // Opened once the input has passed every check, so bad input never
+        // leaves a file behind; a CSV that cannot be written fails at once.
+        if (options.Study.PartialPath) return RunPartial(config, options);
+        std::unique_ptr<TOutputFile> csv;
+        if (options.Study.CsvPath) csv = std::make_unique<TOutputFile>(*options.Study.CsvPath);
+        return Run(config, options, csv.get());
+    } catch (const std::exception& e) {
+        return Fail(kExitRunFailed, e.what());
+    }
+}
+
+int WriteMergedSweep(const TMergedPartials& merged, bool json,
+                     const std::optional<std::string>& csvPath) {
+    const TSweepConfig config = MergedSweepConfig(merged);
+    const TSweepOutcome outcome = MergedSweepOutcome(config, merged);
+    // Opened before the report is written, so an unwritable CSV fails first.
+    std::unique_ptr<TOutputFile> csv;
+    if (csvPath) csv = std::make_unique<TOutputFile>(*csvPath);
+    WriteStudyReport(json ? SweepJson(config, outcome) : SweepText(config, outcome),
+                     csv && csv->ToStandardOutput());
+    if (csv) {
+        csv->Write(SweepCsv(outcome));
+        csv->Commit();
+    }
+    return 0;
+}
+
+} // namespace terzine

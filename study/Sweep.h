@@ -1,0 +1,74 @@
+#pragma once
+
+// A sweep: the same games played by one study per cell of a grid of
+// settings, so that the cells differ only by their settings and every
+// comparison between them is paired.
+
+#include "study/Partial.h"
+#include "study/StudyReport.h"
+#include "study/SweepGrid.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace terzine {
+
+struct TSweepConfig {
+    // Games, spins, seed, method and threads of every cell; its settings are
+    // unused, the grid's base stands in for them.
+    TStudyConfig Study;
+    TSweepGrid Grid;
+    // Set when every cell plays only this shard of its games.
+    std::optional<TShard> Shard;
+};
+
+// What `terzine-sim study` with the cell's settings (and shard) would be
+// given.
+TStudyConfig CellConfig(const TSweepConfig& config, uint64_t cell);
+
+// One played cell, summarised as soon as it ends: the full figures of a cell
+// take megabytes, and a grid may hold a hundred thousand cells.
+struct TSweepCell {
+    uint64_t Index = 0;
+    TStudyConfig Config;
+    TStudySummary Summary;
+    // The 95% interval of the mean final balance per game.
+    std::optional<TInterval> MeanNet;
+};
+
+TSweepCell SummarizeCell(const TSweepConfig& config, uint64_t cell, const TStudyOutcome& outcome);
+
+struct TSweepOutcome {
+    // The cells played, in grid order; after an interrupt the last one is
+    // partial, and one interrupted before its first game is left out.
+    std::vector<TSweepCell> Cells;
+    bool Interrupted = false;
+    std::chrono::steady_clock::duration Elapsed{};
+};
+
+struct TSweepCallbacks {
+    // The games of every cell as one count, about ten times a second, on
+    // the calling thread.
+    std::function<void(const TStudyProgress&)> OnProgress;
+    // Each cell's full figures as it ends, before they are summarised.
+    std::function<void(uint64_t cell, const TStudyOutcome&)> OnCell;
+};
+
+// Plays the cells one after another, each on `config.Study.Threads` threads.
+TSweepOutcome RunSweep(const TSweepConfig& config, const std::atomic<bool>& stop,
+                       const TSweepCallbacks& callbacks = {});
+
+// The partial file of a sweep's shard: every cell's exact figures, in grid
+// order, and the grid itself, so that only shards of the same sweep merge.
+TPartialHeader SweepPartialHeader(const TSweepConfig& config, std::vector<TPartialCell> cells,
+                                  std::chrono::steady_clock::duration elapsed);
+
+// The sweep whose shards were merged, and its cells summarised as the whole
+// sweep would give them. Throws TPartialError when the grid does not read
+// back or disagrees with the cells.
+TSweepConfig MergedSweepConfig(const TMergedPartials& merged);
+TSweepOutcome MergedSweepOutcome(const TSweepConfig& config, const TMergedPartials& merged);
+
+} // namespace terzine

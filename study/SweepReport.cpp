@@ -1,0 +1,331 @@
+#include "study/SweepReport.h"
+
+#include "study/SettingsOutput.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+namespace terzine {
+
+namespace {
+
+template <typename... T> std::string Format(const char* format, T... values) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+std::string Unsigned(uint64_t value) {
+    return std::to_string(value);
+}
+
+double Seconds(const TSweepOutcome& outcome) {
+    return std::chrono::duration<double>(outcome.Elapsed).count();
+}
+
+double TotalSpins(const TSweepOutcome& outcome) {
+    double spins = 0;
+    for (const TSweepCell& cell : outcome.Cells)
+        spins += static_cast<double>(cell.Summary.TotalSpins);
+    return spins;
+}
+
+double SpinsPerSecond(const TSweepOutcome& outcome) {
+    const double seconds = Seconds(outcome);
+    return seconds > 0 ? TotalSpins(outcome) / seconds : 0;
+}
+
+// Long lists show their ends only: a range of thousands would fill the screen.
+std::string ValuesText(const std::vector<int32_t>& values) {
+    constexpr size_t kShown = 12;
+    std::string text;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (values.size() > kShown && i == kShown - 2) {
+            text += ", ...";
+            i = values.size() - 1;
+        }
+        text += (text.empty() ? "" : ", ") + std::to_string(values[i]);
+    }
+    if (values.size() > kShown) text += " (" + Unsigned(values.size()) + " values)";
+    return text;
+}
+
+std::string SweptSettingsText(const TSweepConfig& config, const TRunSettings& settings) {
+    std::string text;
+    for (const TSweepAxis& axis : config.Grid.Axes())
+        text += (text.empty() ? "" : ", ") + std::string(SweepKey(axis.Setting)) + " " +
+                std::to_string(SettingOf(settings, axis.Setting));
+    return text;
+}
+
+std::string UnsweptSettingsText(const TSweepConfig& config) {
+    std::string text;
+    for (const TSweepSetting setting :
+         {TSweepSetting::StopWin, TSweepSetting::StopLoss, TSweepSetting::BaseStake,
+          TSweepSetting::StakeCap, TSweepSetting::Risk}) {
+        bool swept = false;
+        for (const TSweepAxis& axis : config.Grid.Axes())
+            swept = swept || axis.Setting == setting;
+        if (!swept)
+            text += (text.empty() ? "" : ", ") + std::string(SweepKey(setting)) + " " +
+                    std::to_string(SettingOf(config.Grid.Base(), setting));
+    }
+    return text.empty() ? "none" : text;
+}
+
+std::string ShardText(const TShard& shard) {
+    const auto number = [](uint64_t value) { return static_cast<unsigned long long>(value); };
+    const std::string line = Format("Shard %llu/%llu: ", number(shard.Index), number(shard.Count));
+    if (shard.Games.First == shard.Games.End) return line + "no games (more shards than games)\n";
+    return line + Format("games %llu to %llu of every cell\n", number(shard.Games.First),
+                         number(shard.Games.End - 1));
+}
+
+std::string HeaderText(const TSweepConfig& config, const TSweepOutcome& outcome) {
+    const TStudyConfig& study = config.Study;
+    std::string text;
+    if (outcome.Interrupted)
+        text += Format("PARTIAL: interrupted; %llu of %llu cells reported",
+                       static_cast<unsigned long long>(outcome.Cells.size()),
+                       static_cast<unsigned long long>(config.Grid.Cells())) +
+                (!outcome.Cells.empty() && outcome.Cells.back().Summary.Partial
+                     ? ", the last one (*) on part of its games"
+                     : "") +
+                "\n";
+    text += Format("Sweep: %llu cells of %llu games of at most %llu spins, method %s, seed %u\n",
+                   static_cast<unsigned long long>(config.Grid.Cells()),
+                   static_cast<unsigned long long>(study.Games),
+                   static_cast<unsigned long long>(study.MaxSpins), MethodName(study.Method),
+                   study.Seed);
+    text += "Every cell plays the same games (game i: seed + i), so the cells compare in pairs.\n";
+    if (config.Shard) text += ShardText(*config.Shard);
+    for (size_t i = 0; i < config.Grid.Axes().size(); ++i) {
+        const TSweepAxis& axis = config.Grid.Axes()[i];
+        text += Format("%-12s %s%s\n", SweepOption(axis.Setting), ValuesText(axis.Values).c_str(),
+                       i == 0 && config.Grid.Axes().size() > 1 ? "  (varies slowest)" : "");
+    }
+    text += "Fixed settings: " + UnsweptSettingsText(config) + "\n\n";
+    return text;
+}
+
+std::string ShareText(const TEndShare& share) {
+    if (!share.Share || !share.Interval) return "-";
+    return Format("%.2f%% [%.2f, %.2f]", 100 * *share.Share, 100 * share.Interval->Low,
+                  100 * share.Interval->High);
+}
+
+std::string MeanNetText(const TSweepCell& cell) {
+    if (!cell.Summary.MeanBalance) return "-";
+    if (!cell.MeanNet) return Format("%.2f", *cell.Summary.MeanBalance);
+    return Format("%.2f [%.2f, %.2f]", *cell.Summary.MeanBalance, cell.MeanNet->Low,
+                  cell.MeanNet->High);
+}
+
+std::string CostText(const TStudySummary& s) {
+    if (!s.CostPercent) return "-";
+    const auto interval = CostIntervalPercent(s);
+    if (!interval) return Format("%.3f%%", *s.CostPercent);
+    return Format("%.3f%% [%.3f, %.3f]", *s.CostPercent, interval->Low, interval->High);
+}
+
+template <typename T> std::string Whole(std::optional<T> value) {
+    return value ? std::to_string(*value) : "-";
+}
+
+std::string Fixed(std::optional<double> value, int decimals) {
+    return value ? Format("%.*f", decimals, *value) : "-";
+}
+
+std::string TableHeader(const TSweepConfig& config) {
+    std::string text = Format("%7s", "cell");
+    for (const TSweepAxis& axis : config.Grid.Axes())
+        text += Format(" %11s", SweepKey(axis.Setting));
+    return text + Format(" %10s  %-24s %-24s %-30s %-28s %11s %10s\n", "games", "won % [95%]",
+                         "lost % [95%]", "mean net/game [95%]", "cost % staked [95%]", "p5 lowest",
+                         "mean spins");
+}
+
+std::string TableRow(const TSweepConfig& config, const TSweepCell& cell) {
+    const TStudySummary& s = cell.Summary;
+    std::string text =
+        Format("%6llu%s", static_cast<unsigned long long>(cell.Index), s.Partial ? "*" : " ");
+    for (const TSweepAxis& axis : config.Grid.Axes())
+        text += Format(" %11d", SettingOf(cell.Config.Settings, axis.Setting));
+    return text + Format(" %10llu  %-24s %-24s %-30s %-28s %11s %10s\n",
+                         static_cast<unsigned long long>(s.Games),
+                         ShareText(s.Ends[static_cast<int>(TGameEnd::Won)]).c_str(),
+                         ShareText(s.Ends[static_cast<int>(TGameEnd::Lost)]).c_str(),
+                         MeanNetText(cell).c_str(), CostText(s).c_str(),
+                         Whole(s.LowestBalanceP5).c_str(), Fixed(MeanSpins(s), 1).c_str());
+}
+
+std::string VerdictText(const TSweepConfig& config, const TSweepOutcome& outcome) {
+    std::string named;
+    for (const TSweepCell& cell : outcome.Cells)
+        if (CostExcludesWheel(cell))
+            named += (named.empty() ? "" : "; ") +
+                     Format("cell %llu", static_cast<unsigned long long>(cell.Index)) + " (" +
+                     SweptSettingsText(config, cell.Config.Settings) + ")";
+    if (named.empty())
+        return Format("No cell's cost interval excludes the wheel's %.2f%%.\n", kWheelCostPercent);
+    return Format("The cost interval excludes the wheel's %.2f%% in: ", kWheelCostPercent) + named +
+           ".\n";
+}
+
+} // namespace
+
+bool CostExcludesWheel(const TSweepCell& cell) {
+    const auto interval = CostIntervalPercent(cell.Summary);
+    return interval && (interval->Low > kWheelCostPercent || interval->High < kWheelCostPercent);
+}
+
+std::optional<double> MeanSpins(const TStudySummary& s) {
+    if (s.Games == 0) return std::nullopt;
+    return static_cast<double>(static_cast<long double>(s.TotalSpins) /
+                               static_cast<long double>(s.Games));
+}
+
+std::string SweepText(const TSweepConfig& config, const TSweepOutcome& outcome) {
+    std::string text = HeaderText(config, outcome) + TableHeader(config);
+    for (const TSweepCell& cell : outcome.Cells)
+        text += TableRow(config, cell);
+    text += "\n" + VerdictText(config, outcome);
+    text += Format("Elapsed: %.3f s, %.2f million spins/s, %u threads\n", Seconds(outcome),
+                   SpinsPerSecond(outcome) / 1e6, config.Study.Threads);
+    text += "Intervals: Wilson for shares, normal for the mean net and the cost (standard error x "
+            "1.96).\n";
+    return text;
+}
+
+namespace {
+
+nlohmann::ordered_json IntervalJson(const std::optional<TInterval>& interval) {
+    return interval ? nlohmann::ordered_json::array({interval->Low, interval->High})
+                    : nlohmann::ordered_json(nullptr);
+}
+
+nlohmann::ordered_json CellJson(const TSweepCell& cell) {
+    nlohmann::ordered_json j;
+    j["cell"] = cell.Index;
+    j.update(StudyJsonObject(cell.Config, cell.Summary));
+    j["final_balance_ci95"] = IntervalJson(cell.MeanNet);
+    j["cost_excludes_wheel"] = CostExcludesWheel(cell);
+    return j;
+}
+
+std::optional<TSweepSetting> SweepSettingOfKey(const std::string& key) {
+    for (const TSweepSetting setting :
+         {TSweepSetting::StopWin, TSweepSetting::StopLoss, TSweepSetting::BaseStake,
+          TSweepSetting::StakeCap, TSweepSetting::Risk})
+        if (key == SweepKey(setting)) return setting;
+    return std::nullopt;
+}
+
+} // namespace
+
+nlohmann::ordered_json SweepGridJson(const TSweepGrid& grid) {
+    nlohmann::ordered_json axes = nlohmann::ordered_json::array();
+    for (const TSweepAxis& axis : grid.Axes())
+        axes.push_back({{"setting", SweepKey(axis.Setting)}, {"values", axis.Values}});
+    return {{"order", "the first axis varies slowest, the last fastest"},
+            {"axes", axes},
+            {"base_settings", SettingsJson(grid.Base())}};
+}
+
+TSweepGrid SweepGridFromJson(const nlohmann::json& json) {
+    TRunSettings base;
+    const nlohmann::json& settings = json.at("base_settings");
+    for (const char* key : {"stop_win", "stop_loss", "base_stake", "stake_cap", "risk"})
+        SettingOf(base, *SweepSettingOfKey(key)) = settings.at(key).get<int32_t>();
+    std::vector<TSweepAxis> axes;
+    for (const nlohmann::json& axis : json.at("axes")) {
+        const auto setting = SweepSettingOfKey(axis.at("setting").get<std::string>());
+        if (!setting) throw TSweepError("unknown setting " + axis.at("setting").dump());
+        const nlohmann::json& values = axis.at("values");
+        if (!values.is_array() || values.size() > kMaxSweepCells)
+            throw TSweepError("a list is too long");
+        axes.push_back({*setting, values.get<std::vector<int32_t>>()});
+    }
+    return TSweepGrid(base, std::move(axes));
+}
+
+namespace {
+
+nlohmann::ordered_json ShardJson(const TShard& shard) {
+    return {{"index", shard.Index},
+            {"count", shard.Count},
+            {"first_game", shard.Games.First},
+            {"end_game", shard.Games.End}};
+}
+
+} // namespace
+
+std::string SweepJson(const TSweepConfig& config, const TSweepOutcome& outcome) {
+    nlohmann::ordered_json j;
+    j["cells_total"] = config.Grid.Cells();
+    j["cells_reported"] = outcome.Cells.size();
+    j["partial"] = outcome.Interrupted;
+    j["games_per_cell"] = config.Study.Games;
+    j["seed"] = config.Study.Seed;
+    j["method"] = MethodName(config.Study.Method);
+    j["max_spins"] = config.Study.MaxSpins;
+    if (config.Shard) j["shard"] = ShardJson(*config.Shard);
+    j["grid"] = SweepGridJson(config.Grid);
+    j["wheel_cost_percent"] = kWheelCostPercent;
+    nlohmann::ordered_json excluding = nlohmann::ordered_json::array();
+    for (const TSweepCell& cell : outcome.Cells)
+        if (CostExcludesWheel(cell)) excluding.push_back(cell.Index);
+    j["cells_cost_excluding_wheel"] = excluding;
+    nlohmann::ordered_json cells = nlohmann::ordered_json::array();
+    for (const TSweepCell& cell : outcome.Cells)
+        cells.push_back(CellJson(cell));
+    j["cells"] = std::move(cells);
+    j["performance"] = {{"threads", config.Study.Threads},
+                        {"elapsed_seconds", Seconds(outcome)},
+                        {"spins_per_second", SpinsPerSecond(outcome)}};
+    return j.dump() + "\n";
+}
+
+namespace {
+
+// Enough digits to read the same double back.
+std::string Number(std::optional<double> value) {
+    return value ? Format("%.17g", *value) : "";
+}
+
+std::string IntervalFields(const std::optional<TInterval>& interval) {
+    return interval ? Number(interval->Low) + "," + Number(interval->High) : ",";
+}
+
+std::string ShareFields(const TEndShare& share) {
+    return Number(share.Share) + "," + IntervalFields(share.Interval);
+}
+
+std::string CsvRow(const TSweepCell& cell) {
+    const TStudySummary& s = cell.Summary;
+    const TRunSettings& r = cell.Config.Settings;
+    std::string row =
+        Format("%llu,%d,%d,%d,%d,%d,%llu,%d,", static_cast<unsigned long long>(cell.Index),
+               r.StopWin, r.StopLoss, r.BaseStake, r.StakeCap, r.RiskLevel,
+               static_cast<unsigned long long>(s.Games), s.Partial ? 1 : 0);
+    row += ShareFields(s.Ends[static_cast<int>(TGameEnd::Won)]) + ",";
+    row += ShareFields(s.Ends[static_cast<int>(TGameEnd::Lost)]) + ",";
+    row += Number(s.MeanBalance) + "," + IntervalFields(cell.MeanNet) + ",";
+    row += Number(s.CostPercent) + "," + IntervalFields(CostIntervalPercent(s)) + ",";
+    row += std::string(CostExcludesWheel(cell) ? "1" : "0") + ",";
+    row += (s.LowestBalanceP5 ? std::to_string(*s.LowestBalanceP5) : "") + "," +
+           Number(MeanSpins(s)) + "\n";
+    return row;
+}
+
+} // namespace
+
+std::string SweepCsv(const TSweepOutcome& outcome) {
+    std::string csv = kSweepCsvHeader;
+    for (const TSweepCell& cell : outcome.Cells)
+        csv += CsvRow(cell);
+    return csv;
+}
+
+} // namespace terzine

@@ -1,0 +1,40 @@
+#pragma once
+
+// The report of a sweep, one row per cell, as text, JSON or CSV. Each takes
+// the cells already summarised, so a report can come from cells played here
+// or gathered from elsewhere alike.
+
+#include "study/Sweep.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace terzine {
+
+// The cell's cost interval lies wholly above or below the wheel's 100/37 %.
+bool CostExcludesWheel(const TSweepCell& cell);
+
+// The mean number of spins a game of the cell lasted; nothing without games.
+std::optional<double> MeanSpins(const TStudySummary& summary);
+
+std::string SweepText(const TSweepConfig& config, const TSweepOutcome& outcome);
+// One line. Each cell holds the keys of `terzine-sim study --json` for its
+// settings; what depends on the machine is under "performance".
+std::string SweepJson(const TSweepConfig& config, const TSweepOutcome& outcome);
+
+// The grid as the JSON report and the partial files hold it, and back; the
+// latter throws TSweepError or a JSON error for a grid that does not read.
+nlohmann::ordered_json SweepGridJson(const TSweepGrid& grid);
+TSweepGrid SweepGridFromJson(const nlohmann::json& json);
+
+constexpr const char* kSweepCsvHeader =
+    "cell,stop_win,stop_loss,base_stake,stake_cap,risk,games,partial,"
+    "won_share,won_low,won_high,lost_share,lost_low,lost_high,"
+    "mean_net,mean_net_low,mean_net_high,cost_percent,cost_low,cost_high,cost_excludes_wheel,"
+    "lowest_balance_p5,mean_spins\n";
+
+// The header and one row per cell; an empty field where a figure has no value.
+std::string SweepCsv(const TSweepOutcome& outcome);
+
+} // namespace terzine

@@ -1,0 +1,223 @@
+// `terzine-sim sweep` run end to end, as a user runs it.
+
+#include "SimProcess.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace terzine::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class SweepCommandTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "sweep-e2e-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        Base = pattern;
+        fs::create_directories(Base / "out");
+    }
+    void TearDown() override { fs::remove_all(Base); }
+
+    fs::path IoFolder(const std::string& name) {
+        const fs::path folder = Base / ("io-" + name);
+        fs::create_directories(folder);
+        return folder;
+    }
+    fs::path OutFile(const std::string& name) const { return Base / "out" / name; }
+    size_t FilesInOut() const {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(Base / "out"), {}));
+    }
+    TProcessResult Sim(const std::vector<std::string>& args) {
+        return RunSim(args, IoFolder("run"));
+    }
+
+    json ParsedRun(const std::vector<std::string>& args) {
+        const TProcessResult run = Sim(args);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        return json::parse(run.Out);
+    }
+
+    fs::path Base;
+};
+
+// Each cell plays exactly what `study` plays with the cell's settings; the
+// settings not swept come from the settings file, as they do for `study`.
+TEST_F(SweepCommandTest, EveryCellEqualsTheStudyOfItsSettings) {
+    const std::string settings = (Base / "settings.ini").string();
+    std::ofstream(settings)
+        << "REVISIONE = 1\r\nSTOP WIN = 40\r\nSTOP LOSS = 300\r\nPUNTATA BASE = 2\r\n"
+           "MAX PUNTATA = 8\r\nLIVELLO RISCHIO = 6\r\n";
+    const std::vector<std::string> common{"--games",     "60",     "--seed",    "4294967290",
+                                          "--max-spins", "4000",   "--threads", "2",
+                                          "--settings",  settings, "--json"};
+    std::vector<std::string> sweepArgs{"sweep", "--stop-loss", "100,-5", "--risk", "3..4"};
+    sweepArgs.insert(sweepArgs.end(), common.begin(), common.end());
+    const json sweep = ParsedRun(sweepArgs);
+
+    ASSERT_EQ(sweep["cells"].size(), 4u);
+    EXPECT_EQ(sweep["cells_total"], 4);
+    EXPECT_EQ(sweep["partial"], false);
+    const std::pair<int, int> grid[] = {
+        {100, 3}, {100, 4}, {-5, 3}, {-5, 4}}; // the first list varies slowest
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        json cell = sweep["cells"][i];
+        EXPECT_EQ(cell["cell"], i);
+        std::vector<std::string> studyArgs{"study", "--stop-loss", std::to_string(grid[i].first),
+                                           "--risk", std::to_string(grid[i].second)};
+        studyArgs.insert(studyArgs.end(), common.begin(), common.end());
+        json study = ParsedRun(studyArgs);
+        EXPECT_EQ(study["settings"]["base_stake"], 2) << "from the settings file";
+        study.erase("performance");
+        for (const auto& [key, value] : study.items())
+            EXPECT_EQ(cell[key], value) << key;
+        const bool excludes = cell["cost_excludes_wheel"];
+        const auto& ids = sweep["cells_cost_excluding_wheel"];
+        EXPECT_EQ(excludes, std::find(ids.begin(), ids.end(), json(i)) != ids.end());
+    }
+}
+
+TEST_F(SweepCommandTest, CsvToStandardOutputSendsTheReportToStandardError) {
+    const TProcessResult run = Sim(
+        {"sweep", "--games", "20", "--seed", "3", "--stake-cap", "8,16", "--quiet", "--csv", "-"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<std::string> rows = SplitLines(run.Out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].rfind("cell,stop_win,stop_loss,base_stake,stake_cap,risk,games,", 0), 0u);
+    EXPECT_NE(run.Err.find("Sweep: 2 cells of 20 games"), std::string::npos) << run.Err;
+}
+
+json WithoutPerformance(json report) {
+    report.erase("performance");
+    for (json& cell : report["cells"])
+        cell.erase("performance");
+    return report;
+}
+
+// Shards played apart and merged, given in any order, report exactly what
+// the whole sweep reports; shards of another grid are refused.
+TEST_F(SweepCommandTest, ThreeShardsMergedEqualTheWholeSweep) {
+    const std::vector<std::string> sweep{"sweep",      "--games",     "50",   "--seed",
+                                         "4294967290", "--max-spins", "3000", "--risk",
+                                         "3,9",        "--stake-cap", "8..9", "--quiet"};
+    std::vector<std::string> merge{"merge"};
+    for (int k = 0; k < 3; ++k) {
+        const std::string partial = OutFile("shard" + std::to_string(k) + ".json").string();
+        std::vector<std::string> args = sweep;
+        args.insert(args.end(), {"--shard", std::to_string(k) + "/3", "--partial", partial,
+                                 "--threads", std::to_string(k + 1)});
+        const TProcessResult run = Sim(args);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        merge.insert(merge.begin() + 1, partial);
+    }
+    std::vector<std::string> whole = sweep;
+    whole.insert(whole.end(), {"--json", "--csv", OutFile("whole.csv").string()});
+    const json expected = ParsedRun(whole);
+    merge.insert(merge.end(), {"--json", "--csv", OutFile("merged.csv").string()});
+    const json merged = ParsedRun(merge);
+    EXPECT_EQ(WithoutPerformance(merged), WithoutPerformance(expected));
+    EXPECT_EQ(ReadFile(OutFile("merged.csv")), ReadFile(OutFile("whole.csv")));
+
+    std::vector<std::string> other = sweep;
+    other[other.size() - 2] = "8,10"; // another --stake-cap list
+    other.insert(other.end(), {"--shard", "2/3", "--partial", OutFile("other.json").string()});
+    ASSERT_EQ(Sim(other).Status, 0);
+    const TProcessResult refused =
+        Sim({"merge", OutFile("shard0.json").string(), OutFile("shard1.json").string(),
+             OutFile("other.json").string()});
+    EXPECT_EQ(refused.Status, 2);
+    EXPECT_NE(refused.Err.find("different grids"), std::string::npos) << refused.Err;
+}
+
+struct TBadCase {
+    const char* Name;
+    std::vector<std::string> Args;
+};
+
+TEST_F(SweepCommandTest, BadInputExitsTwoWithOneLineNamingTheOptionAndLeavesNoFile) {
+    const std::string csv = OutFile("cells.csv").string();
+    std::ofstream(OutFile("plain")).put('x');
+    const TBadCase cases[] = {
+        {"no games", {"sweep", "--risk", "1,2", "--csv", csv}},
+        {"reversed range", {"sweep", "--games", "5", "--risk", "9..2", "--csv", csv}},
+        {"empty range", {"sweep", "--games", "5", "--stake-cap", "..", "--csv", csv}},
+        {"malformed list", {"sweep", "--games", "5", "--base-stake", "1,,2", "--csv", csv}},
+        {"value twice", {"sweep", "--games", "5", "--stop-win", "10,10", "--csv", csv}},
+        {"value study refuses", {"sweep", "--games", "5", "--stop-loss", "-100..x", "--csv", csv}},
+        {"value out of range", {"sweep", "--games", "5", "--risk", "2147483648", "--csv", csv}},
+        {"unknown setting", {"sweep", "--games", "5", "--colour", "1..3", "--csv", csv}},
+        {"option twice", {"sweep", "--games", "5", "--risk", "1", "--risk", "2", "--csv", csv}},
+        {"too many cells",
+         {"sweep", "--games", "5", "--risk", "1..1000", "--stop-win", "1..101", "--csv", csv}},
+        {"zero threads", {"sweep", "--games", "5", "--threads", "0", "--csv", csv}},
+        {"missing settings file",
+         {"sweep", "--games", "5", "--settings", (Base / "none.ini").string(), "--csv", csv}},
+        {"bad shard", {"sweep", "--games", "5", "--shard", "3/3", "--csv", csv}},
+        {"partial with csv",
+         {"sweep", "--games", "5", "--partial", OutFile("p.json").string(), "--csv", csv}},
+        {"single-run option before sweep", {"--seed", "1", "sweep", "--games", "5", "--csv", csv}},
+    };
+    for (const TBadCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TProcessResult run = Sim(c.Args);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+        EXPECT_EQ(run.Err.rfind("terzine-sim: ", 0), 0u) << run.Err;
+        EXPECT_EQ(FilesInOut(), 1u) << "only the plain file may be there";
+    }
+}
+
+// A sweep that would take hours, stopped after a second: the cells done and
+// the one interrupted, marked partial, and exactly those rows in the CSV.
+TEST_F(SweepCommandTest, CtrlCLeavesAPartialReportAndExits130) {
+    const std::vector<std::string> sweep{"sweep",     "--games", "5000000", "--risk", "2..4",
+                                         "--threads", "2",       "--seed",  "5"};
+    std::vector<std::string> withJson = sweep;
+    withJson.insert(withJson.end(), {"--json", "--csv", OutFile("cells.csv").string()});
+    TSimProcess jsonRun(withJson, IoFolder("json"));
+    TSimProcess textRun(sweep, IoFolder("text"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    jsonRun.SendSignal(SIGINT);
+    textRun.SendSignal(SIGINT);
+    const TProcessResult jsonResult = jsonRun.Wait(std::chrono::seconds(30));
+    const TProcessResult textResult = textRun.Wait(std::chrono::seconds(30));
+
+    EXPECT_EQ(jsonResult.Status, 130) << jsonResult.Err;
+    const json report = json::parse(jsonResult.Out);
+    EXPECT_TRUE(report["partial"]);
+    EXPECT_EQ(report["cells_total"], 3);
+    ASSERT_EQ(report["cells"].size(), 1u);
+    const json& cell = report["cells"][0];
+    EXPECT_TRUE(cell["partial"]);
+    EXPECT_GT(cell["games"].get<uint64_t>(), 0u);
+    EXPECT_LT(cell["games"].get<uint64_t>(), 5000000u);
+
+    const std::vector<std::string> rows = SplitLines(ReadFile(OutFile("cells.csv")));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].rfind("0,", 0), 0u) << rows[1];
+
+    EXPECT_EQ(textResult.Status, 130) << textResult.Err;
+    EXPECT_EQ(textResult.Out.rfind("PARTIAL", 0), 0u) << textResult.Out;
+}
+
+} // namespace
+} // namespace terzine::test
