@@ -44,50 +44,45 @@ uint64_t NearestRank(uint64_t count, double fraction) {
 
 } // namespace
 
+uint64_t& TValueHistogram::Counter(size_t range, uint64_t sub) {
+    if (Ranges.size() <= range) Ranges.resize(range + 1);
+    std::vector<std::vector<uint64_t>>& blocks = Ranges[range];
+    if (blocks.empty()) blocks.resize(kSubBuckets / kBlockSize);
+    std::vector<uint64_t>& counts = blocks[sub / kBlockSize];
+    if (counts.empty()) counts.assign(kBlockSize, 0);
+    return counts[sub % kBlockSize];
+}
+
 void TValueHistogram::Add(uint64_t value) {
     const TBucket bucket = BucketOf(value);
-    if (Ranges.size() <= bucket.Range) Ranges.resize(bucket.Range + 1);
-    std::vector<uint64_t>& counts = Ranges[bucket.Range];
-    if (counts.empty()) counts.assign(kSubBuckets, 0);
-    ++counts[bucket.Sub];
+    ++Counter(bucket.Range, bucket.Sub);
     ++Total;
 }
 
 void TValueHistogram::Merge(const TValueHistogram& other) {
-    if (Ranges.size() < other.Ranges.size()) Ranges.resize(other.Ranges.size());
-    for (size_t range = 0; range < other.Ranges.size(); ++range) {
-        const std::vector<uint64_t>& theirs = other.Ranges[range];
-        if (theirs.empty()) continue;
-        std::vector<uint64_t>& ours = Ranges[range];
-        if (ours.empty()) ours.assign(kSubBuckets, 0);
-        for (uint64_t sub = 0; sub < kSubBuckets; ++sub)
-            ours[sub] += theirs[sub];
-    }
+    other.ForEachBucket([this](uint64_t bucket, uint64_t count) {
+        Counter(bucket / kSubBuckets, bucket % kSubBuckets) += count;
+    });
     Total += other.Total;
 }
 
 bool TValueHistogram::AddToBucket(uint64_t bucket, uint64_t count) {
     uint64_t total = 0;
     if (bucket >= kBuckets || __builtin_add_overflow(Total, count, &total)) return false;
-    const size_t range = bucket / kSubBuckets;
-    if (Ranges.size() <= range) Ranges.resize(range + 1);
-    std::vector<uint64_t>& counts = Ranges[range];
-    if (counts.empty()) counts.assign(kSubBuckets, 0);
-    counts[bucket % kSubBuckets] += count;
+    Counter(bucket / kSubBuckets, bucket % kSubBuckets) += count;
     Total = total;
     return true;
 }
 
 uint64_t TValueHistogram::ValueAtRank(uint64_t rank) const {
     uint64_t seen = 0;
-    for (size_t range = 0; range < Ranges.size(); ++range) {
-        const std::vector<uint64_t>& counts = Ranges[range];
-        for (uint64_t sub = 0; sub < counts.size(); ++sub) {
-            seen += counts[sub];
-            if (seen >= rank) return LowestValueOf(range, sub);
-        }
-    }
-    return 0;
+    std::optional<uint64_t> value;
+    ForEachBucket([&](uint64_t bucket, uint64_t count) {
+        if (value) return;
+        seen += count;
+        if (seen >= rank) value = LowestValueOf(bucket / kSubBuckets, bucket % kSubBuckets);
+    });
+    return value.value_or(0);
 }
 
 std::optional<uint64_t> Percentile(const TValueHistogram& histogram, double fraction) {

@@ -36,8 +36,8 @@ struct TGameResult {
 
 // Counts of non-negative values in buckets of fixed size: exact below 2^17,
 // above that each bucket spans less than 1/65536 of its values. Memory stays
-// bounded (at most 49 ranges of 65536 counters, each allocated on first use)
-// however many values are added, which is what lets a study of millions of
+// bounded (at most 49 ranges of 65536 counters, allocated 256 at a time on
+// first use) however many values are added, which is what lets a study of millions of
 // games report percentiles. The buckets never move, so two histograms merge
 // exactly by adding their counts.
 class TValueHistogram {
@@ -53,8 +53,11 @@ public:
     // as visit(bucket, count): what a saved histogram needs.
     template <typename TVisit> void ForEachBucket(TVisit visit) const {
         for (size_t range = 0; range < Ranges.size(); ++range)
-            for (uint64_t sub = 0; sub < Ranges[range].size(); ++sub)
-                if (Ranges[range][sub]) visit(range * kSubBuckets + sub, Ranges[range][sub]);
+            for (size_t block = 0; block < Ranges[range].size(); ++block) {
+                const std::vector<uint64_t>& counts = Ranges[range][block];
+                for (size_t i = 0; i < counts.size(); ++i)
+                    if (counts[i]) visit(range * kSubBuckets + block * kBlockSize + i, counts[i]);
+            }
     }
     // Adds `count` values to a bucket numbered as ForEachBucket numbers them;
     // false, changing nothing, for a bucket out of range or a total that would
@@ -65,7 +68,13 @@ public:
     uint64_t ValueAtRank(uint64_t rank) const;
 
 private:
-    std::vector<std::vector<uint64_t>> Ranges;
+    // Counters come in blocks allocated on first use: a study's values
+    // crowd into few blocks, and a sweep holds one histogram per cell.
+    static constexpr uint64_t kBlockSize = 256;
+    uint64_t& Counter(size_t range, uint64_t sub);
+
+    // Ranges[range][block][i] counts bucket range * kSubBuckets + block * kBlockSize + i.
+    std::vector<std::vector<std::vector<uint64_t>>> Ranges;
     uint64_t Total = 0;
 };
 
