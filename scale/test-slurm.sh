@@ -146,34 +146,46 @@ start_cluster() {
     chmod 400 "$T/munge/munge.key"
     # --force: munged refuses to run as root otherwise.
     munged --force --key-file="$T/munge/munge.key" --socket="$T/munge/munge.socket" \
-        --pid-file="$T/munge/munged.pid" --log-file="$T/log/munged.log" \
+        --pid-file="$T/munged.pid" --log-file="$T/log/munged.log" \
         --seed-file="$T/munge/munged.seed"
     wait_for 10 test -S "$T/munge/munge.socket" || die "munged did not start"
-    say "munged: pid $(cat "$T/munge/munged.pid")"
+    say "munged: pid $(daemon_pid munged)"
     slurmctld -c -f "$SLURM_CONF"
-    wait_for 30 scontrol ping || die "slurmctld did not answer"
-    say "slurmctld: pid $(cat "$T/slurmctld.pid")"
+    wait_for 30 quiet scontrol ping || die "slurmctld did not answer"
+    say "slurmctld: pid $(daemon_pid slurmctld)"
     slurmd -f "$SLURM_CONF"
     wait_for 60 node_is_idle || die "the node did not come up: $(sinfo -h -N -o '%N %T %E')"
-    say "slurmd: pid $(cat "$T/slurmd.pid"); node $(sinfo -h -N -o '%N %T')"
+    say "slurmd: pid $(daemon_pid slurmd); node $(sinfo -h -N -o '%N %T')"
 }
 
+quiet() { "$@" >/dev/null 2>&1; }
 node_is_idle() { [[ $(sinfo -h -N -o %T) == idle ]]; }
 
-# Stops whatever was started, by the pid files the daemons wrote.
+# daemon_pid NAME: the daemon's pid, remembered at the first look, since
+# slurmd removes its pid file as it stops.
+declare -A PIDS=()
+daemon_pid() {
+    [[ -z ${PIDS[$1]:-} && -s $T/$1.pid ]] && PIDS[$1]=$(cat "$T/$1.pid")
+    echo "${PIDS[$1]:-}"
+}
+
+# Stops the daemons this script started, found by the pid files they wrote.
 stop_cluster() {
-    local status=$? name pidfile pid
+    local status=$? name pid
     trap - EXIT
     if [[ -n ${T:-} && -d $T ]]; then
         step "Stopping the cluster"
-        [[ -e $T/slurmctld.pid ]] && scontrol shutdown >/dev/null 2>&1
-        for name in slurmd slurmctld munge/munged; do
-            pidfile=$T/$name.pid
-            [[ -e $pidfile ]] || continue
-            pid=$(cat "$pidfile")
+        for name in slurmd slurmctld munged; do daemon_pid $name >/dev/null; done
+        if [[ -n ${PIDS[slurmctld]:-} ]]; then
+            quiet scancel --user=root
+            quiet scontrol shutdown
+        fi
+        for name in slurmd slurmctld munged; do
+            pid=${PIDS[$name]:-}
+            [[ -n $pid ]] || continue
             kill -0 "$pid" 2>/dev/null && kill "$pid" 2>/dev/null
             wait_for 20 eval "! kill -0 $pid" || kill -9 "$pid" 2>/dev/null
-            say "${name#*/} (pid $pid) stopped"
+            say "$name (pid $pid) stopped"
         done
         ((status == 0)) || show_logs
         rm -rf "$T"
@@ -219,7 +231,8 @@ run_study() {
     say "terzine-sim merge --json --csv merged.csv partial-{0..$last}.json"
     "$SIM" merge --json --csv merged.csv $(eval echo "partial-{0..$last}.json") >merged.json ||
         die "merge failed"
-    "$SIM" merge $(eval echo "partial-{0..$last}.json") | sed 's/^/    | /'
+    "$SIM" merge $(eval echo "partial-{0..$last}.json") >merged.txt || die "merge failed"
+    sed 's/^/    | /' merged.txt
 
     step "The same study in one run"
     say "terzine-sim study --games $GAMES --seed $SEED --quiet --json --csv whole.csv"
@@ -232,14 +245,14 @@ run_study() {
     else
         say "--json without \"performance\": DIFFERENT"
         diff <(without_performance whole.json | tr ',' '\n') \
-            <(without_performance merged.json | tr ',' '\n') | head -n 20 | sed 's/^/    /'
+            <(without_performance merged.json | tr ',' '\n') | head -n 20 | sed 's/^/    /' || true
         failed=1
     fi
     if cmp -s whole.csv merged.csv; then
         say "--csv: identical ($(($(wc -l <whole.csv) - 1)) games)"
     else
         say "--csv: DIFFERENT"
-        diff whole.csv merged.csv | head -n 10 | sed 's/^/    /'
+        diff whole.csv merged.csv | head -n 10 | sed 's/^/    /' || true
         failed=1
     fi
     ((failed == 0)) || die "the merged study differs from the single run"
