@@ -35,6 +35,7 @@ TCommandLineParser::TCommandLineParser()
           "terzine-sim")) {
     AddOptions(*App, Line.Run);
     Study = AddStudyCommand(*App, Line.Study);
+    Merge = AddMergeCommand(*App, Line.Merge);
 }
 
 TCommandLineParser::~TCommandLineParser() = default;
@@ -58,12 +59,13 @@ TCommandLine TCommandLineParser::Parse(int argc, const char* const* argv) {
         Line.Text = e.what();
         return Line;
     }
-    if (!Study->parsed()) return Line;
+    const char* subcommand = Study->parsed() ? "study" : Merge->parsed() ? "merge" : nullptr;
+    if (!subcommand) return Line;
     if (AnySingleRunOption(*App)) {
         Line.Command = TCommand::BadInput;
-        Line.Text = "study: put its options after the word study";
+        Line.Text = std::string(subcommand) + ": put its options after the word " + subcommand;
     } else {
-        Line.Command = TCommand::Study;
+        Line.Command = Study->parsed() ? TCommand::Study : TCommand::Merge;
     }
     return Line;
 }

@@ -5,6 +5,7 @@
 // file, so any argument vector can be parsed and checked safely.
 
 #include "cli/CommandLine.h"
+#include "cli/MergeCommand.h"
 #include "cli/StudyCommand.h"
 
 #include <cstdint>
@@ -26,12 +27,13 @@ struct TSimOptions {
     bool Json = false;
 };
 
-enum class TCommand { Run, Study, Help, Version, BadInput };
+enum class TCommand { Run, Study, Merge, Help, Version, BadInput };
 
 struct TCommandLine {
     TCommand Command = TCommand::Run;
     TSimOptions Run;
     TStudyOptions Study;
+    TMergeOptions Merge;
     // What to print for Help and Version; the one-line message for BadInput.
     std::string Text;
 };
@@ -52,6 +54,7 @@ class TCommandLineParser {
     TCommandLine Line;
     std::unique_ptr<CLI::App> App;
     const CLI::App* Study = nullptr;
+    const CLI::App* Merge = nullptr;
 };
 
 TCommandLine ParseCommandLine(int argc, const char* const* argv);

@@ -1,6 +1,7 @@
 #include "cli/StudyCommand.h"
 
 #include "core/TextFile.h"
+#include "study/Partial.h"
 #include "study/Study.h"
 #include "study/StudyCsv.h"
 #include "study/StudyProgress.h"
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -61,12 +63,6 @@ uint64_t ParseCount(const std::string& text, uint64_t max, const char* what) {
     return value;
 }
 
-TStudyConfig ConfigFrom(const TStudyOptions& o) {
-    TStudyConfig config = CheckStudyOptions(o);
-    config.Settings = ResolveSettings(o.Settings);
-    return config;
-}
-
 // One line on standard error, redrawn in place.
 class TProgressBar {
 public:
@@ -94,31 +90,75 @@ private:
     bool Drawn = false;
 };
 
-// With the CSV rows on standard output the report goes to standard error, so
-// the two never mix.
-void WriteReport(const std::string& report, bool toStandardError) {
-    if (!toStandardError) return WriteWholeFile(TOutputFile::kStandardOutput, report);
-    std::fwrite(report.data(), 1, report.size(), stderr);
-    std::fflush(stderr);
-}
-
-int Run(const TStudyConfig& config, const TStudyOptions& o, TStudyCsvFile* csv) {
+// Plays the study with the progress display and Ctrl+C handling; true in
+// `interrupted` when Ctrl+C was pressed.
+TStudyOutcome Play(const TStudyConfig& config, const TStudyOptions& o,
+                   std::function<void(const TGameResult&)> onGame, bool& interrupted) {
     TProgressBar progress;
     const bool showProgress = !o.Quiet && ::isatty(STDERR_FILENO);
     TStudyCallbacks callbacks;
-    if (csv) callbacks.OnGame = [csv](const TGameResult& game) { csv->WriteRow(game); };
+    callbacks.OnGame = std::move(onGame);
     if (showProgress) callbacks.OnProgress = [&progress](const TStudyProgress& p) { progress.Draw(p); };
 
     TInterruptGuard interrupt;
-    const TStudyOutcome outcome = RunStudy(config, interrupt.Flag(), callbacks);
+    TStudyOutcome outcome = RunStudy(config, interrupt.Flag(), callbacks);
     progress.Clear();
+    interrupted = interrupt.Flag().load();
+    return outcome;
+}
 
-    const TStudySummary summary = Summarize(config, outcome);
-    WriteReport(o.Json ? StudyJson(config, summary) : StudyText(config, summary), csv && csv->ToStandardOutput());
+int Run(const TStudyConfig& config, const TStudyOptions& o, const std::optional<TShard>& shard,
+        TStudyCsvFile* csv) {
+    std::function<void(const TGameResult&)> onGame;
+    if (csv) onGame = [csv](const TGameResult& game) { csv->WriteRow(game); };
+    bool interrupted = false;
+    const TStudyOutcome outcome = Play(config, o, std::move(onGame), interrupted);
+
+    TStudySummary summary = Summarize(config, outcome);
+    summary.Shard = shard;
+    WriteStudyReport(o.Json ? StudyJson(config, summary) : StudyText(config, summary),
+                     csv && csv->ToStandardOutput());
     // The rows of an interrupted study are exactly the games of its report,
     // so they are kept too.
     if (csv) csv->Commit();
-    return interrupt.Flag().load() ? kExitInterrupted : 0;
+    return interrupted ? kExitInterrupted : 0;
+}
+
+// The shard's exact figures and rows instead of a report. A partial file
+// stands for its whole shard, so an interrupted shard writes none: merged,
+// it would pass for complete.
+int RunPartial(const TStudyConfig& config, uint64_t studyGames, const TShard& shard,
+               const TStudyOptions& o) {
+    TOutputFile out(*o.PartialPath);
+    TPartialRowSpool rows;
+    bool interrupted = false;
+    const TStudyOutcome outcome = Play(
+        config, o, [&rows](const TGameResult& game) { rows.Write(game); }, interrupted);
+    if (interrupted || outcome.Interrupted)
+        return Fail(kExitInterrupted,
+                    "interrupted: " + out.Name() +
+                        " was not written, since a partial file must hold its whole shard");
+
+    WritePartial(out, StudyPartialHeader(config, studyGames, shard, outcome), &rows);
+    return 0;
+}
+
+TShard ParseShard(const std::string& text) {
+    const size_t slash = text.find('/');
+    const auto fail = [&text]() -> TUsageError {
+        return TUsageError("--shard: '" + text +
+                           "' is not K/N, shard K of N counted from 0 (0 <= K < N)");
+    };
+    if (slash == std::string::npos) throw fail();
+    TShard shard;
+    try {
+        shard.Index = ParseUnsigned<uint64_t>(text.substr(0, slash), kMaxStudyCount, "--shard");
+        shard.Count = ParseUnsigned<uint64_t>(text.substr(slash + 1), kMaxStudyCount, "--shard");
+    } catch (const TUsageError&) {
+        throw fail();
+    }
+    if (shard.Index >= shard.Count) throw fail();
+    return shard;
 }
 
 } // namespace
@@ -135,6 +175,23 @@ TStudyConfig CheckStudyOptions(const TStudyOptions& o) {
     return config;
 }
 
+void WriteStudyReport(const std::string& report, bool toStandardError) {
+    if (!toStandardError) return WriteWholeFile(TOutputFile::kStandardOutput, report);
+    std::fwrite(report.data(), 1, report.size(), stderr);
+    std::fflush(stderr);
+}
+
+std::optional<TShard> CheckShardOptions(const TStudyOptions& o, uint64_t games) {
+    if (o.PartialPath && o.Json)
+        throw TUsageError("study: --partial writes no report, so --json does not apply");
+    if (o.PartialPath && o.CsvPath)
+        throw TUsageError("study: --partial holds the rows, so --csv does not apply");
+    if (!o.Shard && !o.PartialPath) return std::nullopt;
+    TShard shard = o.Shard ? ParseShard(*o.Shard) : TShard{};
+    shard.Games = ShardGames(shard.Index, shard.Count, games);
+    return shard;
+}
+
 CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& o) {
     CLI::App* study = app.add_subcommand("study", "Plays many games, each with its own seed, and reports how they end");
     study->add_option("--games", o.Games, "number of games N (game i is seeded with seed + i)");
@@ -146,22 +203,32 @@ CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& o) {
     study->add_flag("--json", o.Json, "the report as one JSON object");
     study->add_option("--csv", o.CsvPath, "one CSV row per game, in game order; - for standard output");
     study->add_flag("--quiet", o.Quiet, "no progress display");
+    study->add_option("--shard", o.Shard, "play only shard K of N (K/N, 0 <= K < N) of the games");
+    study->add_option(
+        "--partial", o.PartialPath,
+        "the shard's exact figures and rows for terzine-sim merge, instead of a report");
     return study;
 }
 
 int RunStudyCommand(const TStudyOptions& options) {
     TStudyConfig config;
+    std::optional<TShard> shard;
     try {
-        config = ConfigFrom(options);
+        config = CheckStudyOptions(options);
+        shard = CheckShardOptions(options, config.Games);
+        config.Settings = ResolveSettings(options.Settings);
     } catch (const std::exception& e) {
         return Fail(kExitBadInput, e.what());
     }
+    const uint64_t studyGames = config.Games;
+    if (shard) config = ShardConfig(config, *shard);
     try {
+        if (options.PartialPath) return RunPartial(config, studyGames, *shard, options);
         // Opened once the input has passed every check, so bad input never
         // leaves a file behind; a CSV that cannot be written fails the run.
         std::unique_ptr<TStudyCsvFile> csv;
         if (options.CsvPath) csv = std::make_unique<TStudyCsvFile>(*options.CsvPath);
-        return Run(config, options, csv.get());
+        return Run(config, options, shard, csv.get());
     } catch (const std::exception& e) {
         return Fail(kExitRunFailed, e.what());
     }

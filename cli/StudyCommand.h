@@ -4,6 +4,7 @@
 // progress display and output.
 
 #include "cli/CommandLine.h"
+#include "study/Shard.h"
 #include "study/Study.h"
 
 #include <optional>
@@ -25,6 +26,8 @@ struct TStudyOptions {
     bool Json = false;
     std::optional<std::string> CsvPath;
     bool Quiet = false;
+    std::optional<std::string> Shard;
+    std::optional<std::string> PartialPath;
 };
 
 CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& options);
@@ -32,6 +35,14 @@ CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& options);
 // Everything but the settings, which may come from a file, checked in the
 // order the messages are reported. Throws TUsageError.
 TStudyConfig CheckStudyOptions(const TStudyOptions& options);
+
+// --shard K/N over a study of `games` games, and what may go with --partial:
+// nothing without either, shard 0/1 for --partial alone. Throws TUsageError.
+std::optional<TShard> CheckShardOptions(const TStudyOptions& options, uint64_t games);
+
+// With the CSV rows on standard output the report goes to standard error, so
+// the two never mix.
+void WriteStudyReport(const std::string& report, bool toStandardError);
 
 // Runs the study and writes its report; returns the exit status: 0, 1 when
 // the report or the CSV cannot be written, 2 for bad input, 130 after Ctrl+C.

@@ -1,6 +1,7 @@
 // terzine-sim: plays the betting method without a window, from random spins
 // or a spin list file, and reports the figures of the game; `terzine-sim
-// study` plays many games and reports how the method fares over them.
+// study` plays many games and reports how the method fares over them;
+// `terzine-sim merge` joins the shards of a study played on several machines.
 
 #include "cli/CommandLine.h"
 #include "cli/SimCommand.h"
@@ -182,6 +183,8 @@ int main(int argc, char** argv) {
         return Fail(kExitBadInput, line.Text);
     case TCommand::Study:
         return RunStudyCommand(line.Study);
+    case TCommand::Merge:
+        return RunMergeCommand(line.Merge);
     case TCommand::Run:
         break;
     }

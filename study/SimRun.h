@@ -21,6 +21,7 @@ struct TRunSettings {
 
     void ApplyTo(TGame& game) const;
     static TRunSettings From(const TGame& game);
+    bool operator==(const TRunSettings&) const = default;
 };
 
 // How a run ended.

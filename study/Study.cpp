@@ -178,7 +178,9 @@ private:
         TChunk result;
         result.Games.reserve(last - first);
         for (uint64_t index = first; index < last; ++index) {
-            std::optional<TGameResult> game = StopRequested() ? std::nullopt : PlayStudyGame(Config, index, Stop);
+            std::optional<TGameResult> game =
+                StopRequested() ? std::nullopt
+                                : PlayStudyGame(Config, Config.FirstGame + index, Stop);
             if (!game) {
                 result.Complete = false;
                 break;

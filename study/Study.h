@@ -16,6 +16,10 @@
 namespace terzine {
 
 struct TStudyConfig {
+    // Games FirstGame .. FirstGame + Games - 1 are played, each seeded by its
+    // own number: a shard of a larger study plays its share with the seeds
+    // the whole study would give them.
+    uint64_t FirstGame = 0;
     uint64_t Games = 1;
     uint64_t MaxSpins = 100000;
     unsigned Threads = 1;

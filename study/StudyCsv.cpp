@@ -69,21 +69,21 @@ int OpenUnnamedFile(const std::string& folder) {
 
 } // namespace
 
-TStudyCsvSpool::TStudyCsvSpool() : Fd(OpenUnnamedFile(TemporaryFolder())) {
+TTextSpool::TTextSpool() : Fd(OpenUnnamedFile(TemporaryFolder())) {
     if (Fd < 0) Error = errno;
     Buffer.reserve(kBufferSize + 256);
 }
 
-TStudyCsvSpool::~TStudyCsvSpool() {
+TTextSpool::~TTextSpool() {
     if (Fd >= 0) ::close(Fd);
 }
 
-void TStudyCsvSpool::WriteRow(const TGameResult& game) {
-    AppendStudyCsvRow(Buffer, game);
+void TTextSpool::Write(std::string_view text) {
+    Buffer += text;
     if (Buffer.size() >= kBufferSize) FlushBuffer();
 }
 
-void TStudyCsvSpool::FlushBuffer() {
+void TTextSpool::FlushBuffer() {
     for (size_t done = 0; done < Buffer.size() && Error == 0;) {
         const ssize_t written =
             ::pwrite(Fd, Buffer.data() + done, Buffer.size() - done, static_cast<off_t>(Size));
@@ -98,7 +98,13 @@ void TStudyCsvSpool::FlushBuffer() {
     Buffer.clear();
 }
 
-void TStudyCsvSpool::CopyRowsTo(TOutputFile& out) {
+void TTextSpool::Check(const std::string& path) {
+    FlushBuffer();
+    if (Error) throw TIoError(path, Error);
+}
+
+void TTextSpool::CopyTo(TOutputFile& out, const std::string& path) {
+    Check(path);
     std::string slice(kBufferSize, '\0');
     for (uint64_t offset = 0; offset < Size && Error == 0;) {
         const ssize_t read = ::pread(Fd, slice.data(), slice.size(), static_cast<off_t>(offset));
@@ -110,17 +116,22 @@ void TStudyCsvSpool::CopyRowsTo(TOutputFile& out) {
         out.Write(std::string_view(slice.data(), static_cast<size_t>(read)));
         offset += static_cast<uint64_t>(read);
     }
+    if (Error) throw TIoError(path, Error);
+}
+
+void TStudyCsvSpool::WriteRow(const TGameResult& game) {
+    Row.clear();
+    AppendStudyCsvRow(Row, game);
+    Spool.Write(Row);
 }
 
 void TStudyCsvSpool::Save(const std::string& path) {
-    FlushBuffer();
     // The rows are checked before the target is touched: a spool that lost
     // rows must not replace a good file with a short one.
-    if (Error) throw TIoError(path, Error);
+    Spool.Check(path);
     TOutputFile out(path);
     out.Write(TStudyCsvFile::kHeader);
-    CopyRowsTo(out);
-    if (Error) throw TIoError(path, Error);
+    Spool.CopyTo(out, path);
     out.Commit();
 }
 

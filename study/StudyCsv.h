@@ -36,18 +36,39 @@ class TStudyCsvFile {
     std::string Buffer;
 };
 
-// The rows of a study kept aside in an unnamed temporary file, for a CSV to
-// be saved once the study is over: on disk, since a study of millions of
-// games would not fit in memory. The file vanishes with the spool, even when
-// the program is killed.
+// Text kept aside in an unnamed temporary file, to be copied into an output
+// once a study is over: on disk, since the rows of millions of games would not
+// fit in memory. The file vanishes with the spool, even when the program is
+// killed.
+class TTextSpool {
+  public:
+    // In $TMPDIR, else /tmp. Never throws: a failure is kept for Check.
+    TTextSpool();
+    ~TTextSpool();
+    TTextSpool(const TTextSpool&) = delete;
+    TTextSpool& operator=(const TTextSpool&) = delete;
+
+    // Never throws: a write failure is kept for Check to report.
+    void Write(std::string_view text);
+    // Throws TIoError naming `path` if any text was lost.
+    void Check(const std::string& path);
+    // Appends everything written so far to `out`; throws TIoError naming
+    // `path` when it cannot be read back.
+    void CopyTo(TOutputFile& out, const std::string& path);
+
+  private:
+    void FlushBuffer();
+
+    int Fd = -1;
+    int Error = 0;
+    uint64_t Size = 0;
+    std::string Buffer;
+};
+
+// The rows of a study kept aside for a CSV to be saved once the study is
+// over.
 class TStudyCsvSpool {
   public:
-    // In $TMPDIR, else /tmp. Never throws: a failure is kept for Save.
-    TStudyCsvSpool();
-    ~TStudyCsvSpool();
-    TStudyCsvSpool(const TStudyCsvSpool&) = delete;
-    TStudyCsvSpool& operator=(const TStudyCsvSpool&) = delete;
-
     // Never throws: a write failure is kept for Save to report.
     void WriteRow(const TGameResult& game);
     // The header and every row so far, as the whole content of `path`
@@ -55,13 +76,8 @@ class TStudyCsvSpool {
     void Save(const std::string& path);
 
   private:
-    void FlushBuffer();
-    void CopyRowsTo(TOutputFile& out);
-
-    int Fd = -1;
-    int Error = 0;
-    uint64_t Size = 0;
-    std::string Buffer;
+    TTextSpool Spool;
+    std::string Row;
 };
 
 } // namespace terzine

@@ -30,19 +30,23 @@ TSpinSummary SummarizeSpins(const TSpinFigures& figures) {
     return summary;
 }
 
-// Delta method for R = sum(x) / sum(y) over independent games:
-// SE(R) = sqrt(n / (n - 1) * sum((x_i - R y_i)^2)) / sum(y), where, since
-// mean(x) = R mean(y), the sum equals Cxx - 2 R Cxy + R^2 Cyy over the
-// centred products.
+// Delta method for R = sum(x) / sum(y) over independent games, x the loss
+// -b and y the amount staked: SE(R) = sqrt(n / (n - 1) * sum((x_i - R y_i)^2))
+// / Y. With X = sum(x) = -B and Y = sum(y), Y^2 times that sum of squares is
+// sum((Y b_i - B y_i)^2) = Y^2 sum(b^2) - 2 B Y sum(b y) + B^2 sum(y^2),
+// computed exactly in integers, so nothing cancels once rounded.
 std::optional<double> CostErrorPercent(const TStudyStats& stats) {
     if (stats.Games < 2 || stats.StakedSum <= 0) return std::nullopt;
     const TLossMoments& m = stats.Moments;
+    const TWideInt balance = stats.BalanceSum;
+    const TWideInt staked = stats.StakedSum;
+    const TWideInt scaledResiduals = staked * staked * m.BalanceSquares -
+                                     TWideInt(2) * balance * staked * m.BalanceStaked +
+                                     balance * balance * m.StakedSquares;
     const long double n = static_cast<long double>(stats.Games);
-    const long double staked = static_cast<long double>(stats.StakedSum);
-    const long double ratio = -static_cast<long double>(stats.BalanceSum) / staked;
-    long double residuals = m.LossLoss - 2 * ratio * m.LossStaked + ratio * ratio * m.StakedStaked;
-    if (residuals < 0) residuals = 0; // rounding, when every game has the same ratio
-    return static_cast<double>(100 * std::sqrt(n / (n - 1) * residuals) / staked);
+    const long double y = static_cast<long double>(stats.StakedSum);
+    return static_cast<double>(100 * std::sqrt(n / (n - 1) * scaledResiduals.ToLongDouble()) /
+                               (y * y));
 }
 
 } // namespace
@@ -57,6 +61,18 @@ std::optional<TInterval> WilsonInterval(uint64_t hits, uint64_t trials) {
     const double half = kZ95 * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n)) / denominator;
     // At a share of 0 or 1 one end is exactly 0 or 1, which rounding would blur.
     return TInterval{hits == 0 ? 0.0 : std::max(0.0, centre - half), hits == trials ? 1.0 : std::min(1.0, centre + half)};
+}
+
+std::optional<TInterval> MeanNetInterval(const TStudyStats& stats) {
+    if (stats.Games < 2) return std::nullopt;
+    // n^2 (n - 1) times the variance of the mean: n sum(b^2) - B^2, exact.
+    const TWideInt games = TBigInt{stats.Games};
+    const TWideInt balance = stats.BalanceSum;
+    const TWideInt spread = games * stats.Moments.BalanceSquares - balance * balance;
+    const long double n = static_cast<long double>(stats.Games);
+    const long double mean = static_cast<long double>(stats.BalanceSum) / n;
+    const long double half = kZ95 * std::sqrt(spread.ToLongDouble() / (n - 1)) / n;
+    return TInterval{static_cast<double>(mean - half), static_cast<double>(mean + half)};
 }
 
 TStudySummary Summarize(const TStudyConfig& config, const TStudyOutcome& outcome) {
@@ -174,6 +190,14 @@ std::string FigureRows(const TStudySummary& s) {
     return text;
 }
 
+std::string ShardLine(const TShard& shard) {
+    const auto number = [](uint64_t value) { return static_cast<unsigned long long>(value); };
+    std::string line = Format("Shard %llu/%llu: ", number(shard.Index), number(shard.Count));
+    if (shard.Games.First == shard.Games.End) return line + "no games (more shards than games)\n";
+    return line + Format("games %llu to %llu of the study, seeded as in the whole study\n",
+                         number(shard.Games.First), number(shard.Games.End - 1));
+}
+
 double SpinsPerSecond(const TStudySummary& s) { return s.Seconds > 0 ? ToDouble(s.TotalSpins) / s.Seconds : 0; }
 
 } // namespace
@@ -186,6 +210,7 @@ std::string StudyText(const TStudyConfig& config, const TStudySummary& s) {
     text += Format("Study: %llu games of at most %llu spins, method %s, seed %u (game i: seed + i)\n",
                    static_cast<unsigned long long>(s.Games), static_cast<unsigned long long>(config.MaxSpins),
                    MethodName(config.Method), config.Seed);
+    if (s.Shard) text += ShardLine(*s.Shard);
     text += "Settings: " + SettingsText(config.Settings) + "\n\n";
     text += EndRows(s) + "\n" + SpinRows(s) + "\n" + FigureRows(s) + "\n";
     text += Format("Elapsed: %.3f s, %.2f million spins/s, %u threads\n", s.Seconds, SpinsPerSecond(s) / 1e6,
@@ -245,6 +270,11 @@ std::string StudyJson(const TStudyConfig& config, const TStudySummary& s) {
     j["method"] = MethodName(config.Method);
     j["max_spins"] = config.MaxSpins;
     j["settings"] = SettingsJson(settings);
+    if (s.Shard)
+        j["shard"] = {{"index", s.Shard->Index},
+                      {"count", s.Shard->Count},
+                      {"first_game", s.Shard->Games.First},
+                      {"end_game", s.Shard->Games.End}};
     for (int end = 0; end < kGameEnds; ++end) j["ends"][GameEndKey(static_cast<TGameEnd>(end))] = EndJson(s.Ends[end]);
     j["spins_to_end"] = {{"won", SpinJson(s.WonSpins)}, {"lost", SpinJson(s.LostSpins)}};
     j["final_balance"] = {{"mean", OrNull(s.MeanBalance)}};

@@ -3,6 +3,7 @@
 // The study's figures, derived from the gathered sums, as a text table or a
 // JSON object.
 
+#include "study/Shard.h"
 #include "study/Study.h"
 
 #include <array>
@@ -21,6 +22,10 @@ struct TInterval {
 // The 95% Wilson score interval of a share of `hits` in `trials`; nothing for
 // no trials.
 std::optional<TInterval> WilsonInterval(uint64_t hits, uint64_t trials);
+
+// The 95% interval of the mean net result per game (normal approximation,
+// sample variance over games); nothing for fewer than two games.
+std::optional<TInterval> MeanNetInterval(const TStudyStats& stats);
 
 struct TEndShare {
     uint64_t Games = 0;
@@ -54,6 +59,8 @@ struct TStudySummary {
     std::optional<double> CostPercent, CostErrorPercent;
     double Seconds = 0;
     unsigned Threads = 1;
+    // Set for a report of one shard of a study.
+    std::optional<TShard> Shard;
 };
 
 TStudySummary Summarize(const TStudyConfig& config, const TStudyOutcome& outcome);

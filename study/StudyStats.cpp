@@ -1,5 +1,6 @@
 #include "study/StudyStats.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -50,6 +51,31 @@ void TValueHistogram::Add(uint64_t value) {
     if (counts.empty()) counts.assign(kSubBuckets, 0);
     ++counts[bucket.Sub];
     ++Total;
+}
+
+void TValueHistogram::Merge(const TValueHistogram& other) {
+    if (Ranges.size() < other.Ranges.size()) Ranges.resize(other.Ranges.size());
+    for (size_t range = 0; range < other.Ranges.size(); ++range) {
+        const std::vector<uint64_t>& theirs = other.Ranges[range];
+        if (theirs.empty()) continue;
+        std::vector<uint64_t>& ours = Ranges[range];
+        if (ours.empty()) ours.assign(kSubBuckets, 0);
+        for (uint64_t sub = 0; sub < kSubBuckets; ++sub)
+            ours[sub] += theirs[sub];
+    }
+    Total += other.Total;
+}
+
+bool TValueHistogram::AddToBucket(uint64_t bucket, uint64_t count) {
+    uint64_t total = 0;
+    if (bucket >= kBuckets || __builtin_add_overflow(Total, count, &total)) return false;
+    const size_t range = bucket / kSubBuckets;
+    if (Ranges.size() <= range) Ranges.resize(range + 1);
+    std::vector<uint64_t>& counts = Ranges[range];
+    if (counts.empty()) counts.assign(kSubBuckets, 0);
+    counts[bucket % kSubBuckets] += count;
+    Total = total;
+    return true;
 }
 
 uint64_t TValueHistogram::ValueAtRank(uint64_t rank) const {
@@ -110,17 +136,40 @@ void TStudyStats::Add(const TGameResult& game) {
     Moments.Add(game.Balance, game.Staked);
 }
 
+void TStudyStats::Merge(const TStudyStats& other) {
+    if (other.Games == 0) return;
+    WorstBalance = Games == 0 ? other.WorstBalance : std::min(WorstBalance, other.WorstBalance);
+    HighestStake = Games == 0 ? other.HighestStake : std::max(HighestStake, other.HighestStake);
+    Games += other.Games;
+    for (int end = 0; end < kGameEnds; ++end)
+        EndCounts[end] += other.EndCounts[end];
+    for (auto [ours, theirs] :
+         {std::pair{&WonSpins, &other.WonSpins}, std::pair{&LostSpins, &other.LostSpins}}) {
+        ours->Games += theirs->Games;
+        ours->SpinSum += theirs->SpinSum;
+        ours->Spins.Merge(theirs->Spins);
+    }
+    TotalSpins += other.TotalSpins;
+    BalanceSum += other.BalanceSum;
+    MinBalanceSum += other.MinBalanceSum;
+    MinBalanceDepth.Merge(other.MinBalanceDepth);
+    MaxStakeSum += other.MaxStakeSum;
+    AttackSum += other.AttackSum;
+    StakedSum += other.StakedSum;
+    Moments.Merge(other.Moments);
+}
+
 void TLossMoments::Add(int64_t balance, int64_t staked) {
-    const long double x = -static_cast<long double>(balance);
-    const long double y = static_cast<long double>(staked);
-    ++Count;
-    const long double dx = x - MeanLoss;
-    const long double dy = y - MeanStaked;
-    MeanLoss += dx / static_cast<long double>(Count);
-    MeanStaked += dy / static_cast<long double>(Count);
-    LossLoss += dx * (x - MeanLoss);
-    LossStaked += dx * (y - MeanStaked);
-    StakedStaked += dy * (y - MeanStaked);
+    // Each product of two 64-bit values fits 127 bits.
+    BalanceSquares += TBigInt{balance} * balance;
+    BalanceStaked += TBigInt{balance} * staked;
+    StakedSquares += TBigInt{staked} * staked;
+}
+
+void TLossMoments::Merge(const TLossMoments& other) {
+    BalanceSquares += other.BalanceSquares;
+    BalanceStaked += other.BalanceStaked;
+    StakedSquares += other.StakedSquares;
 }
 
 } // namespace terzine

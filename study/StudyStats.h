@@ -2,6 +2,8 @@
 
 // The result of one study game and the figures gathered over many games.
 
+#include "study/WideInt.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -9,8 +11,7 @@
 
 namespace terzine {
 
-// Exact sums: a study of many long games overflows 64 bits.
-__extension__ typedef __int128 TBigInt;
+// Exact sums (TBigInt): a study of many long games overflows 64 bits.
 
 enum class TGameEnd : uint8_t { Won, Lost, WonAndLost, Unfinished };
 constexpr int kGameEnds = 4;
@@ -37,14 +38,28 @@ struct TGameResult {
 // above that each bucket spans less than 1/65536 of its values. Memory stays
 // bounded (at most 49 ranges of 65536 counters, each allocated on first use)
 // however many values are added, which is what lets a study of millions of
-// games report percentiles.
+// games report percentiles. The buckets never move, so two histograms merge
+// exactly by adding their counts.
 class TValueHistogram {
 public:
     static constexpr int kSubBucketBits = 16;
     static constexpr uint64_t kSubBuckets = uint64_t{1} << kSubBucketBits;
+    static constexpr uint64_t kBuckets = 49 * kSubBuckets;
 
     void Add(uint64_t value);
+    void Merge(const TValueHistogram& other);
     uint64_t Count() const { return Total; }
+    // The non-empty buckets in ascending order, numbered 0 .. kBuckets-1,
+    // as visit(bucket, count): what a saved histogram needs.
+    template <typename TVisit> void ForEachBucket(TVisit visit) const {
+        for (size_t range = 0; range < Ranges.size(); ++range)
+            for (uint64_t sub = 0; sub < Ranges[range].size(); ++sub)
+                if (Ranges[range][sub]) visit(range * kSubBuckets + sub, Ranges[range][sub]);
+    }
+    // Adds `count` values to a bucket numbered as ForEachBucket numbers them;
+    // false, changing nothing, for a bucket out of range or a total that would
+    // overflow.
+    bool AddToBucket(uint64_t bucket, uint64_t count);
     // The lowest value of the bucket holding the value of 1-based ascending
     // rank `rank` (1..Count()).
     uint64_t ValueAtRank(uint64_t rank) const;
@@ -67,20 +82,24 @@ struct TSpinFigures {
     TValueHistogram Spins;
 };
 
-// Means and sums of centred products of the per-game loss x = -balance and
-// amount staked y, for the standard error of the cost sum(x) / sum(y).
-// Updated one game at a time (Welford): the raw sums of squares would cancel
-// each other almost entirely when the ratio is nearly the same in every game.
+// Exact sums of the squares and products of the per-game balance b and amount
+// staked y, for the spread of the cost and of the mean result. Kept as
+// integers, so that they merge exactly and the report can centre them
+// exactly (n * sum(b^2) - sum(b)^2 and the like) before anything is rounded:
+// centred in floating point they would cancel almost entirely when every game
+// has nearly the same ratio.
 struct TLossMoments {
-    uint64_t Count = 0;
-    long double MeanLoss = 0, MeanStaked = 0;
-    long double LossLoss = 0, LossStaked = 0, StakedStaked = 0;
+    TWideInt BalanceSquares; // sum(b^2)
+    TWideInt BalanceStaked;  // sum(b * y)
+    TWideInt StakedSquares;  // sum(y^2)
 
-    void Add(int64_t loss, int64_t staked);
+    void Add(int64_t balance, int64_t staked);
+    void Merge(const TLossMoments& other);
+    bool operator==(const TLossMoments&) const = default;
 };
 
-// Everything the report needs, added game by game in game order, so that
-// even the floating sums come out the same for every thread count.
+// Everything the report needs, as exact integers and counts: the same for
+// every thread count and whatever the order games are added or merged in.
 struct TStudyStats {
     uint64_t Games = 0;
     std::array<uint64_t, kGameEnds> EndCounts{};
@@ -97,6 +116,8 @@ struct TStudyStats {
     TLossMoments Moments;
 
     void Add(const TGameResult& game);
+    // Adds the games of `other`, as if they had been added one by one.
+    void Merge(const TStudyStats& other);
     uint64_t Count(TGameEnd end) const { return EndCounts[static_cast<int>(end)]; }
 };
 

@@ -566,6 +566,65 @@ study_csv_to_standard_output_and_report_to_standard_error() {
     return 0
 }
 
+# without_performance FILE: the JSON report without its timing figures.
+without_performance() {
+    sed 's/,"performance":{[^}]*}//' "$1"
+}
+
+study_shards_merge_to_the_whole_study() {
+    local k study=(study --games 50 --seed 4294967290 --max-spins 3000 --risk 7 --quiet)
+    run "${study[@]}" --json --csv "$W/whole.csv"
+    check_ok "the whole study"
+    without_performance "$W/out" >"$W/whole.json"
+    run "${study[@]}"
+    grep -v '^Elapsed' "$W/out" >"$W/whole.txt"
+    # Each shard on another thread count: the figures depend on neither.
+    for k in 0 1 2; do
+        run "${study[@]}" --threads $((k + 1)) --shard "$k/3" --partial "$W/shard$k.part"
+        check_ok "shard $k/3"
+        check "shard $k/3 prints no report" 0 "$(wc -c <"$W/out")"
+    done
+    run merge --json --csv "$W/merged.csv" "$W/shard2.part" "$W/shard0.part" "$W/shard1.part"
+    check_ok "merge --json --csv"
+    without_performance "$W/out" >"$W/merged.json"
+    check_same_file "merge --json" "$W/whole.json" "$W/merged.json"
+    check_same_file "merge --csv" "$W/whole.csv" "$W/merged.csv"
+    run merge "$W/shard1.part" "$W/shard2.part" "$W/shard0.part"
+    check_ok "merge"
+    grep -v '^Elapsed' "$W/out" >"$W/merged.txt"
+    check_same_file "merge as text" "$W/whole.txt" "$W/merged.txt"
+    run merge --json --csv - "$W/shard0.part" "$W/shard1.part" "$W/shard2.part"
+    check "merge --csv -: exit status" 0 "$RC"
+    check_same_file "merge --csv -" "$W/whole.csv" "$W/out"
+    without_performance "$W/err" >"$W/merged.json"
+    check_same_file "merge report on standard error" "$W/whole.json" "$W/merged.json"
+
+    # A shard missing: one line, status 2, nothing written.
+    run merge --json --csv "$W/refused.csv" "$W/shard0.part" "$W/shard2.part"
+    check "a shard missing: exit status" 2 "$RC"
+    check "a shard missing: message" "terzine-sim: merge: shard 1/3 is missing" "$(cat "$W/err")"
+    check "a shard missing: report" 0 "$(wc -c <"$W/out")"
+    [[ -e "$W/refused.csv" ]] && fail "a refused merge wrote its CSV"
+    return 0
+}
+
+# Merging reads the rows one at a time: a study of many games costs no more
+# memory than a small one.
+merge_memory_stays_bounded() {
+    local base k
+    : >"$W/in"
+    for k in 0 1; do "$SIM" study --games 2000 --max-spins 4 --seed 1 --quiet --shard "$k/2" --partial "$W/small$k.part"; done
+    measure_peak "$SIM" merge --csv "$W/small.csv" "$W/small0.part" "$W/small1.part"
+    check_ok "merge of 2000 games"
+    base=$PEAK
+    for k in 0 1; do "$SIM" study --games 300000 --max-spins 4 --seed 1 --quiet --shard "$k/2" --partial "$W/big$k.part"; done
+    measure_peak "$SIM" merge --csv "$W/big.csv" "$W/big0.part" "$W/big1.part"
+    check_ok "merge of 300000 games"
+    check "rows merged" 300001 "$(wc -l <"$W/big.csv")"
+    ((PEAK - base < 8192)) || fail "merging 300000 games rather than 2000 raised peak memory from $base to $PEAK KiB"
+    echo "partial file size per game: $(($(stat -c %s "$W/big0.part") / 150000)) bytes" >&2
+}
+
 shards_run_by_gnu_parallel_merge_into_the_single_run() {
     # 3001 games: the four shards cannot all be the same size.
     local games=3001 seed=77 shard
@@ -589,8 +648,8 @@ shards_run_by_gnu_parallel_merge_into_the_single_run() {
     done
     run merge --json --csv "$W/merged.csv" "$W"/part-{0..3}.json
     check_ok "merge"
-    sed 's/"performance":{[^}]*}//' "$W/whole.json" >"$W/a"
-    sed 's/"performance":{[^}]*}//' "$W/out" >"$W/b"
+    without_performance "$W/whole.json" >"$W/a"
+    without_performance "$W/out" >"$W/b"
     check_same_file "merged report without performance" "$W/a" "$W/b"
     check_same_file "merged rows" "$W/whole.csv" "$W/merged.csv"
 }

@@ -247,6 +247,7 @@ struct TBadCase {
 
 TEST_F(StudyCommandTest, BadInputExitsTwoWithOneLineAndLeavesNoFile) {
     const std::string csv = OutFile("games.csv").string();
+    const std::string part = OutFile("games.part").string();
     std::ofstream(OutFile("plain")).put('x');
     const TBadCase cases[] = {
         {"no games", {"study", "--csv", csv}},
@@ -259,9 +260,22 @@ TEST_F(StudyCommandTest, BadInputExitsTwoWithOneLineAndLeavesNoFile) {
         {"seed too large", {"study", "--games", "5", "--seed", "4294967296", "--csv", csv}},
         {"bad method", {"study", "--games", "5", "--method", "fast", "--csv", csv}},
         {"bad setting", {"study", "--games", "5", "--risk", "1.5", "--csv", csv}},
-        {"missing settings file", {"study", "--games", "5", "--settings", (Base / "none.ini").string(), "--csv", csv}},
+        {"missing settings file",
+         {"study", "--games", "5", "--settings", (Base / "none.ini").string(), "--csv", csv}},
         {"unknown option", {"study", "--games", "5", "--bogus", "--csv", csv}},
         {"single-run option before study", {"--seed", "1", "study", "--games", "5", "--csv", csv}},
+        {"shard without a count", {"study", "--games", "5", "--shard", "1", "--partial", part}},
+        {"shard past the count", {"study", "--games", "5", "--shard", "3/3", "--partial", part}},
+        {"no shards", {"study", "--games", "5", "--shard", "0/0", "--partial", part}},
+        {"shard not numbers", {"study", "--games", "5", "--shard", "a/b", "--partial", part}},
+        {"shard with a sign", {"study", "--games", "5", "--shard", "-1/3", "--partial", part}},
+        {"partial and a report", {"study", "--games", "5", "--json", "--partial", part}},
+        {"partial and a CSV", {"study", "--games", "5", "--partial", part, "--csv", csv}},
+        {"merge of nothing", {"merge", "--csv", csv}},
+        {"merge of a missing file", {"merge", "--csv", csv, (Base / "none.part").string()}},
+        {"merge of another file", {"merge", "--csv", csv, OutFile("plain").string()}},
+        {"single-run option before merge",
+         {"--seed", "1", "merge", "--csv", csv, OutFile("plain").string()}},
     };
     for (const TBadCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -326,6 +340,23 @@ TEST_F(StudyCommandTest, CtrlCLeavesAPartialReportAndExits130) {
 
     EXPECT_EQ(textResult.Status, 130) << textResult.Err;
     EXPECT_EQ(textResult.Out.rfind("PARTIAL", 0), 0u) << textResult.Out;
+}
+
+// A shard stopped part way must not leave a file that a merge would take for
+// the whole shard.
+TEST_F(StudyCommandTest, CtrlCWritesNoPartialFileAndExits130) {
+    const std::string part = OutFile("shard.part").string();
+    TSimProcess shard({"study", "--games", "100000000", "--threads", "2", "--seed", "5", "--shard",
+                       "1/4", "--partial", part},
+                      IoFolder("shard"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    shard.SendSignal(SIGINT);
+    const TProcessResult result = shard.Wait(std::chrono::seconds(30));
+    EXPECT_EQ(result.Status, 130) << result.Err;
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
+    EXPECT_NE(result.Err.find(part + " was not written"), std::string::npos) << result.Err;
+    EXPECT_EQ(FilesInOut(), 0u);
 }
 
 } // namespace

@@ -61,9 +61,7 @@ TEST(RunStudyTest, EveryThreadCountGathersTheSameGamesInOrder) {
             const TStudyStats& b = other.Outcome.Stats;
             EXPECT_EQ(a.EndCounts, b.EndCounts);
             EXPECT_TRUE(a.StakedSum == b.StakedSum && a.BalanceSum == b.BalanceSum);
-            // Bitwise equal floating sums: they were added in the same order.
-            EXPECT_EQ(a.Moments.LossLoss, b.Moments.LossLoss);
-            EXPECT_EQ(a.Moments.LossStaked, b.Moments.LossStaked);
+            EXPECT_EQ(a.Moments, b.Moments);
         }
     }
 }
