@@ -31,7 +31,7 @@ die() {
 [[ $(id -u) == 0 ]] || die "run as root: it installs packages and starts daemons"
 
 install_packages() {
-    local p missing=() policy=/usr/sbin/policy-rc.d own_policy=
+    local p missing=() policy=/usr/sbin/policy-rc.d
     for p in "${PACKAGES[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
@@ -44,20 +44,26 @@ install_packages() {
     # The packages would start their system services; this test runs its own
     # daemons, so a policy-rc.d that refuses every start covers the install.
     if [[ ! -e $policy ]]; then
+        OWN_POLICY=$policy
         printf '#!/bin/sh\nexit 101\n' >"$policy"
         chmod 755 "$policy"
-        own_policy=1
     fi
     export DEBIAN_FRONTEND=noninteractive
     local status=0 log
     log=$(mktemp)
     { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}"; } \
         >"$log" 2>&1 || status=$?
-    [[ -n $own_policy ]] && rm -f "$policy"
+    drop_own_policy
     ((status == 0)) || tail -n 20 "$log" >&2
     rm -f "$log"
     ((status == 0)) || die "apt-get install failed"
     say "installed: $(dpkg-query -W -f='${Package} ${Version}\n' slurmd munge | paste -sd ' ')"
+}
+
+OWN_POLICY=
+drop_own_policy() {
+    [[ -z $OWN_POLICY ]] || rm -f "$OWN_POLICY"
+    OWN_POLICY=
 }
 
 find_program() {
@@ -66,12 +72,15 @@ find_program() {
         SIM=$(realpath "$TERZINE_SIM")
     else
         SIM=$ROOT/build-slurm/cli/terzine-sim
-        if [[ ! -x $SIM ]]; then
-            say "building it: Release, -DBUILD_GUI=OFF, in $ROOT/build-slurm"
+        if [[ ! -e $ROOT/build-slurm/build.ninja ]]; then
+            say "configuring $ROOT/build-slurm: Release, -DBUILD_GUI=OFF"
             cmake -S "$ROOT" -B "$ROOT/build-slurm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
                 -DBUILD_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
-            cmake --build "$ROOT/build-slurm" --target terzine-sim -j "$(nproc)" >/dev/null
         fi
+        # Nothing to do when it is up to date; a changed source is rebuilt.
+        say "building terzine-sim in $ROOT/build-slurm"
+        cmake --build "$ROOT/build-slurm" --target terzine-sim -j "$(nproc)" 2>&1 |
+            tail -n 20 | sed 's/^/    | /' || die "the build failed"
     fi
     [[ -x $SIM ]] || die "no program at $SIM"
     say "$SIM ($("$SIM" --version))"
@@ -173,6 +182,7 @@ daemon_pid() {
 stop_cluster() {
     local status=$? name pid
     trap - EXIT
+    drop_own_policy
     if [[ -n ${T:-} && -d $T ]]; then
         step "Stopping the cluster"
         for name in slurmd slurmctld munged; do daemon_pid $name >/dev/null; done
@@ -209,7 +219,7 @@ show_logs() {
     done
 }
 
-without_performance() { sed 's/"performance":{[^}]*}//' "$1"; }
+without_performance() { sed 's/,"performance":{[^}]*}//' "$1"; }
 
 run_study() {
     local last=$((SHARDS - 1)) shard failed=0
