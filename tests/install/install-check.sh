@@ -76,7 +76,7 @@ check_options_in_step() {
   local man completion
   man=$(zcat "$usr/share/man/man1/terzine-sim.1.gz")
   completion=$(<"$usr/share/bash-completion/completions/terzine-sim")
-  for option in $({ "$sim" --help; "$sim" study --help; } | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+  for option in $({ "$sim" --help; "$sim" study --help; "$sim" merge --help; } | grep -o -- '--[a-z][a-z-]*' | sort -u); do
     grep -qF -- "${option//-/\\-}" <<<"$man" || fail "terzine-sim.1 lacks $option"
     grep -qE -- "(^|[ \"'])$option( |\"|'|\$)" <<<"$completion" || fail "the completion lacks $option"
   done
@@ -106,6 +106,9 @@ check_completion() {
     "terzine-sim st|study"
     "terzine-sim study --qu|--quiet"
     "terzine-sim study --max|--max-spins"
+    "terzine-sim study --sh|--shard"
+    "terzine-sim me|merge"
+    "terzine-sim merge --j|--json"
     "terzine-sim --qu|"
     "terzine-sim --seed |"
   )
