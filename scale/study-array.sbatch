@@ -22,7 +22,7 @@ fi
 games=$1 seed=$2
 shift 2
 shards=$((SLURM_ARRAY_TASK_MAX + 1))
-if ((SLURM_ARRAY_TASK_MIN != 0 || ${SLURM_ARRAY_TASK_COUNT:-$shards} != shards)); then
+if ((${SLURM_ARRAY_TASK_MIN:-0} != 0 || ${SLURM_ARRAY_TASK_COUNT:-$shards} != shards)); then
     echo "the array indices must be 0..N-1 (sbatch --array=0-$SLURM_ARRAY_TASK_MAX)" >&2
     exit 2
 fi

@@ -148,8 +148,9 @@ wait_for() {
 
 start_cluster() {
     step "Starting munged, slurmctld and slurmd under $T"
-    port_is_free "$CTLD_PORT" && port_is_free "$SLURMD_PORT" ||
+    if ! port_is_free "$CTLD_PORT" || ! port_is_free "$SLURMD_PORT"; then
         die "port $CTLD_PORT or $SLURMD_PORT is taken (set SLURMCTLD_PORT and SLURMD_PORT)"
+    fi
     write_config
     dd if=/dev/urandom of="$T/munge/munge.key" bs=1024 count=1 status=none
     chmod 400 "$T/munge/munge.key"
@@ -222,10 +223,10 @@ show_logs() {
 without_performance() { sed 's/,"performance":{[^}]*}//' "$1"; }
 
 run_study() {
-    local last=$((SHARDS - 1)) shard failed=0
+    local last=$((SHARDS - 1)) shard failed=0 partials=()
     cd "$T/run"
     step "The cluster runs a job"
-    srun --nodes=1 --ntasks=1 hostname | sed 's/^/    srun hostname: /'
+    srun --nodes=1 --ntasks=1 hostname | sed 's/^/    srun hostname: /' || die "srun failed"
 
     step "The study as a job array: $GAMES games, seed $SEED, $SHARDS shards"
     say "sbatch --wait --array=0-$last scale/study-array.sbatch $GAMES $SEED"
@@ -235,13 +236,14 @@ run_study() {
     for ((shard = 0; shard < SHARDS; shard++)); do
         [[ -s partial-$shard.json ]] || die "task $shard wrote no partial-$shard.json"
         say "partial-$shard.json: $(wc -c <"partial-$shard.json") bytes"
+        partials+=("partial-$shard.json")
     done
 
     step "Merging the partials"
     say "terzine-sim merge --json --csv merged.csv partial-{0..$last}.json"
-    "$SIM" merge --json --csv merged.csv $(eval echo "partial-{0..$last}.json") >merged.json ||
+    "$SIM" merge --json --csv merged.csv "${partials[@]}" >merged.json ||
         die "merge failed"
-    "$SIM" merge $(eval echo "partial-{0..$last}.json") >merged.txt || die "merge failed"
+    "$SIM" merge "${partials[@]}" >merged.txt || die "merge failed"
     sed 's/^/    | /' merged.txt
 
     step "The same study in one run"
