@@ -22,8 +22,6 @@ using TJson = nlohmann::json;
 using TOrderedJson = nlohmann::ordered_json;
 
 constexpr const char* kFormat = "terzine-sim partial";
-// Sums of squares of 64-bit figures over at most 2^63 games stay below 2^190.
-constexpr int kMomentBits = 190;
 
 const char* MethodKey(TMethod method) {
     return method == TMethod::Auto ? "auto" : "manual";
@@ -160,6 +158,12 @@ namespace {
     throw TPartialError(path + ": damaged partial file (" + what + ")");
 }
 
+bool WithinGames(const TWideInt& sum, uint64_t games, int bits) {
+    const TWideInt magnitude = sum.IsNegative() ? -sum : sum;
+    const TWideInt limit = TWideInt(TBigInt{games}) * TWideInt(TBigInt{1} << bits);
+    return !(limit - magnitude).IsNegative();
+}
+
 // Every read of a figure checks its type and range, so that nothing a file
 // holds can overflow or mislead the merge.
 class TFields {
@@ -199,13 +203,18 @@ class TFields {
         if (!value.is_string()) Fail(key, "is not a string");
         return value.get_ref<const std::string&>();
     }
-    TWideInt Wide(const char* key, int maxBits) const {
+    // A sum over `games` games of values below 2^bits in magnitude: bounded
+    // so, the sums of all shards together cannot overflow.
+    TWideInt Sum(const char* key, uint64_t games, int bits) const {
         const std::optional<TWideInt> value = TWideInt::FromDecimal(String(key));
-        if (!value || value->MagnitudeBits() > maxBits) Fail(key, "is not a whole number in range");
+        if (!value || !WithinGames(*value, games, bits))
+            Fail(key, "is not a whole number in range");
         return *value;
     }
-    // Sums of 64-bit figures over at most 2^63 games fit 126 bits.
-    TBigInt Big(const char* key) const { return *Wide(key, 126).ToBigInt(); }
+    // A sum of 64-bit figures.
+    TBigInt BigSum(const char* key, uint64_t games) const {
+        return *Sum(key, games, 63).ToBigInt();
+    }
     double Seconds(const char* key) const {
         const TJson& value = Get(key);
         if (!value.is_number() || !(value.get<double>() >= 0)) Fail(key, "is not a duration");
@@ -240,7 +249,7 @@ class TFields {
 TSpinFigures SpinFiguresFrom(const TFields& figures) {
     TSpinFigures spins;
     spins.Games = figures.Unsigned("games");
-    spins.SpinSum = figures.Big("sum");
+    spins.SpinSum = figures.BigSum("sum", spins.Games);
     spins.Spins = figures.Histogram("histogram");
     if (spins.Spins.Count() != spins.Games) figures.Fail("histogram", "does not count its games");
     return spins;
@@ -260,20 +269,21 @@ TStudyStats FiguresFrom(const TFields& cell) {
     s.LostSpins = SpinFiguresFrom(cell.Nested("lost_spins"));
     if (s.WonSpins.Games != s.Count(TGameEnd::Won) || s.LostSpins.Games != s.Count(TGameEnd::Lost))
         cell.Fail("ends", "disagree with the spin figures");
-    s.TotalSpins = cell.Big("spins");
-    s.BalanceSum = cell.Big("balance_sum");
-    s.MinBalanceSum = cell.Big("min_balance_sum");
+    s.TotalSpins = cell.BigSum("spins", s.Games);
+    s.BalanceSum = cell.BigSum("balance_sum", s.Games);
+    s.MinBalanceSum = cell.BigSum("min_balance_sum", s.Games);
     s.MinBalanceDepth = cell.Histogram("min_balance_depth");
     if (s.MinBalanceDepth.Count() != s.Games)
         cell.Fail("min_balance_depth", "does not count the games");
     s.WorstBalance = cell.Signed("worst_balance");
-    s.MaxStakeSum = cell.Big("max_stake_sum");
+    s.MaxStakeSum = cell.BigSum("max_stake_sum", s.Games);
     s.HighestStake = cell.Signed("highest_stake");
-    s.AttackSum = cell.Big("attack_sum");
-    s.StakedSum = cell.Big("staked_sum");
-    s.Moments.BalanceSquares = cell.Wide("balance_squares", kMomentBits);
-    s.Moments.BalanceStaked = cell.Wide("balance_staked", kMomentBits);
-    s.Moments.StakedSquares = cell.Wide("staked_squares", kMomentBits);
+    s.AttackSum = cell.BigSum("attack_sum", s.Games);
+    s.StakedSum = cell.BigSum("staked_sum", s.Games);
+    // Products of two 64-bit figures stay below 2^126 in magnitude.
+    s.Moments.BalanceSquares = cell.Sum("balance_squares", s.Games, 126);
+    s.Moments.BalanceStaked = cell.Sum("balance_staked", s.Games, 126);
+    s.Moments.StakedSquares = cell.Sum("staked_squares", s.Games, 126);
     return s;
 }
 
@@ -365,8 +375,13 @@ std::optional<TGameResult> GameFromRow(std::string_view row) {
 // Parses the whole file, handing every row to `onRow` and keeping none of
 // them: the figures it returns hold an empty "rows" list.
 TJson ParseFile(const std::string& path, const std::function<void(std::string_view)>& onRow) {
+    try {
+        RequireRegularFile(path);
+    } catch (const TIoError& e) {
+        throw TPartialError(e.what());
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw TPartialError(path + ": " + std::strerror(errno ? errno : ENOENT));
+    if (!in) throw TPartialError(path + ": " + std::strerror(errno ? errno : EIO));
     std::string topKey;
     bool rowsValid = true;
     const auto callback = [&](int depth, TJson::parse_event_t event, TJson& parsed) {
@@ -385,9 +400,11 @@ TJson ParseFile(const std::string& path, const std::function<void(std::string_vi
     TJson json;
     try {
         json = TJson::parse(in, callback);
-    } catch (const TJson::exception& e) {
+    } catch (const TJson::exception&) {
         if (in.bad()) throw TPartialError(path + ": cannot be read");
         throw;
+    } catch (const std::ios_base::failure&) {
+        throw TPartialError(path + ": cannot be read");
     }
     if (!rowsValid) Damaged(path, "rows holds something else than rows");
     return json;

@@ -613,6 +613,9 @@ study_shards_merge_to_the_whole_study() {
 merge_memory_stays_bounded() {
     local base k
     : >"$W/in"
+    # AddressSanitizer keeps freed blocks aside for a while, which would count
+    # every row read as held.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0
     for k in 0 1; do "$SIM" study --games 2000 --max-spins 4 --seed 1 --quiet --shard "$k/2" --partial "$W/small$k.part"; done
     measure_peak "$SIM" merge --csv "$W/small.csv" "$W/small0.part" "$W/small1.part"
     check_ok "merge of 2000 games"
