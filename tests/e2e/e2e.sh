@@ -599,6 +599,15 @@ study_shards_merge_to_the_whole_study() {
     without_performance "$W/err" >"$W/merged.json"
     check_same_file "merge report on standard error" "$W/whole.json" "$W/merged.json"
 
+    # Alone, --shard reports its own games: here 16 to 32, as the whole study plays them.
+    run "${study[@]}" --shard 1/3 --json --csv "$W/shard1.csv"
+    check_ok "shard 1/3 with a report"
+    check_json "shard 1/3 with a report" first_game=16 end_game=33
+    check "shard 1/3 with a report: games" '{"games":17,"games_requested":17,' "$(head -c 33 "$W/out")"
+    sed -n '18,34p' "$W/whole.csv" >"$W/rows16to32"
+    tail -n +2 "$W/shard1.csv" >"$W/shard1.rows"
+    check_same_file "rows of shard 1/3" "$W/rows16to32" "$W/shard1.rows"
+
     # A shard missing: one line, status 2, nothing written.
     run merge --json --csv "$W/refused.csv" "$W/shard0.part" "$W/shard2.part"
     check "a shard missing: exit status" 2 "$RC"
