@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev
   fonts-liberation xvfb xauth
-  clang time
+  clang time parallel
   desktop-file-utils appstream man-db file dpkg-dev lintian
 )
 

@@ -637,6 +637,35 @@ merge_memory_stays_bounded() {
     echo "partial file size per game: $(($(stat -c %s "$W/big0.part") / 150000)) bytes" >&2
 }
 
+shards_run_by_gnu_parallel_merge_into_the_single_run() {
+    # 3001 games: the four shards cannot all be the same size.
+    local games=3001 seed=77 shard
+    command -v parallel >/dev/null || {
+        fail "GNU parallel is not installed (bash scripts/install-deps.sh installs it)"
+        return
+    }
+    run study --games $games --seed $seed --quiet --json --csv "$W/whole.csv"
+    check_ok "single run"
+    mv "$W/out" "$W/whole.json"
+    # --will-cite keeps parallel's citation notice off standard error; HOME
+    # keeps its ~/.parallel folder out of the user's home.
+    HOME=$W parallel --will-cite --halt now,fail=1 \
+        "$SIM" study --games $games --seed $seed --quiet --threads 1 \
+        --shard {}/4 --partial "$W/part-{}.json" ::: 0 1 2 3 </dev/null >"$W/out" 2>"$W/err"
+    RC=$?
+    check_ok "four shards through parallel"
+    check "shards: nothing on standard output" "" "$(cat "$W/out")"
+    for shard in 0 1 2 3; do
+        [[ -s "$W/part-$shard.json" ]] || fail "shard $shard wrote no partial"
+    done
+    run merge --json --csv "$W/merged.csv" "$W"/part-{0..3}.json
+    check_ok "merge"
+    without_performance "$W/whole.json" >"$W/a"
+    without_performance "$W/out" >"$W/b"
+    check_same_file "merged report without performance" "$W/a" "$W/b"
+    check_same_file "merged rows" "$W/whole.csv" "$W/merged.csv"
+}
+
 outputs_follow_links_and_write_pipes_in_place() {
     local what
     mkdir -p "$W/dotfiles/deep" "$W/work"
