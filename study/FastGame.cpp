@@ -178,7 +178,7 @@ template <class TDraw, int... K>
 bool SpinActiveLanes(TLane* lanes, int active, const TAutoRules& rules, const TDraw& draw, uint64_t steps,
                      std::integer_sequence<int, K...>) {
     bool ended = false;
-    ((active == K + 1 && (ended = SpinLanes<K + 1>(lanes, rules, draw, steps), true)) || ...);
+    (void)((active == K + 1 && (ended = SpinLanes<K + 1>(lanes, rules, draw, steps), true)) || ...);
     return ended;
 }
 
