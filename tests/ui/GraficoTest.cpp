@@ -284,6 +284,9 @@ void GraficoTest::burstOfSpinsPaintsOnce() {
     OpenGrafico();
     Spin(1);
     QTRY_COMPARE(ChartPoints(), Played);
+    // The first spin's own paint must be behind us, however late a loaded
+    // machine delivers it, or it would count as the burst's.
+    QTRY_VERIFY(!Chart().PaintedColumns().empty() && Chart().PaintedColumns().back().LastSpin == Game().SpinCount);
     QTest::qWait(50);
     const int before = Chart().PaintCount();
     Spin(50);
