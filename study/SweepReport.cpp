@@ -47,7 +47,11 @@ std::string ValuesText(const std::vector<int32_t>& values) {
         }
         text += (text.empty() ? "" : ", ") + std::to_string(values[i]);
     }
-    if (values.size() > kShown) text += " (" + Unsigned(values.size()) + " values)";
+    if (values.size() > kShown) {
+        text += " (";
+        text += Unsigned(values.size());
+        text += " values)";
+    }
     return text;
 }
 
@@ -105,7 +109,9 @@ std::string HeaderText(const TSweepConfig& config, const TSweepOutcome& outcome)
         text += Format("%-12s %s%s\n", SweepOption(axis.Setting), ValuesText(axis.Values).c_str(),
                        i == 0 && config.Grid.Axes().size() > 1 ? "  (varies slowest)" : "");
     }
-    text += "Fixed settings: " + UnsweptSettingsText(config) + "\n\n";
+    text += "Fixed settings: ";
+    text += UnsweptSettingsText(config);
+    text += "\n\n";
     return text;
 }
 
@@ -190,7 +196,8 @@ std::string SweepText(const TSweepConfig& config, const TSweepOutcome& outcome) 
     std::string text = HeaderText(config, outcome) + TableHeader(config);
     for (const TSweepCell& cell : outcome.Cells)
         text += TableRow(config, cell);
-    text += "\n" + VerdictText(config, outcome);
+    text += '\n';
+    text += VerdictText(config, outcome);
     text += Format("Elapsed: %.3f s, %.2f million spins/s, %u threads\n", Seconds(outcome),
                    SpinsPerSecond(outcome) / 1e6, config.Study.Threads);
     text += "Intervals: Wilson for shares, normal for the mean net and the cost (standard error x "

@@ -112,8 +112,8 @@ TEST_F(PartialTest, ShardsInAnyOrderMergeToTheWholeStudy) {
     // One shard, a few, and more shards than games, some of them empty.
     for (uint64_t count : {uint64_t{1}, uint64_t{3}, uint64_t{7}, whole.Games + 3}) {
         SCOPED_TRACE(count);
-        std::vector<std::string> paths =
-            WriteShards(whole, count, "s" + std::to_string(count) + "-");
+        const std::string prefix = std::string("s").append(std::to_string(count)).append("-");
+        std::vector<std::string> paths = WriteShards(whole, count, prefix);
         std::reverse(paths.begin(), paths.end());
         std::rotate(paths.begin(), paths.begin() + static_cast<long>(paths.size() / 2),
                     paths.end());
