@@ -1,6 +1,6 @@
 // `terzine-sim study` run end to end, as a user runs it.
 
-#include "SimProcess.h"
+#include "SimFolderTest.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -52,27 +52,8 @@ TCsvRow ParseRow(const std::string& line) {
             std::stoll(f[5]), std::stoll(f[6]),  std::stoll(f[7]), std::stoll(f[8]), std::stoll(f[9])};
 }
 
-class StudyCommandTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "study-e2e-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        Base = pattern;
-        fs::create_directories(Base / "out");
-    }
-    void TearDown() override { fs::remove_all(Base); }
-
-    // A folder of its own for the captured output of each process.
-    fs::path IoFolder(const std::string& name) {
-        const fs::path folder = Base / ("io-" + name);
-        fs::create_directories(folder);
-        return folder;
-    }
-    fs::path OutFile(const std::string& name) const { return Base / "out" / name; }
-    size_t FilesInOut() const { return static_cast<size_t>(std::distance(fs::directory_iterator(Base / "out"), {})); }
-
-    TProcessResult Sim(const std::vector<std::string>& args) { return RunSim(args, IoFolder("run")); }
-
+class StudyCommandTest : public TSimFolderTest {
+  protected:
     // A study that must succeed, its JSON report parsed.
     json StudyJson(std::vector<std::string> args) {
         args.insert(args.begin(), "study");
@@ -92,8 +73,6 @@ protected:
         for (size_t i = 1; i < lines.size(); ++i) rows.push_back(ParseRow(lines[i]));
         return rows;
     }
-
-    fs::path Base;
 };
 
 TEST_F(StudyCommandTest, ReportAndCsvAreTheSameForOneAndTwoThreads) {

@@ -1,6 +1,6 @@
 // `terzine-sim sweep` run end to end, as a user runs it.
 
-#include "SimProcess.h"
+#include "SimFolderTest.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -26,36 +26,14 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-class SweepCommandTest : public ::testing::Test {
+class SweepCommandTest : public TSimFolderTest {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "sweep-e2e-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        Base = pattern;
-        fs::create_directories(Base / "out");
-    }
-    void TearDown() override { fs::remove_all(Base); }
-
-    fs::path IoFolder(const std::string& name) {
-        const fs::path folder = Base / ("io-" + name);
-        fs::create_directories(folder);
-        return folder;
-    }
-    fs::path OutFile(const std::string& name) const { return Base / "out" / name; }
-    size_t FilesInOut() const {
-        return static_cast<size_t>(std::distance(fs::directory_iterator(Base / "out"), {}));
-    }
-    TProcessResult Sim(const std::vector<std::string>& args) {
-        return RunSim(args, IoFolder("run"));
-    }
-
     json ParsedRun(const std::vector<std::string>& args) {
         const TProcessResult run = Sim(args);
         EXPECT_EQ(run.Status, 0) << run.Err;
         return json::parse(run.Out);
     }
 
-    fs::path Base;
 };
 
 // Each cell plays exactly what `study` plays with the cell's settings; the
