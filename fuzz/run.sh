@@ -6,7 +6,9 @@
 #   bash fuzz/run.sh SECONDS [TARGET...]
 #
 # CXX picks the compiler (default clang++), JOBS the build jobs, and RUNS
-# ends a target after that many inputs if sooner than SECONDS. Findings are
+# ends a target after that many inputs if sooner than SECONDS. FORK=N runs
+# each target as N worker processes on one shared corpus (libFuzzer's
+# -fork); the count is then the workers' total. Findings are
 # copied to build-fuzz/findings/TARGET/; the corpus grown by a run is thrown
 # away, so the committed seeds stay small.
 set -euo pipefail
@@ -38,6 +40,18 @@ trap 'rm -rf "$scratch"' EXIT
 # final_stat NAME LOG: a figure from libFuzzer's final statistics.
 final_stat() { sed -n "s/^stat::$1: *//p" "$2" | tail -n 1; }
 
+# forked_stat runs|rate LOG: the same from the workers' total that -fork
+# prints instead ("#RUNS: cov: ... time: SECONDSs").
+forked_stat() {
+    local last
+    last=$(grep -E '^#[0-9]+: ' "$2" | tail -n 1) || return 0
+    local runs=${last%%:*} seconds
+    runs=${runs#\#}
+    seconds=$(sed -n 's/.* time: \([0-9]*\)s.*/\1/p' <<<"$last")
+    seconds=${seconds:-0}
+    if [[ $1 == runs ]]; then echo "$runs"; else echo $((runs / (seconds > 0 ? seconds : 1))); fi
+}
+
 # fuzz TARGET: runs one target; prints its line of the summary and returns
 # 1 when it found anything or did not run to the end.
 fuzz() {
@@ -48,12 +62,18 @@ fuzz() {
         -artifact_prefix="$work/findings/")
     [[ -f $root/fuzz/$target.dict ]] && options+=(-dict="$root/fuzz/$target.dict")
     [[ -n ${RUNS:-} ]] && options+=(-runs="$RUNS")
+    [[ -n ${FORK:-} ]] && options+=(-fork="$FORK")
 
     local status=0
     "$build/fuzz/$target" "${options[@]}" "$work/corpus" >"$work/log" 2>&1 || status=$?
     local runs rate findings
-    runs=$(final_stat number_of_executed_units "$work/log")
-    rate=$(final_stat average_exec_per_sec "$work/log")
+    if [[ -n ${FORK:-} ]]; then
+        runs=$(forked_stat runs "$work/log")
+        rate=$(forked_stat rate "$work/log")
+    else
+        runs=$(final_stat number_of_executed_units "$work/log")
+        rate=$(final_stat average_exec_per_sec "$work/log")
+    fi
     findings=$(find "$work/findings" -type f \( -name 'crash-*' -o -name 'leak-*' \
         -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
     printf '%-14s %12s runs %8s runs/s  %s finding(s)\n' "$target" "${runs:-?}" "${rate:-?}" "$findings"
