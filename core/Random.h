@@ -32,6 +32,27 @@ private:
     uint32_t Seed;
 };
 
+// Seeds up to N steps ahead: after j steps the seed is Mul[j] * seed + Add[j]
+// (mod 2^32). Batched draws use it to compute many seeds at once instead of
+// waiting on the serial multiply chain.
+template <uint32_t N>
+struct TJumpTable {
+    uint32_t Mul[N + 1];
+    uint32_t Add[N + 1];
+};
+
+template <uint32_t N>
+constexpr TJumpTable<N> MakeJumpTable() {
+    TJumpTable<N> t{};
+    t.Mul[0] = 1;
+    t.Add[0] = 0;
+    for (uint32_t j = 1; j <= N; ++j) {
+        t.Mul[j] = t.Mul[j - 1] * TRandom::kMultiplier;
+        t.Add[j] = t.Add[j - 1] * TRandom::kMultiplier + TRandom::kIncrement;
+    }
+    return t;
+}
+
 // The seed that Randomize derives from a UTC time of day.
 constexpr uint32_t SeedFromTimeOfDay(uint32_t hour, uint32_t minute, uint32_t second,
                                      uint32_t millisecond) {

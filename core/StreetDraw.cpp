@@ -19,24 +19,7 @@ constexpr uint32_t kStreets = 12;
 // avoids the mispredicted "already marked?" branch of the plain loop.
 constexpr uint32_t kBatch = 24;
 
-struct TJumpTable {
-    uint32_t mul[kBatch + 1];
-    uint32_t add[kBatch + 1];
-};
-
-// The seed after j steps is mul[j] * seed + add[j] (mod 2^32).
-constexpr TJumpTable MakeJumpTable() {
-    TJumpTable t{};
-    t.mul[0] = 1;
-    t.add[0] = 0;
-    for (uint32_t j = 1; j <= kBatch; ++j) {
-        t.mul[j] = t.mul[j - 1] * TRandom::kMultiplier;
-        t.add[j] = t.add[j - 1] * TRandom::kMultiplier + TRandom::kIncrement;
-    }
-    return t;
-}
-
-constexpr TJumpTable kJump = MakeJumpTable();
+constexpr TJumpTable<kBatch> kJump = MakeJumpTable<kBatch>();
 
 uint32_t ClampCount(int32_t count) {
     if (count <= 0) return 0;
@@ -98,7 +81,7 @@ template <uint32_t Need, uint32_t J> inline void DrawStep(TBatchState& b, uint32
 
 // Draw J computed on the spot, with the seed kept for where the batch ends.
 template <uint32_t Need, uint32_t J> inline void DrawComputedStep(TBatchState& b) {
-    const uint32_t seed = kJump.mul[J] * b.Seed + kJump.add[J];
+    const uint32_t seed = kJump.Mul[J] * b.Seed + kJump.Add[J];
     if constexpr (J >= Need) b.SeedAfter[J] = seed;
     DrawStep<Need, J>(b, StreetOfSeed(seed));
 }
@@ -118,7 +101,7 @@ template <uint32_t Need> inline uint32_t FinishBatch(TRandom& rng, const TBatchS
         rng.SetSeed(b.SeedAfter[used]);
         return b.Prefix[used];
     }
-    rng.SetSeed(kJump.mul[kBatch] * b.Seed + kJump.add[kBatch]);
+    rng.SetSeed(kJump.Mul[kBatch] * b.Seed + kJump.Add[kBatch]);
     return FinishOneByOne(rng, b.Marks, kBatch - b.Repeats, Need);
 }
 
@@ -142,8 +125,8 @@ static_assert((kBatch - kScalarLead) % (kLanes / 2) == 0 && kBatch - kScalarLead
 __attribute__((target("avx2"))) inline void VectorDraws(uint32_t seed, uint32_t first, uint32_t* seedAfter,
                                                         uint32_t* streets) {
     const __m256i seeds = _mm256_set1_epi32(static_cast<int>(seed));
-    const __m256i mul = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kJump.mul[first + 1]));
-    const __m256i add = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kJump.add[first + 1]));
+    const __m256i mul = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kJump.Mul[first + 1]));
+    const __m256i add = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kJump.Add[first + 1]));
     const __m256i s = _mm256_add_epi32(_mm256_mullo_epi32(seeds, mul), add);
     // (12 s) >> 32 without 64-bit lanes: with s = h 2^30 + l it is
     // 3h + (3l >> 30), and 3l stays below 2^32.

@@ -30,24 +30,7 @@ namespace wide_draw {
 // The draws of one batch: 32 seeds, two vectors of 16.
 constexpr uint32_t kBatch = 32;
 
-struct TJumpTable {
-    uint32_t Mul[kBatch + 1];
-    uint32_t Add[kBatch + 1];
-};
-
-// The seed after j steps is Mul[j] * seed + Add[j] (mod 2^32).
-constexpr TJumpTable MakeJumpTable() {
-    TJumpTable t{};
-    t.Mul[0] = 1;
-    t.Add[0] = 0;
-    for (uint32_t j = 1; j <= kBatch; ++j) {
-        t.Mul[j] = t.Mul[j - 1] * TRandom::kMultiplier;
-        t.Add[j] = t.Add[j - 1] * TRandom::kMultiplier + TRandom::kIncrement;
-    }
-    return t;
-}
-
-inline constexpr TJumpTable kJump = MakeJumpTable();
+inline constexpr TJumpTable<kBatch> kJump = MakeJumpTable<kBatch>();
 
 // Word i of the pair (a, b) of 16 dwords is the low word of dword i.
 constexpr auto kLowWords = [] {
