@@ -216,8 +216,8 @@ std::string StudyText(const TStudyConfig& config, const TStudySummary& s) {
     if (s.Shard) text += ShardLine(*s.Shard);
     text += "Settings: " + SettingsText(config.Settings) + "\n\n";
     text += EndRows(s) + "\n" + SpinRows(s) + "\n" + FigureRows(s) + "\n";
-    text += Format("Elapsed: %.3f s, %.2f million spins/s, %u threads\n", s.Seconds, SpinsPerSecond(s) / 1e6,
-                   s.Threads);
+    text += Format("Elapsed: %.3f s, %.2f million spins/s, %u thread%s\n", s.Seconds, SpinsPerSecond(s) / 1e6,
+                   s.Threads, s.Threads == 1 ? "" : "s");
     text += "Percentiles by nearest rank; exact below 131072, else within 1/65536 of the value.\n";
     return text;
 }

@@ -198,8 +198,9 @@ std::string SweepText(const TSweepConfig& config, const TSweepOutcome& outcome) 
         text += TableRow(config, cell);
     text += '\n';
     text += VerdictText(config, outcome);
-    text += Format("Elapsed: %.3f s, %.2f million spins/s, %u threads\n", Seconds(outcome),
-                   SpinsPerSecond(outcome) / 1e6, config.Study.Threads);
+    text += Format("Elapsed: %.3f s, %.2f million spins/s, %u thread%s\n", Seconds(outcome),
+                   SpinsPerSecond(outcome) / 1e6, config.Study.Threads,
+                   config.Study.Threads == 1 ? "" : "s");
     text += "Intervals: Wilson for shares, normal for the mean net and the cost (standard error x "
             "1.96).\n";
     return text;
