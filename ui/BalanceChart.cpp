@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
@@ -329,6 +330,8 @@ TBalanceChart::TBalanceChart(const TBalanceSeries& series, QWidget* parent)
     : QWidget(parent), Series(series), Band(new QRubberBand(QRubberBand::Rectangle, this)) {
     setMinimumSize(320, 200);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The zoom must be at hand without a mouse too.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 TBalanceChart::~TBalanceChart() = default;
@@ -353,6 +356,11 @@ void TBalanceChart::ZoomToSpins(int64_t first, int64_t last) {
 void TBalanceChart::ZoomAround(double at, double factor) {
     if (Series.empty()) return;
     ZoomTo(ZoomedAround(VisibleSpins(), SpinsOf(Series), std::clamp(at, 0.0, 1.0), factor));
+}
+
+void TBalanceChart::MoveBy(int64_t spins) {
+    if (Series.empty()) return;
+    ZoomTo(MovedBy(VisibleSpins(), SpinsOf(Series), spins));
 }
 
 void TBalanceChart::ZoomTo(std::optional<TSpinRange> zoom) {
@@ -412,6 +420,10 @@ void TBalanceChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     TChartFrame frame = FrameOf(size());
     TChartPainter(painter, frame).Paint(size(), Layer);
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
     Painted = std::move(frame.Columns);
     ++Paints;
 }
@@ -474,6 +486,21 @@ void TBalanceChart::wheelEvent(QWheelEvent* event) {
     const TChartFrame frame = FrameOf(size());
     ZoomAround((event->position().x() - frame.Plot.left()) / frame.Plot.width(),
                std::pow(kWheelZoom, notches));
+}
+
+void TBalanceChart::keyPressEvent(QKeyEvent* event) {
+    const int64_t quarter = std::max<int64_t>(VisibleSpins().Count() / 4, 1);
+    const int64_t gameLength = static_cast<int64_t>(Series.size());
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: return ZoomAround(0.5, kWheelZoom);
+    case Qt::Key_Minus: return ZoomAround(0.5, 1 / kWheelZoom);
+    case Qt::Key_Left: return MoveBy(-quarter);
+    case Qt::Key_Right: return MoveBy(quarter);
+    case Qt::Key_Home: return MoveBy(-gameLength);
+    case Qt::Key_End: return MoveBy(gameLength);
+    default: return QWidget::keyPressEvent(event);
+    }
 }
 
 void TBalanceChart::mousePressEvent(QMouseEvent* event) {

@@ -19,7 +19,9 @@ struct TChartFrame;
 // and the stakes as bars on an axis of their own. It reads the series as it
 // is whenever it paints, one envelope per pixel column, so a paint costs the
 // same at ten spins and at ten million. The mouse wheel zooms the spin axis
-// around the cursor, a dragged band zooms to its spins.
+// around the cursor, a dragged band zooms to its spins. From the keyboard,
+// + and - zoom around the middle, the arrows move the view by a quarter and
+// Home and End go to the game's first and last spins.
 class TBalanceChart : public QWidget {
     Q_OBJECT
   public:
@@ -33,6 +35,8 @@ class TBalanceChart : public QWidget {
     void ZoomToSpins(int64_t first, int64_t last);
     // By `factor` (below 1 zooms in) around fraction `at` of the plot's width.
     void ZoomAround(double at, double factor);
+    // By `spins` (negative: towards the first spin), within the game.
+    void MoveBy(int64_t spins);
 
     // The chart at `size`, on any device: the window, an image, an SVG file.
     void Render(QPainter& painter, QSize size) const;
@@ -54,6 +58,7 @@ class TBalanceChart : public QWidget {
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

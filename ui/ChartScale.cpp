@@ -95,6 +95,10 @@ std::optional<TSpinRange> ZoomedTo(int64_t first, int64_t last, TSpinRange game)
     return ZoomOf(shown.First - (count - shown.Count()) / 2, count, game);
 }
 
+std::optional<TSpinRange> MovedBy(TSpinRange view, TSpinRange game, int64_t spins) {
+    return ZoomOf(view.First + spins, view.Count(), game);
+}
+
 std::vector<double> RoundTicks(double low, double high, int maxTicks) {
     if (!(high > low) || maxTicks < 1) return {low};
     const double rough = (high - low) / maxTicks;

@@ -66,6 +66,9 @@ inline constexpr int64_t kMinZoomSpins = 4;
 std::optional<TSpinRange> ZoomedAround(TSpinRange view, TSpinRange game, double at, double factor);
 // The spins `first`..`last`, in any order.
 std::optional<TSpinRange> ZoomedTo(int64_t first, int64_t last, TSpinRange game);
+// `view` moved by `spins` (negative: towards the first spin), stopping at
+// the game's ends.
+std::optional<TSpinRange> MovedBy(TSpinRange view, TSpinRange game, int64_t spins);
 
 // Values from `low` to `high` at a round whole step (1, 2 or 5 times a
 // power of ten), at most about `maxTicks` of them.

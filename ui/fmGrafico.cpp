@@ -65,7 +65,9 @@ TfrmGrafico::TfrmGrafico(TfrmMain& main) : QWidget(nullptr, Qt::Window), Main(ma
     chtCassa = new TBalanceChart(Main.BalanceSeries(), this);
     chtCassa->setObjectName(QStringLiteral("chtCassa"));
     chtCassa->setAccessibleName(QStringLiteral("Grafico della cassa"));
-    chtCassa->setAccessibleDescription(QStringLiteral("La cassa dopo ogni boule, con Stop Win, Stop Loss e puntata"));
+    chtCassa->setAccessibleDescription(QStringLiteral(
+        "La cassa dopo ogni boule, con Stop Win, Stop Loss e puntata; + e - ingrandiscono, "
+        "le frecce, Inizio e Fine spostano"));
     cmdTutto = new QPushButton(QStringLiteral("Tutto"), this);
     cmdTutto->setObjectName(QStringLiteral("cmdTutto"));
     cmdSalvaImmagine = new QPushButton(QStringLiteral("Salva immagine"), this);

@@ -106,6 +106,7 @@ class GraficoTest : public QObject {
     // Reading and zooming.
     void toolTipNamesTheSpinUnderTheMouse();
     void wheelBandAndTutto();
+    void keysZoomAndMove();
     void zoomOfAGameGoneBy();
     void zoomRanges_data();
     void zoomRanges();
@@ -377,6 +378,32 @@ void GraficoTest::wheelBandAndTutto() {
 
     // Out of the whole game there is nothing more to show.
     Chart().ZoomAround(0.5, 1.25);
+    QVERIFY(!Chart().IsZoomed());
+}
+
+void GraficoTest::keysZoomAndMove() {
+    OpenGrafico();
+    Spin(200);
+    QTRY_COMPARE(ChartPoints(), Played);
+    struct Step {
+        Qt::Key key;
+        TSpinRange view;
+    };
+    const Step steps[] = {
+        {Qt::Key_Plus, {21, 180}},  // in around the middle
+        {Qt::Key_Left, {1, 160}},   // a quarter, stopped by the first spin
+        {Qt::Key_Right, {41, 200}}, // by 40, stopped by the last spin
+        {Qt::Key_Home, {1, 160}},
+        {Qt::Key_End, {41, 200}},
+        {Qt::Key_Plus, {57, 184}},
+        {Qt::Key_Left, {25, 152}},
+        {Qt::Key_Minus, {9, 168}},
+        {Qt::Key_Minus, {1, 200}},  // out to the whole game
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(&Chart(), step.key);
+        QCOMPARE(Chart().VisibleSpins(), step.view);
+    }
     QVERIFY(!Chart().IsZoomed());
 }
 
