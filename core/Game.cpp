@@ -5,25 +5,8 @@
 
 #include <array>
 #include <cstring>
-#include <limits>
 
 namespace terzine {
-namespace {
-
-constexpr int32_t kStreetsToPlay = 9;
-constexpr int32_t kCycleLength = 15;
-constexpr int64_t kRiskThresholdBase = 10;
-
-// Balances saturate instead of wrapping: a pinned figure is obviously
-// extreme, a wrapped one would be silently wrong.
-int64_t SaturatingAdd(int64_t a, int64_t b) {
-    int64_t sum;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    return sum;
-}
-
-} // namespace
 
 void TGame::ResetGame() {
     SpinCount = 0;

@@ -4,8 +4,18 @@
 #include "core/StreetDraw.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace terzine {
+
+// Balances saturate instead of wrapping: a pinned figure is obviously
+// extreme, a wrapped one would be silently wrong.
+inline int64_t SaturatingAdd(int64_t a, int64_t b) {
+    int64_t sum;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return sum;
+}
 
 // What the game needs from the window (or any other driver) that owns it.
 class TGameHost {
@@ -31,6 +41,10 @@ class TGame {
 public:
     static constexpr int kStreets = 12;
     static constexpr int32_t kPayoutMultiple = 12; // stake back plus 11 to 1
+    static constexpr int32_t kStreetsToPlay = 9;
+    static constexpr int32_t kCycleLength = 15;
+    // Cycle losses from which the streets are attacked: this less the risk level.
+    static constexpr int64_t kRiskThresholdBase = 10;
 
     TGame(TGameHost& host, TRandom& rng) : Host(host), Rng(rng) {}
 

@@ -1,5 +1,6 @@
 #include "study/FastGame.h"
 
+#include "core/Game.h"
 #include "core/Random.h"
 #include "core/StreetDraw.h"
 #include "core/StreetDrawWide.h"
@@ -7,16 +8,15 @@
 #include "study/Study.h"
 
 #include <array>
-#include <limits>
 #include <utility>
 
 namespace terzine {
 namespace {
 
-constexpr int64_t kStreetsToPlay = 9;
-constexpr int64_t kPayoutMultiple = 12;
-constexpr int32_t kCycleLength = 15;
-constexpr int64_t kRiskThresholdBase = 10;
+constexpr int32_t kStreetsToPlay = TGame::kStreetsToPlay;
+constexpr int32_t kPayoutMultiple = TGame::kPayoutMultiple;
+constexpr int32_t kCycleLength = TGame::kCycleLength;
+constexpr int64_t kRiskThresholdBase = TGame::kRiskThresholdBase;
 
 // Games advanced side by side: enough to keep the processor busy while each
 // waits on its own generator, few enough that all stay in registers and L1.
@@ -30,13 +30,6 @@ constexpr auto kStreetOfNumber = [] {
     for (int32_t number = 0; number < 37; ++number) streets[number] = static_cast<uint8_t>(TerzinaOf(number));
     return streets;
 }();
-
-inline int64_t SaturatingAdd(int64_t a, int64_t b) {
-    int64_t sum;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    return sum;
-}
 
 // The settings in the form the spin compares against, widened once.
 struct TAutoRules {
@@ -148,7 +141,7 @@ struct TLane {
 
 // The streets of a spin through the drawer for this processor.
 struct TCalledDraw {
-    TDrawFunction Draw = StreetDrawerFor(static_cast<int32_t>(kStreetsToPlay));
+    TDrawFunction Draw = StreetDrawerFor(kStreetsToPlay);
     uint32_t operator()(TRandom& rng) const { return Draw(rng); }
 };
 

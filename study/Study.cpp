@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -31,13 +30,6 @@ namespace {
 // How often a long game looks at the stop flag: rarely enough to cost
 // nothing, often enough that Ctrl+C is answered at once.
 constexpr int64_t kSpinsBetweenStopChecks = 1 << 16;
-
-int64_t SaturatingAdd(int64_t a, int64_t b) {
-    int64_t sum;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    return sum;
-}
 
 TGameEnd GameEndOf(TRunEnd stop) {
     switch (stop) {
