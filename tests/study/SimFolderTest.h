@@ -8,13 +8,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <iterator>
+#include <span>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace terzine::test {
+
+// A command line and what the test calls it.
+struct TBadCase {
+    const char* Name;
+    std::vector<std::string> Args;
+};
 
 class TSimFolderTest : public ::testing::Test {
 protected:
@@ -38,6 +51,40 @@ protected:
     }
 
     TProcessResult Sim(const std::vector<std::string>& args) { return RunSim(args, IoFolder("run")); }
+
+    // The text run and the JSON run of a command line (`json` adds the
+    // JSON run's options), side by side, each given Ctrl+C after a second.
+    struct TInterrupted {
+        TProcessResult Json;
+        TProcessResult Text;
+    };
+    TInterrupted InterruptedAfterASecond(const std::vector<std::string>& text,
+                                         std::initializer_list<std::string> json) {
+        std::vector<std::string> withJson = text;
+        withJson.insert(withJson.end(), json);
+        TSimProcess jsonRun(withJson, IoFolder("json"));
+        TSimProcess textRun(text, IoFolder("text"));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        jsonRun.SendSignal(SIGINT);
+        textRun.SendSignal(SIGINT);
+        TProcessResult jsonResult = jsonRun.Wait(std::chrono::seconds(30));
+        return {std::move(jsonResult), textRun.Wait(std::chrono::seconds(30))};
+    }
+
+    // Each command line is refused as bad input: exit status 2, one line on
+    // standard error and nothing else written, so out/ still holds only the
+    // one plain file the test put there.
+    void ExpectRefusedAsBadInput(std::span<const TBadCase> cases) {
+        for (const TBadCase& c : cases) {
+            SCOPED_TRACE(c.Name);
+            const TProcessResult run = Sim(c.Args);
+            EXPECT_EQ(run.Status, 2);
+            EXPECT_EQ(run.Out, "");
+            EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+            EXPECT_EQ(run.Err.rfind("terzine-sim: ", 0), 0u) << run.Err;
+            EXPECT_EQ(FilesInOut(), 1u) << "only the plain file may be there";
+        }
+    }
 
     std::filesystem::path Base;
 };

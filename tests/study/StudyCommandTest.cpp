@@ -219,11 +219,6 @@ TEST_F(StudyCommandTest, AConstantStakeCostsTheWheelsEdge) {
     EXPECT_GT(report["cost"]["ci95_percent"][1].get<double>(), 100.0 / 37.0);
 }
 
-struct TBadCase {
-    const char* Name;
-    std::vector<std::string> Args;
-};
-
 TEST_F(StudyCommandTest, BadInputExitsTwoWithOneLineAndLeavesNoFile) {
     const std::string csv = OutFile("games.csv").string();
     const std::string part = OutFile("games.part").string();
@@ -256,15 +251,7 @@ TEST_F(StudyCommandTest, BadInputExitsTwoWithOneLineAndLeavesNoFile) {
         {"single-run option before merge",
          {"--seed", "1", "merge", "--csv", csv, OutFile("plain").string()}},
     };
-    for (const TBadCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const TProcessResult run = Sim(c.Args);
-        EXPECT_EQ(run.Status, 2);
-        EXPECT_EQ(run.Out, "");
-        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
-        EXPECT_EQ(run.Err.rfind("terzine-sim: ", 0), 0u) << run.Err;
-        EXPECT_EQ(FilesInOut(), 1u) << "only the plain file may be there";
-    }
+    ExpectRefusedAsBadInput(cases);
 }
 
 // An output that cannot be written fails the run (status 1), before any game
@@ -290,15 +277,8 @@ TEST_F(StudyCommandTest, UnwritableCsvExitsOneWithOneLineAndLeavesNoFile) {
 // A study that would take hours, stopped after a second.
 TEST_F(StudyCommandTest, CtrlCLeavesAPartialReportAndExits130) {
     const std::vector<std::string> study{"study", "--games", "100000000", "--threads", "2", "--seed", "5"};
-    std::vector<std::string> withJson = study;
-    withJson.insert(withJson.end(), {"--json", "--csv", OutFile("games.csv").string()});
-    TSimProcess jsonRun(withJson, IoFolder("json"));
-    TSimProcess textRun(study, IoFolder("text"));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    jsonRun.SendSignal(SIGINT);
-    textRun.SendSignal(SIGINT);
-    const TProcessResult jsonResult = jsonRun.Wait(std::chrono::seconds(30));
-    const TProcessResult textResult = textRun.Wait(std::chrono::seconds(30));
+    const auto [jsonResult, textResult] =
+        InterruptedAfterASecond(study, {"--json", "--csv", OutFile("games.csv").string()});
 
     EXPECT_EQ(jsonResult.Status, 130) << jsonResult.Err;
     const json report = json::parse(jsonResult.Out);

@@ -1,5 +1,6 @@
 // The study a window plays in the background, and what its progress shows.
 
+#include "ReportJson.h"
 #include "study/StudyJob.h"
 #include "study/StudyProgress.h"
 #include "study/StudyReport.h"
@@ -15,6 +16,8 @@
 
 namespace terzine {
 namespace {
+
+using test::WithoutPerformance;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -35,12 +38,6 @@ std::string ReadAll(const fs::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-nlohmann::json WithoutPerformance(const std::string& report) {
-    nlohmann::json parsed = nlohmann::json::parse(report);
-    parsed.erase("performance");
-    return parsed;
 }
 
 void WaitUntilFinished(const TStudyJob& job) {
@@ -79,8 +76,8 @@ TEST_F(StudyJobTest, ReportAndCsvAreThoseOfTheSameStudyPlayedAtOnce) {
     WaitUntilFinished(job);
     EXPECT_EQ(finishedCalls, 1);
     EXPECT_FALSE(job.Outcome().Interrupted);
-    EXPECT_EQ(WithoutPerformance(job.ReportJson()),
-              WithoutPerformance(StudyJson(config, Summarize(config, outcome))));
+    EXPECT_EQ(WithoutPerformance(nlohmann::json::parse(job.ReportJson())),
+              WithoutPerformance(nlohmann::json::parse(StudyJson(config, Summarize(config, outcome)))));
 
     job.SaveReport((Folder / "report.json").string());
     EXPECT_EQ(ReadAll(Folder / "report.json"), job.ReportJson());

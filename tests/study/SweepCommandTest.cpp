@@ -1,16 +1,15 @@
 // `terzine-sim sweep` run end to end, as a user runs it.
 
+#include "ReportJson.h"
 #include "SimFolderTest.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace terzine::test {
 namespace {
@@ -83,13 +82,6 @@ TEST_F(SweepCommandTest, CsvToStandardOutputSendsTheReportToStandardError) {
     EXPECT_NE(run.Err.find("Sweep: 2 cells of 20 games"), std::string::npos) << run.Err;
 }
 
-json WithoutPerformance(json report) {
-    report.erase("performance");
-    for (json& cell : report["cells"])
-        cell.erase("performance");
-    return report;
-}
-
 // Shards played apart and merged, given in any order, report exactly what
 // the whole sweep reports; shards of another grid are refused.
 TEST_F(SweepCommandTest, ThreeShardsMergedEqualTheWholeSweep) {
@@ -125,11 +117,6 @@ TEST_F(SweepCommandTest, ThreeShardsMergedEqualTheWholeSweep) {
     EXPECT_NE(refused.Err.find("different grids"), std::string::npos) << refused.Err;
 }
 
-struct TBadCase {
-    const char* Name;
-    std::vector<std::string> Args;
-};
-
 TEST_F(SweepCommandTest, BadInputExitsTwoWithOneLineNamingTheOptionAndLeavesNoFile) {
     const std::string csv = OutFile("cells.csv").string();
     std::ofstream(OutFile("plain")).put('x');
@@ -153,15 +140,7 @@ TEST_F(SweepCommandTest, BadInputExitsTwoWithOneLineNamingTheOptionAndLeavesNoFi
          {"sweep", "--games", "5", "--partial", OutFile("p.json").string(), "--csv", csv}},
         {"single-run option before sweep", {"--seed", "1", "sweep", "--games", "5", "--csv", csv}},
     };
-    for (const TBadCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const TProcessResult run = Sim(c.Args);
-        EXPECT_EQ(run.Status, 2);
-        EXPECT_EQ(run.Out, "");
-        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
-        EXPECT_EQ(run.Err.rfind("terzine-sim: ", 0), 0u) << run.Err;
-        EXPECT_EQ(FilesInOut(), 1u) << "only the plain file may be there";
-    }
+    ExpectRefusedAsBadInput(cases);
 }
 
 // A sweep that would take hours, stopped after a second: the cells done and
@@ -169,15 +148,8 @@ TEST_F(SweepCommandTest, BadInputExitsTwoWithOneLineNamingTheOptionAndLeavesNoFi
 TEST_F(SweepCommandTest, CtrlCLeavesAPartialReportAndExits130) {
     const std::vector<std::string> sweep{"sweep",     "--games", "5000000", "--risk", "2..4",
                                          "--threads", "2",       "--seed",  "5"};
-    std::vector<std::string> withJson = sweep;
-    withJson.insert(withJson.end(), {"--json", "--csv", OutFile("cells.csv").string()});
-    TSimProcess jsonRun(withJson, IoFolder("json"));
-    TSimProcess textRun(sweep, IoFolder("text"));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    jsonRun.SendSignal(SIGINT);
-    textRun.SendSignal(SIGINT);
-    const TProcessResult jsonResult = jsonRun.Wait(std::chrono::seconds(30));
-    const TProcessResult textResult = textRun.Wait(std::chrono::seconds(30));
+    const auto [jsonResult, textResult] =
+        InterruptedAfterASecond(sweep, {"--json", "--csv", OutFile("cells.csv").string()});
 
     EXPECT_EQ(jsonResult.Status, 130) << jsonResult.Err;
     const json report = json::parse(jsonResult.Out);

@@ -1,6 +1,7 @@
 // The sweep: its lists, its grid, its cells and its report, without a
 // process.
 
+#include "ReportJson.h"
 #include "cli/SimCommand.h"
 #include "study/SweepReport.h"
 
@@ -11,6 +12,8 @@
 
 namespace terzine {
 namespace {
+
+using test::WithoutPerformance;
 
 using nlohmann::json;
 
@@ -156,13 +159,6 @@ TSweepConfig SmallSweep(unsigned threads) {
     config.Grid =
         TSweepGrid({}, {Axis(TSweepSetting::Risk, {3, 9}), Axis(TSweepSetting::StakeCap, {4, 64})});
     return config;
-}
-
-json WithoutPerformance(json j) {
-    j.erase("performance");
-    for (json& cell : j["cells"])
-        cell.erase("performance");
-    return j;
 }
 
 TEST(SweepRunTest, FiguresDoNotDependOnTheThreads) {
