@@ -218,10 +218,17 @@ TPoints GraficoTest::ChartPoints() {
 
 void GraficoTest::chartShowsEveryBalanceAndStake() {
     OpenGrafico();
-    Spin(120);
+    // The generator starts from the clock, and now and then 120 spins bring
+    // no attack: a new game then, until one has stakes to show.
+    const auto attacked = [&] {
+        return std::count(Played.Stakes.begin(), Played.Stakes.end(), 0) < Played.Stakes.size();
+    };
+    for (int game = 0; game < 20 && (game == 0 || !attacked()); ++game) {
+        if (game > 0) Azzera();
+        Spin(120);
+    }
     QTRY_COMPARE(ChartPoints(), Played);
-    QVERIFY2(std::count(Played.Stakes.begin(), Played.Stakes.end(), 0) < Played.Stakes.size(),
-             "no attacked spin in the game: the stakes went untested");
+    QVERIFY2(attacked(), "no attacked spin in the game: the stakes went untested");
 
     Annulla(3);
     QTRY_COMPARE(ChartPoints(), Played);
