@@ -75,7 +75,6 @@ class TProgressBar {
 // A progress bar only on a terminal, unless --quiet.
 bool ShowProgress(bool quiet);
 
-
 // --shard K/N over a study of `games` games, and what may go with --partial:
 // nothing without either, shard 0/1 for --partial alone. Throws TUsageError.
 std::optional<TShard> CheckShardOptions(const TStudyOptions& options, uint64_t games);

@@ -81,16 +81,21 @@ TSweepOutcome Play(const TSweepConfig& config, const TSweepOptions& o, TSweepCal
     return outcome;
 }
 
-int Run(const TSweepConfig& config, const TSweepOptions& o, TOutputFile* csv) {
-    bool interrupted = false;
-    const TSweepOutcome outcome = Play(config, o, {}, interrupted);
-
-    WriteStudyReport(o.Study.Json ? SweepJson(config, outcome) : SweepText(config, outcome),
+// The report, on standard error when the CSV rows take standard output.
+void WriteSweep(const TSweepConfig& config, const TSweepOutcome& outcome, bool json,
+                TOutputFile* csv) {
+    WriteStudyReport(json ? SweepJson(config, outcome) : SweepText(config, outcome),
                      csv && csv->ToStandardOutput());
     if (csv) {
         csv->Write(SweepCsv(outcome));
         csv->Commit();
     }
+}
+
+int Run(const TSweepConfig& config, const TSweepOptions& o, TOutputFile* csv) {
+    bool interrupted = false;
+    const TSweepOutcome outcome = Play(config, o, {}, interrupted);
+    WriteSweep(config, outcome, o.Study.Json, csv);
     return interrupted ? kExitInterrupted : 0;
 }
 
@@ -198,12 +203,7 @@ int WriteMergedSweep(const TMergedPartials& merged, bool json,
     // Opened before the report is written, so an unwritable CSV fails first.
     std::unique_ptr<TOutputFile> csv;
     if (csvPath) csv = std::make_unique<TOutputFile>(*csvPath);
-    WriteStudyReport(json ? SweepJson(config, outcome) : SweepText(config, outcome),
-                     csv && csv->ToStandardOutput());
-    if (csv) {
-        csv->Write(SweepCsv(outcome));
-        csv->Commit();
-    }
+    WriteSweep(config, outcome, json, csv.get());
     return 0;
 }
 
