@@ -48,6 +48,13 @@ void TGame::ProcessAutoSpin() {
     ++SpinCount;
 }
 
+void TGame::ProcessAutoSpin(uint32_t nextStreets) {
+    SettleAutoSpin();
+    MarkStreets(nextStreets);
+    UpdateAutoAttack();
+    ++SpinCount;
+}
+
 bool TGame::IsAutoHit(int32_t street) const {
     // Only a mark of exactly 1 counts: marks of 2 or more come from the manual
     // procedure and are deliberately not hits here.
@@ -94,9 +101,12 @@ void TGame::ChooseRandomStreets() {
         StreetDrawer = StreetDrawerFor(StreetsToPlay);
         StreetDrawerCount = StreetsToPlay;
     }
-    const uint32_t marks = StreetDrawer(Rng);
+    MarkStreets(StreetDrawer(Rng));
+}
+
+void TGame::MarkStreets(uint32_t streets) {
     for (int quarter = 0; quarter < 3; ++quarter)
-        std::memcpy(&PlayMarks[1 + 4 * quarter], kNibbleMarks[(marks >> (4 * quarter)) & 0xFu].data(),
+        std::memcpy(&PlayMarks[1 + 4 * quarter], kNibbleMarks[(streets >> (4 * quarter)) & 0xFu].data(),
                     sizeof(int32_t) * 4);
 }
 

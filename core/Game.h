@@ -87,6 +87,9 @@ public:
 
     // Settles CurrentNumber as an automatic spin and plans the next one.
     void ProcessAutoSpin();
+    // The same with the next streets given (bit s-1 for street s) instead of
+    // drawn from the generator: a study's game takes them from its stream.
+    void ProcessAutoSpin(uint32_t nextStreets);
     // Settles CurrentNumber as a manually entered spin and plans the next one.
     void ProcessManualSpin();
 
@@ -97,6 +100,7 @@ public:
 private:
     void SettleAutoSpin();
     void ChooseRandomStreets();
+    void MarkStreets(uint32_t streets);
     void UpdateAutoAttack();
     bool IsAutoHit(int32_t street) const;
 

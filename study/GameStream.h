@@ -1,0 +1,61 @@
+#pragma once
+
+// The random stream of one game of a study: Philox4x32-10 (Salmon et al.,
+// 2011) keyed by the study's seed and counted by game and spin, so that every
+// game has a stream of its own, any game can be replayed alone, and games
+// never share stretches of one generator however many a study plays.
+//
+//   key     = (S mod 2^32, S div 2^32), S the study's seed;
+//   counter = (j mod 2^32, j div 2^32, g mod 2^32, g div 2^32) for spin j
+//             (0, 1, 2, ...) of game g; the block's words are w0..w3;
+//   number  = (w0 * 37) >> 32;
+//   streets = the twelve less the 3-subset number (w1 * 220) >> 32 of the
+//             subsets {a < b < c} of 1..12 in lexicographic order.
+
+#include <array>
+#include <cstdint>
+
+namespace terzine {
+
+using TPhiloxBlock = std::array<uint32_t, 4>;
+
+// The raw generator, for checking it against published vectors.
+TPhiloxBlock Philox4x32(const std::array<uint32_t, 4>& counter, const std::array<uint32_t, 2>& key);
+
+// The block of spin `spin` of game `game` of the study seeded `seed`.
+TPhiloxBlock StreamBlock(uint64_t seed, uint64_t game, uint64_t spin);
+
+constexpr uint32_t kStreetSubsets = 220; // 12 choose 3
+
+// The spin's number, 0..36, from the block's first word.
+constexpr uint32_t StreamNumber(uint32_t w0) { return static_cast<uint32_t>((uint64_t{w0} * 37) >> 32); }
+
+// The nine streets marked after an automatic spin, from the block's second
+// word, as a mask with bit s-1 for street s.
+uint32_t StreamStreets(uint32_t w1);
+
+// The mask of the streets left unmarked by subset `index` (0..219).
+uint32_t ExcludedStreets(uint32_t index);
+
+struct TStreamSpin {
+    int32_t Number = 0;
+    uint32_t Streets = 0; // for an automatic spin: the streets to mark after it
+};
+
+// A game's spins, one after another, from spin 0.
+class TGameStream {
+  public:
+    TGameStream(uint64_t seed, uint64_t game) : Seed(seed), Game(game) {}
+
+    TStreamSpin Next() {
+        const TPhiloxBlock block = StreamBlock(Seed, Game, Spin++);
+        return {static_cast<int32_t>(StreamNumber(block[0])), StreamStreets(block[1])};
+    }
+
+  private:
+    uint64_t Seed;
+    uint64_t Game;
+    uint64_t Spin = 0;
+};
+
+} // namespace terzine

@@ -1,0 +1,88 @@
+// The per-game stream: the generator against the published known-answer
+// vectors of Philox4x32-10, and the stream's definition of numbers and
+// streets from the block's words.
+
+#include "study/GameStream.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <set>
+
+namespace terzine {
+namespace {
+
+struct TKnownAnswer {
+    std::array<uint32_t, 4> Counter;
+    std::array<uint32_t, 2> Key;
+    TPhiloxBlock Expected;
+};
+
+// Random123's kat_vectors for philox4x32_10.
+const TKnownAnswer kKnownAnswers[] = {
+    {{0, 0, 0, 0}, {0, 0}, {0x6627e8d5, 0xe169c58d, 0xbc57ac4c, 0x9b00dbd8}},
+    {{0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff},
+     {0xffffffff, 0xffffffff},
+     {0x408f276d, 0x41c83b0e, 0xa20bc7c6, 0x6d5451fd}},
+    {{0x243f6a88, 0x85a308d3, 0x13198a2e, 0x03707344},
+     {0xa4093822, 0x299f31d0},
+     {0xd16cfe09, 0x94fdcceb, 0x5001e420, 0x24126ea1}},
+};
+
+TEST(GameStreamTest, PhiloxGivesThePublishedKnownAnswers) {
+    for (const TKnownAnswer& k : kKnownAnswers) EXPECT_EQ(Philox4x32(k.Counter, k.Key), k.Expected);
+}
+
+TEST(GameStreamTest, CounterAndKeyAreLaidOutAsPublished) {
+    // Spin j of game g: counter (j lo, j hi, g lo, g hi); key (S lo, S hi).
+    const uint64_t seed = 0x299f31d0a4093822ull;
+    const uint64_t game = 0x0370734413198a2eull;
+    const uint64_t spin = 0x85a308d3243f6a88ull;
+    EXPECT_EQ(StreamBlock(seed, game, spin), kKnownAnswers[2].Expected);
+    EXPECT_EQ(StreamBlock(0, 0, 0), kKnownAnswers[0].Expected);
+}
+
+TEST(GameStreamTest, SubsetsAreTheTriplesInLexicographicOrder) {
+    EXPECT_EQ(ExcludedStreets(0), 0b111u);             // {1,2,3}
+    EXPECT_EQ(ExcludedStreets(1), 0b1011u);            // {1,2,4}
+    EXPECT_EQ(ExcludedStreets(9), (1u << 0) | (1u << 1) | (1u << 11)); // {1,2,12}
+    EXPECT_EQ(ExcludedStreets(10), 0b1101u);           // {1,3,4}
+    EXPECT_EQ(ExcludedStreets(219), 0b111u << 9);      // {10,11,12}
+    std::set<uint32_t> distinct;
+    for (uint32_t i = 0; i < kStreetSubsets; ++i) {
+        EXPECT_EQ(std::popcount(ExcludedStreets(i)), 3);
+        distinct.insert(ExcludedStreets(i));
+    }
+    EXPECT_EQ(distinct.size(), kStreetSubsets);
+}
+
+TEST(GameStreamTest, WordsMapToNumbersAndNineStreets) {
+    struct TCase {
+        uint32_t Word;
+        uint32_t Number;
+        uint32_t Streets;
+    };
+    const TCase cases[] = {
+        {0, 0, 0xfffu & ~0b111u},
+        {0xffffffff, 36, 0xfffu & ~(0b111u << 9)},
+        {0x80000000, 18, 0xfffu & ~ExcludedStreets(110)},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(StreamNumber(c.Word), c.Number) << c.Word;
+        EXPECT_EQ(StreamStreets(c.Word), c.Streets) << c.Word;
+    }
+}
+
+TEST(GameStreamTest, GameStreamWalksTheSpinsOfItsGame) {
+    TGameStream stream(7, 12);
+    for (uint64_t spin = 0; spin < 5; ++spin) {
+        const TPhiloxBlock block = StreamBlock(7, 12, spin);
+        const TStreamSpin next = stream.Next();
+        EXPECT_EQ(next.Number, static_cast<int32_t>(StreamNumber(block[0])));
+        EXPECT_EQ(next.Streets, StreamStreets(block[1]));
+        EXPECT_EQ(std::popcount(next.Streets), 9);
+    }
+}
+
+} // namespace
+} // namespace terzine
