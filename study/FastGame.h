@@ -22,7 +22,7 @@ enum class TDrawForm { Fastest, Common };
 struct TAutoGamesRequest {
     TRunSettings Settings;
     uint64_t MaxSpins = 0;
-    uint32_t StudySeed = 0;
+    uint64_t StudySeed = 0;
     uint64_t FirstGame = 0; // absolute index of the first game
     uint64_t Games = 0;
     TDrawForm Draw = TDrawForm::Fastest;

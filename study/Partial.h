@@ -36,7 +36,7 @@ struct TPartialStudy {
     std::string Command = "study"; // or "sweep"
     uint64_t Games = 0;
     uint64_t MaxSpins = 0;
-    uint32_t Seed = 0;
+    uint64_t Seed = 0;
     TMethod Method = TMethod::Auto;
     // The sweep's grid as compact JSON, compared as text; empty for a study.
     std::string Grid;

@@ -3,6 +3,7 @@
 #include "core/Game.h"
 #include "core/Random.h"
 #include "study/FastGame.h"
+#include "study/GameStream.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -47,8 +48,9 @@ template <TMethod Method> int64_t CostOfNextSpin(const TGame& game) {
     return settled && game.Attacking > 0 ? game.Stake * game.StreetsToPlay : 0;
 }
 
-template <TMethod Method> void ProcessSpin(TGame& game) {
-    if constexpr (Method == TMethod::Auto) game.ProcessAutoSpin();
+// The manual procedure draws nothing: it takes only the spin's number.
+template <TMethod Method> void ProcessSpin(TGame& game, const TStreamSpin& spin) {
+    if constexpr (Method == TMethod::Auto) game.ProcessAutoSpin(spin.Streets);
     else game.ProcessManualSpin();
 }
 
@@ -60,8 +62,10 @@ std::optional<TGameResult> PlayGame(const TStudyConfig& config, uint64_t index, 
     result.Seed = GameSeed(config.Seed, index);
 
     TQuietHost host;
-    TRandom rng(result.Seed);
-    TGame game(host, rng);
+    // The game draws nothing from this: its streets come from the stream.
+    TRandom unused;
+    TGame game(host, unused);
+    TGameStream stream(config.Seed, index);
     config.Settings.ApplyTo(game);
     game.ResetGame();
 
@@ -71,9 +75,10 @@ std::optional<TGameResult> PlayGame(const TStudyConfig& config, uint64_t index, 
         if (stop.load(std::memory_order_relaxed)) return std::nullopt;
         const uint64_t blockEnd = played + std::min<uint64_t>(config.MaxSpins - played, kSpinsBetweenStopChecks);
         for (; played < blockEnd; ++played) {
-            game.CurrentNumber = static_cast<int32_t>(rng.RandomInt(37));
+            const TStreamSpin spin = stream.Next();
+            game.CurrentNumber = spin.Number;
             const int64_t cost = CostOfNextSpin<Method>(game);
-            ProcessSpin<Method>(game);
+            ProcessSpin<Method>(game, spin);
             staked = SaturatingAdd(staked, cost);
             if ((end = StopReached(game))) break;
         }

@@ -23,7 +23,8 @@ struct TStudyConfig {
     uint64_t Games = 1;
     uint64_t MaxSpins = 100000;
     unsigned Threads = 1;
-    uint32_t Seed = 0;
+    // Names the games' streams (study/GameStream.h).
+    uint64_t Seed = 0;
     TMethod Method = TMethod::Auto;
     TRunSettings Settings;
 };
@@ -41,7 +42,8 @@ uint32_t ClockSeed();
 // Game `index` is seeded with (seed + index) mod 2^32.
 uint32_t GameSeed(uint32_t studySeed, uint64_t index);
 
-// Plays game `index` from a new game after ResetGame until a stop or
+// Plays game `index` on its own stream (study/GameStream.h), from a new game
+// after ResetGame until a stop or
 // `MaxSpins` spins. Returns nothing when `stop` was raised before the game
 // ended, since an interrupted game would bias the figures. This is the plain
 // TGame loop; RunStudy plays automatic games with PlayAutoGames
