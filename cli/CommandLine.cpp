@@ -27,12 +27,13 @@ TMethod ParseMethod(const std::string& text) {
 }
 
 void AddSettingOptions(CLI::App& app, TSettingOptions& o) {
-    app.add_option("--settings", o.SettingsPath, "the five settings from this settings file");
-    app.add_option("--stop-win", o.StopWin, "override the stop-win level");
-    app.add_option("--stop-loss", o.StopLoss, "override the stop-loss amount");
-    app.add_option("--base-stake", o.BaseStake, "override the base stake");
-    app.add_option("--stake-cap", o.StakeCap, "override the stake cap");
-    app.add_option("--risk", o.Risk, "override the risk level");
+    app.add_option("--settings", o.SettingsPath, "the five settings from this settings file")
+        ->type_name("FILE");
+    app.add_option("--stop-win", o.StopWin, "override the stop-win level")->type_name("N");
+    app.add_option("--stop-loss", o.StopLoss, "override the stop-loss amount")->type_name("N");
+    app.add_option("--base-stake", o.BaseStake, "override the base stake")->type_name("N");
+    app.add_option("--stake-cap", o.StakeCap, "override the stake cap")->type_name("N");
+    app.add_option("--risk", o.Risk, "override the risk level")->type_name("N");
 }
 
 namespace {
@@ -70,6 +71,11 @@ void ApplySettingOverrides(const TSettingOptions& o, TRunSettings& s) {
 uint32_t ResolveSeed(const std::optional<std::string>& seed) {
     if (seed) return ParseUnsigned<uint32_t>(*seed, UINT32_MAX, "--seed");
     return ClockSeed();
+}
+
+uint64_t ResolveStudySeed(const std::optional<std::string>& seed) {
+    if (seed) return ParseUnsigned<uint64_t>(*seed, UINT64_MAX, "--seed");
+    return RandomStudySeed();
 }
 
 std::string OneLine(std::string text) {

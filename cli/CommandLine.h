@@ -53,8 +53,13 @@ TRunSettings ResolveSettings(const TSettingOptions& o);
 // The five overrides over `s`; reads no file. Throws TUsageError.
 void ApplySettingOverrides(const TSettingOptions& o, TRunSettings& s);
 
-// --seed as typed, else a seed from the clock, so every run can be repeated.
+// --seed of a single run as typed, else a seed from the clock, so every run
+// can be repeated.
 uint32_t ResolveSeed(const std::optional<std::string>& seed);
+
+// --seed of a study, or of a study's game replayed, as typed (0..2^64-1),
+// else 64 bits from the system's random source.
+uint64_t ResolveStudySeed(const std::optional<std::string>& seed);
 
 // CLI11 messages can span lines; the contract is one line on standard error.
 std::string OneLine(std::string text);

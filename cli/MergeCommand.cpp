@@ -47,10 +47,12 @@ CLI::App* AddMergeCommand(CLI::App& app, TMergeOptions& o) {
     CLI::App* merge = app.add_subcommand(
         "merge", "Joins the partial files of a study's or a sweep's shards into the report of the whole");
     merge->add_option("files", o.Paths, "the partial files of every shard, in any order")
-        ->required();
+        ->required()
+        ->type_name("FILE...");
     merge->add_flag("--json", o.Json, "the report as one JSON object");
     merge->add_option("--csv", o.CsvPath,
-                      "one CSV row per game of a study or per cell of a sweep; - for standard output");
+                      "one CSV row per game of a study or per cell of a sweep; - for standard output")
+        ->type_name("FILE");
     return merge;
 }
 

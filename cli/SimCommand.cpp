@@ -8,14 +8,25 @@ namespace {
 
 void AddOptions(CLI::App& app, TSimOptions& o) {
     app.add_option("--method", o.Method,
-                   "procedure that processes every spin: auto or manual (default auto)");
-    app.add_option("--random", o.RandomSpins, "N spins drawn with the generator (N may be 0)");
+                   "procedure that processes every spin: auto or manual (default auto)")
+        ->type_name("auto|manual");
+    app.add_option("--random", o.RandomSpins, "N spins drawn with the generator (N may be 0)")
+        ->type_name("N");
     app.add_option("--spins", o.SpinsPath,
-                   "spins from a spin list file, one draw per line; - reads standard input");
-    app.add_option("--seed", o.Seed, "the generator's seed before the first draw (0..4294967295)");
+                   "spins from a spin list file, one draw per line; - reads standard input")
+        ->type_name("FILE");
+    app.add_option("--seed", o.Seed,
+                   "the generator's seed before the first draw (0..4294967295); with --game, the "
+                   "study's seed (0..18446744073709551615)")
+        ->type_name("S");
+    app.add_option("--game", o.Game,
+                   "replay game G (0..18446744073709551615) of the study seeded S: its stream, "
+                   "spins and row; with --random M, M the study's --max-spins")
+        ->type_name("G");
     AddSettingOptions(app, o.Settings);
     app.add_flag("--ignore-stops", o.IgnoreStops, "stop-win and stop-loss do not end the run");
-    app.add_option("--trace", o.TracePath, "one CSV row per processed spin; - for standard output");
+    app.add_option("--trace", o.TracePath, "one CSV row per processed spin; - for standard output")
+        ->type_name("FILE");
     app.add_flag("--json", o.Json, "the summary as one JSON object");
     app.set_version_flag("--version", std::string("terzine-sim ") + TERZINE_VERSION);
 }
@@ -83,7 +94,14 @@ TSimChecks CheckSimOptions(const TSimOptions& o) {
         throw TUsageError("give exactly one of --random and --spins");
     if (o.RandomSpins)
         checks.RandomSpins = ParseUnsigned<uint64_t>(*o.RandomSpins, INT64_MAX, "--random");
-    checks.Seed = ResolveSeed(o.Seed);
+    if (o.Game) {
+        if (!o.RandomSpins)
+            throw TUsageError("--game replays a game of a study on random spins, so it needs --random");
+        checks.Game = ParseUnsigned<uint64_t>(*o.Game, UINT64_MAX, "--game");
+        checks.Seed = ResolveStudySeed(o.Seed);
+    } else {
+        checks.Seed = ResolveSeed(o.Seed);
+    }
     return checks;
 }
 

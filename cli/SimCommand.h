@@ -22,6 +22,7 @@ struct TSimOptions {
     std::optional<std::string> RandomSpins;
     std::optional<std::string> SpinsPath;
     std::optional<std::string> Seed;
+    std::optional<std::string> Game;
     TSettingOptions Settings;
     bool IgnoreStops = false;
     std::optional<std::string> TracePath;
@@ -66,11 +67,14 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv);
 struct TSimChecks {
     TMethod Method = TMethod::Auto;
     std::optional<uint64_t> RandomSpins;
-    uint32_t Seed = 0;
+    // 32 bits for the single run's generator; 64 with Game, a study's seed.
+    uint64_t Seed = 0;
+    // The game of a study to replay on its stream.
+    std::optional<uint64_t> Game;
 };
 
-// The method, exactly one of --random and --spins, the count and the seed, in
-// that order. The settings are left to ResolveSettings, since a settings file
+// The method, exactly one of --random and --spins, the count, the game and the
+// seed, in that order. The settings are left to ResolveSettings, since a settings file
 // is read before the overrides. Throws TUsageError.
 TSimChecks CheckSimOptions(const TSimOptions& o);
 

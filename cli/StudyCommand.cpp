@@ -158,7 +158,7 @@ TStudyConfig CheckStudyOptions(const TStudyOptions& o) {
     config.Threads = o.Threads ? static_cast<unsigned>(ParseCount(*o.Threads, kMaxThreads, "--threads"))
                                : DefaultStudyThreads();
     config.Method = ParseMethod(o.Method);
-    config.Seed = ResolveSeed(o.Seed);
+    config.Seed = ResolveStudySeed(o.Seed);
     return config;
 }
 
@@ -180,20 +180,32 @@ std::optional<TShard> CheckShardOptions(const TStudyOptions& o, uint64_t games) 
 }
 
 CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& o) {
-    CLI::App* study = app.add_subcommand("study", "Plays many games, each with its own seed, and reports how they end");
-    study->add_option("--games", o.Games, "number of games N (game i is seeded with seed + i)");
-    study->add_option("--max-spins", o.MaxSpins, "spins after which a game counts as unfinished (default 100000)");
-    study->add_option("--threads", o.Threads, "worker threads (default: the machine's hardware threads)");
-    study->add_option("--seed", o.Seed, "the study's seed S (0..4294967295); without it, from the clock");
-    study->add_option("--method", o.Method, "procedure that processes every spin: auto or manual (default auto)");
+    CLI::App* study = app.add_subcommand(
+        "study", "Plays many games, each on a random stream of its own, and reports how they end");
+    study->add_option("--games", o.Games, "number of games N (game g plays stream g of the seed)")
+        ->type_name("N");
+    study->add_option("--max-spins", o.MaxSpins,
+                      "spins after which a game counts as unfinished (default 100000)")
+        ->type_name("M");
+    study->add_option("--threads", o.Threads, "worker threads (default: the machine's hardware threads)")
+        ->type_name("T");
+    study->add_option("--seed", o.Seed,
+                      "the study's seed S (0..18446744073709551615); without it, from the system's "
+                      "random source")
+        ->type_name("S");
+    study->add_option("--method", o.Method, "procedure that processes every spin: auto or manual (default auto)")
+        ->type_name("auto|manual");
     AddSettingOptions(*study, o.Settings);
     study->add_flag("--json", o.Json, "the report as one JSON object");
-    study->add_option("--csv", o.CsvPath, "one CSV row per game, in game order; - for standard output");
+    study->add_option("--csv", o.CsvPath, "one CSV row per game, in game order; - for standard output")
+        ->type_name("FILE");
     study->add_flag("--quiet", o.Quiet, "no progress display");
-    study->add_option("--shard", o.Shard, "play only shard K of N (K/N, 0 <= K < N) of the games");
+    study->add_option("--shard", o.Shard, "play only shard K of N (K/N, 0 <= K < N) of the games")
+        ->type_name("K/N");
     study->add_option(
         "--partial", o.PartialPath,
-        "the shard's exact figures and rows for terzine-sim merge, instead of a report");
+        "the shard's exact figures and rows for terzine-sim merge, instead of a report")
+        ->type_name("FILE");
     return study;
 }
 

@@ -32,7 +32,8 @@ template <typename TOptions> auto& ListOf(TOptions& o, TSweepSetting setting) {
 void AddListOption(CLI::App& sweep, TSweepOptions& o, TSweepSetting setting,
                    const std::string& help) {
     sweep.add_option(SweepOption(setting), ListOf(o.Study.Settings, setting),
-                     help + "; LIST: a value, a comma list (8,16,32) or a range (1..10)");
+                     help + "; LIST: a value, a comma list (8,16,32) or a range (1..10)")
+        ->type_name("LIST");
 }
 
 // The grid takes the order the lists were typed in, which CLI11 keeps only
@@ -125,30 +126,40 @@ CLI::App* AddSweepCommand(CLI::App& app, TSweepOptions& o) {
         "sweep",
         "Plays the same games under every combination of lists of settings and compares them");
     TStudyOptions& s = o.Study;
-    sweep->add_option("--games", s.Games, "games N of every cell (game i is seeded with seed + i)");
+    sweep->add_option("--games", s.Games, "games N of every cell (game g plays stream g of the seed)")
+        ->type_name("N");
     sweep->add_option("--max-spins", s.MaxSpins,
-                      "spins after which a game counts as unfinished (default 100000)");
+                      "spins after which a game counts as unfinished (default 100000)")
+        ->type_name("M");
     sweep->add_option("--threads", s.Threads,
-                      "worker threads (default: the machine's hardware threads)");
+                      "worker threads (default: the machine's hardware threads)")
+        ->type_name("T");
     sweep->add_option("--seed", s.Seed,
-                      "the sweep's seed S (0..4294967295); without it, from the clock");
+                      "the sweep's seed S (0..18446744073709551615); without it, from the system's "
+                      "random source")
+        ->type_name("S");
     sweep->add_option("--method", s.Method,
-                      "procedure that processes every spin: auto or manual (default auto)");
+                      "procedure that processes every spin: auto or manual (default auto)")
+        ->type_name("auto|manual");
     sweep->add_option("--settings", s.Settings.SettingsPath,
-                      "settings not swept come from this settings file");
+                      "settings not swept come from this settings file")
+        ->type_name("FILE");
     AddListOption(*sweep, o, TSweepSetting::Risk, "risk levels");
     AddListOption(*sweep, o, TSweepSetting::StakeCap, "stake caps");
     AddListOption(*sweep, o, TSweepSetting::BaseStake, "base stakes");
     AddListOption(*sweep, o, TSweepSetting::StopWin, "stop-win levels");
     AddListOption(*sweep, o, TSweepSetting::StopLoss, "stop-loss amounts");
     sweep->add_flag("--json", s.Json, "the report as one JSON object, one entry per cell");
-    sweep->add_option("--csv", s.CsvPath, "one CSV row per cell; - for standard output");
+    sweep->add_option("--csv", s.CsvPath, "one CSV row per cell; - for standard output")
+        ->type_name("FILE");
     sweep->add_flag("--quiet", s.Quiet, "no progress display");
     sweep->add_option("--shard", s.Shard,
-                      "every cell plays only shard K of N (K/N, 0 <= K < N) of the games");
+                      "every cell plays only shard K of N (K/N, 0 <= K < N) of the games")
+        ->type_name("K/N");
     sweep->add_option(
         "--partial", s.PartialPath,
-        "every cell's exact figures over the shard for terzine-sim merge, instead of a report");
+        "every cell's exact figures over the shard for terzine-sim merge, instead of a report")
+        ->type_name("FILE");
     auto first = std::make_shared<size_t>(0);
     sweep->preparse_callback([sweep, first](size_t) { *first = sweep->parse_order().size(); });
     sweep->parse_complete_callback([sweep, first, &o] { TakeOrder(*sweep, *first, o.Order); });

@@ -8,6 +8,7 @@
 #include "cli/StudyCommand.h"
 #include "core/Random.h"
 #include "input/SpinFile.h"
+#include "study/GameStream.h"
 #include "study/SettingsOutput.h"
 #include "study/SimRun.h"
 
@@ -28,7 +29,9 @@ struct TPreparedRun {
     TMethod Method = TMethod::Auto;
     std::optional<uint64_t> RandomSpins;
     std::optional<TSpinFile> Spins;
-    uint32_t Seed = 0;
+    uint64_t Seed = 0;
+    // A study's game replayed on its stream instead of the run's generator.
+    std::optional<uint64_t> Game;
     TRunSettings Settings;
     bool IgnoreStops = false;
     std::optional<std::string> TracePath;
@@ -41,6 +44,7 @@ TPreparedRun Prepare(const TSimOptions& o) {
     run.Method = checks.Method;
     run.RandomSpins = checks.RandomSpins;
     run.Seed = checks.Seed;
+    run.Game = checks.Game;
     run.Settings = ResolveSettings(o.Settings);
     if (o.SpinsPath)
         run.Spins = *o.SpinsPath == "-" ? TSpinFile::Borrow(stdin, "standard input")
@@ -54,17 +58,23 @@ TPreparedRun Prepare(const TSimOptions& o) {
 struct TRunOutcome {
     TRunEnd End = TRunEnd::Done;
     uint64_t SkippedLines = 0;
+    // Summed as a study sums it, for a replayed game only.
+    int64_t Staked = 0;
 };
 
-void ProcessSpin(TGame& game, TMethod method) {
-    if (method == TMethod::Auto) game.ProcessAutoSpin();
-    else game.ProcessManualSpin();
+// An automatic spin takes its streets from the replayed game's stream when
+// given, else draws them from the run's generator.
+void ProcessSpin(TGame& game, TMethod method, std::optional<uint32_t> streets) {
+    if (method == TMethod::Manual) game.ProcessManualSpin();
+    else if (streets) game.ProcessAutoSpin(*streets);
+    else game.ProcessAutoSpin();
 }
 
 // One spin with its trace row and stop test; true when the run must end.
 template <bool Traced>
-bool PlaySpin(TGame& game, TPreparedRun& run, TTraceWriter* trace, TRunOutcome& outcome) {
-    ProcessSpin(game, run.Method);
+bool PlaySpin(TGame& game, TPreparedRun& run, TTraceWriter* trace, TRunOutcome& outcome,
+              std::optional<uint32_t> streets = std::nullopt) {
+    ProcessSpin(game, run.Method, streets);
     if constexpr (Traced) trace->WriteRow(game);
     if (run.IgnoreStops) return false;
     if (const auto stop = StopReached(game)) {
@@ -80,6 +90,21 @@ TRunOutcome PlayRandom(TGame& game, TRandom& rng, TPreparedRun& run, TTraceWrite
     for (uint64_t i = 0; i < *run.RandomSpins; ++i) {
         game.CurrentNumber = static_cast<int32_t>(rng.RandomInt(37));
         if (PlaySpin<Traced>(game, run, trace, outcome)) return outcome;
+    }
+    outcome.End = TRunEnd::Done;
+    return outcome;
+}
+
+// Game run.Game of the study seeded run.Seed, spin by spin as the study
+// plays it.
+template <bool Traced> TRunOutcome PlayStream(TGame& game, TPreparedRun& run, TTraceWriter* trace) {
+    TRunOutcome outcome;
+    TGameStream stream(run.Seed, *run.Game);
+    for (uint64_t i = 0; i < *run.RandomSpins; ++i) {
+        const TStreamSpin spin = stream.Next();
+        game.CurrentNumber = spin.Number;
+        outcome.Staked = SaturatingAdd(outcome.Staked, StakeOfNextSpin(game, run.Method));
+        if (PlaySpin<Traced>(game, run, trace, outcome, spin.Streets)) return outcome;
     }
     outcome.End = TRunEnd::Done;
     return outcome;
@@ -104,6 +129,7 @@ TRunOutcome PlayFile(TGame& game, TPreparedRun& run, TTraceWriter* trace) {
 }
 
 template <bool Traced> TRunOutcome Play(TGame& game, TRandom& rng, TPreparedRun& run, TTraceWriter* trace) {
+    if (run.Game) return PlayStream<Traced>(game, run, trace);
     return run.RandomSpins ? PlayRandom<Traced>(game, rng, run, trace) : PlayFile<Traced>(game, run, trace);
 }
 
@@ -118,8 +144,13 @@ std::string TextSummary(const TGame& game, const TPreparedRun& run, const TRunOu
     line("Max Scoperto", std::to_string(game.MinBalance));
     line("Max Puntata", std::to_string(game.MaxStakeSeen));
     line("Colpi giocati", std::to_string(game.AttackCount));
+    if (run.Game) line("Staked", std::to_string(outcome.Staked));
     line("End", RunEndCaption(outcome.End));
     line("Seed", std::to_string(run.Seed));
+    if (run.Game) {
+        const std::string number = std::to_string(*run.Game);
+        line("Game", number + " (stream " + number + " of seed " + std::to_string(run.Seed) + ")");
+    }
     line("Settings", SettingsText(run.Settings));
     line("Skipped lines", std::to_string(outcome.SkippedLines));
     return text;
@@ -133,8 +164,10 @@ std::string JsonSummary(const TGame& game, const TPreparedRun& run, const TRunOu
     j["min_balance"] = game.MinBalance;
     j["max_stake"] = game.MaxStakeSeen;
     j["attacks"] = game.AttackCount;
+    if (run.Game) j["staked"] = outcome.Staked;
     j["end"] = RunEndKey(outcome.End);
     j["seed"] = run.Seed;
+    if (run.Game) j["game"] = *run.Game;
     j["skipped_lines"] = outcome.SkippedLines;
     j["settings"] = SettingsJson(run.Settings);
     return j.dump() + "\n";
@@ -142,7 +175,8 @@ std::string JsonSummary(const TGame& game, const TPreparedRun& run, const TRunOu
 
 int Run(TPreparedRun& run) {
     TQuietHost host;
-    TRandom rng(run.Seed);
+    // A replayed game draws nothing from this: its spins come from its stream.
+    TRandom rng(static_cast<uint32_t>(run.Seed));
     TGame game(host, rng);
     run.Settings.ApplyTo(game);
     game.ResetGame();

@@ -80,6 +80,11 @@ void CheckRun(const TSimOptions& o) {
         Check(checks.RandomSpins.has_value() != o.SpinsPath.has_value());
         if (checks.RandomSpins) Check(IsDigits(o.RandomSpins) && *checks.RandomSpins <= INT64_MAX);
         if (o.Seed) Check(IsDigits(o.Seed) && std::stoull(*o.Seed) == checks.Seed);
+        // A replayed game takes a study's 64-bit seed; the single run's
+        // generator only 32 bits.
+        Check(checks.Game.has_value() == o.Game.has_value());
+        if (checks.Game) Check(checks.RandomSpins && IsDigits(o.Game) && std::stoull(*o.Game) == *checks.Game);
+        else Check(checks.Seed <= UINT32_MAX);
     });
     CheckOverrides(o.Settings);
 }

@@ -17,6 +17,9 @@
 
 namespace terzine {
 
+// The generator's name in reports and partial files.
+constexpr const char* kStreamGenerator = "philox4x32-10";
+
 using TPhiloxBlock = std::array<uint32_t, 4>;
 
 // The raw generator, for checking it against published vectors.

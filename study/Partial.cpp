@@ -1,6 +1,7 @@
 #include "study/Partial.h"
 
 #include "core/Text.h"
+#include "study/GameStream.h"
 #include "study/SettingsOutput.h"
 
 #include <nlohmann/json.hpp>
@@ -79,6 +80,7 @@ TOrderedJson HeaderJson(const TPartialHeader& h) {
     TOrderedJson j;
     j["format"] = kFormat;
     j["version"] = kPartialVersion;
+    j["generator"] = kStreamGenerator;
     j["command"] = h.Study.Command;
     j["games"] = h.Study.Games;
     j["max_spins"] = h.Study.MaxSpins;
@@ -96,7 +98,7 @@ TOrderedJson HeaderJson(const TPartialHeader& h) {
     return j;
 }
 
-// A game's CSV row without the game number and seed, and without newline.
+// A game's CSV row without the game number, and without newline.
 void AppendCompactRow(std::string& out, const TGameResult& game) {
     out += GameEndKey(game.End);
     for (int64_t value : {game.Spins, game.Balance, game.MinBalance, game.MaxBalance, game.MaxStake,
@@ -306,7 +308,7 @@ TPartialStudy StudyFrom(const TFields& top) {
     study.Games = top.Unsigned("games", kMaxStudyCount);
     if (study.Games == 0) top.Fail("games", "is out of range");
     study.MaxSpins = top.Unsigned("max_spins", kMaxStudyCount);
-    study.Seed = static_cast<uint32_t>(top.Unsigned("seed", UINT32_MAX));
+    study.Seed = top.Unsigned("seed");
     const std::string& method = top.String("method");
     if (method != "auto" && method != "manual") top.Fail("method", "is unknown");
     study.Method = method == "auto" ? TMethod::Auto : TMethod::Manual;
@@ -431,6 +433,13 @@ void CheckFormat(const std::string& path, const TJson& json) {
         throw TPartialError(path + ": partial file of version " + version->dump() +
                             ", written by a newer terzine-sim; this one reads version " +
                             std::to_string(kPartialVersion));
+    if (*version < static_cast<unsigned>(kPartialVersion))
+        throw TPartialError(path + ": partial file of version " + version->dump() +
+                            ", made with the 32-bit generator, whose games are not this "
+                            "terzine-sim's; play its shard again");
+    const auto generator = json.find("generator");
+    if (generator == json.end() || *generator != kStreamGenerator)
+        Damaged(path, std::string("generator is not ") + kStreamGenerator);
 }
 
 std::string StatsText(const TStudyStats& stats) {
@@ -573,7 +582,6 @@ void ForEachPartialGame(const TPartialFile& file,
         if (!game || index >= header.Shard.Games.End)
             Damaged(file.Path, "changed while being merged");
         game->Index = index;
-        game->Seed = GameSeed(header.Study.Seed, index);
         visit(*game);
         ++index;
     };

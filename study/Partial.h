@@ -4,7 +4,8 @@
 // shard ran, and merged elsewhere into the report the whole study would give.
 //
 // A partial is one JSON object:
-//   {"format":"terzine-sim partial","version":1,"command":"study",
+//   {"format":"terzine-sim partial","version":2,"generator":"philox4x32-10",
+//    "command":"study",
 //    "games":G,"max_spins":M,"seed":S,"method":"auto"[,"grid":{...}],
 //    "shard":{"index":K,"count":N,"first_game":F,"end_game":E},
 //    "performance":{"threads":T,"elapsed_seconds":s},
@@ -13,7 +14,7 @@
 // Every cell holds the counts, exact sums (128-bit and wider ones as decimal
 // strings), histograms and extremes of the shard's games under its settings.
 // A study has one cell and, last, one compact row per game (its CSV row
-// without the game number and seed, which follow from the shard), so that a
+// without the game number, which follows from the shard), so that a
 // merge can give the study's CSV too; a sweep has a cell per grid point and
 // no rows.
 
@@ -29,7 +30,9 @@
 
 namespace terzine {
 
-constexpr int kPartialVersion = 1;
+// Version 1 named games by 32-bit seeds of the single run's generator; its
+// games are not those of version 2, whose games play their own streams.
+constexpr int kPartialVersion = 2;
 
 // What every shard of one study shares.
 struct TPartialStudy {

@@ -34,6 +34,14 @@ const char* RunEndCaption(TRunEnd end); // the window's words
 // hold at once when the levels overlap.
 std::optional<TRunEnd> StopReached(const TGame& game);
 
+// What the coming spin stakes if it is settled while attacked (stake times
+// streets): the amount a study adds to a game's "staked". Automatic spins
+// settle only from the third spin of a game on.
+inline int64_t StakeOfNextSpin(const TGame& game, TMethod method) {
+    const bool settled = method == TMethod::Manual || game.SpinCount >= 2;
+    return settled && game.Attacking > 0 ? game.Stake * game.StreetsToPlay : 0;
+}
+
 // A game without a window: no pause on attack, messages are not shown.
 class TQuietHost final : public TGameHost {
 public:

@@ -6,11 +6,15 @@
 #include "study/GameStream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
+
+#include <sys/random.h>
 
 namespace terzine {
 
@@ -20,6 +24,17 @@ uint32_t ClockSeed() {
     TRandom rng;
     rng.Randomize();
     return rng.GetSeed();
+}
+
+uint64_t RandomStudySeed() {
+    uint64_t seed = 0;
+    auto* bytes = reinterpret_cast<unsigned char*>(&seed);
+    for (size_t got = 0; got < sizeof seed;) {
+        const ssize_t read = ::getrandom(bytes + got, sizeof seed - got, 0);
+        if (read > 0) got += static_cast<size_t>(read);
+        else if (errno != EINTR) return (uint64_t{std::random_device{}()} << 32) | std::random_device{}();
+    }
+    return seed;
 }
 
 uint32_t GameSeed(uint32_t studySeed, uint64_t index) {
@@ -41,13 +56,6 @@ TGameEnd GameEndOf(TRunEnd stop) {
     }
 }
 
-// The cost of the coming spin if it is settled while attacked: automatic
-// spins settle only from the third spin of a game on.
-template <TMethod Method> int64_t CostOfNextSpin(const TGame& game) {
-    const bool settled = Method == TMethod::Manual || game.SpinCount >= 2;
-    return settled && game.Attacking > 0 ? game.Stake * game.StreetsToPlay : 0;
-}
-
 // The manual procedure draws nothing: it takes only the spin's number.
 template <TMethod Method> void ProcessSpin(TGame& game, const TStreamSpin& spin) {
     if constexpr (Method == TMethod::Auto) game.ProcessAutoSpin(spin.Streets);
@@ -59,7 +67,6 @@ template <TMethod Method>
 std::optional<TGameResult> PlayGame(const TStudyConfig& config, uint64_t index, const std::atomic<bool>& stop) {
     TGameResult result;
     result.Index = index;
-    result.Seed = GameSeed(config.Seed, index);
 
     TQuietHost host;
     // The game draws nothing from this: its streets come from the stream.
@@ -77,7 +84,7 @@ std::optional<TGameResult> PlayGame(const TStudyConfig& config, uint64_t index, 
         for (; played < blockEnd; ++played) {
             const TStreamSpin spin = stream.Next();
             game.CurrentNumber = spin.Number;
-            const int64_t cost = CostOfNextSpin<Method>(game);
+            const int64_t cost = StakeOfNextSpin(game, Method);
             ProcessSpin<Method>(game, spin);
             staked = SaturatingAdd(staked, cost);
             if ((end = StopReached(game))) break;

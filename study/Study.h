@@ -1,7 +1,7 @@
 #pragma once
 
-// The Monte Carlo study: many independent games of the method, each with its
-// own seed, played on several threads and gathered in game order, so the
+// The Monte Carlo study: many independent games of the method, each on a
+// random stream of its own (study/GameStream.h), played on several threads and gathered in game order, so the
 // figures never depend on the number of threads.
 
 #include "study/SimRun.h"
@@ -16,9 +16,9 @@
 namespace terzine {
 
 struct TStudyConfig {
-    // Games FirstGame .. FirstGame + Games - 1 are played, each seeded by its
-    // own number: a shard of a larger study plays its share with the seeds
-    // the whole study would give them.
+    // Games FirstGame .. FirstGame + Games - 1 are played, each on the
+    // stream of its own number: a shard of a larger study plays its share
+    // exactly as the whole study would.
     uint64_t FirstGame = 0;
     uint64_t Games = 1;
     uint64_t MaxSpins = 100000;
@@ -35,11 +35,17 @@ constexpr uint64_t kMaxStudyCount = INT64_MAX;
 // All the machine's hardware threads, at least one.
 unsigned DefaultStudyThreads();
 
-// A seed from the clock, for a study or run given none; reported with the
+// A seed from the clock, for a single run given none; reported with the
 // figures, it lets them be repeated.
 uint32_t ClockSeed();
 
-// Game `index` is seeded with (seed + index) mod 2^32.
+// A study's seed when none is given: 64 bits from the system's random
+// source, so that studies started at the same moment differ. Reported with
+// the figures, it lets them be repeated.
+uint64_t RandomStudySeed();
+
+// Transitional: the fast games still name their 32-bit seeds with this until
+// they play the games' streams; nothing else may use it.
 uint32_t GameSeed(uint32_t studySeed, uint64_t index);
 
 // Plays game `index` on its own stream (study/GameStream.h), from a new game

@@ -18,8 +18,6 @@ constexpr size_t kBufferSize = 1 << 20;
 void AppendStudyCsvRow(std::string& out, const TGameResult& game) {
     AppendDecimal(out, game.Index);
     out += ',';
-    AppendDecimal(out, game.Seed);
-    out += ',';
     out += GameEndKey(game.End);
     for (int64_t value : {game.Spins, game.Balance, game.MinBalance, game.MaxBalance, game.MaxStake,
                           game.Attacks, game.Staked}) {

@@ -8,7 +8,8 @@
 
 namespace terzine {
 
-// One row of the per-game CSV of a study.
+// One row of the per-game CSV of a study. A game is named by its number in
+// the whole study, which with the study's seed names its stream.
 void AppendStudyCsvRow(std::string& out, const TGameResult& game);
 
 // The per-game CSV of a study, written through a TOutputFile: a file is
@@ -17,7 +18,7 @@ void AppendStudyCsvRow(std::string& out, const TGameResult& game);
 class TStudyCsvFile {
   public:
     static constexpr const char* kHeader =
-        "game,seed,end,spins,balance,min_balance,max_balance,max_stake,attacks,staked\n";
+        "game,end,spins,balance,min_balance,max_balance,max_stake,attacks,staked\n";
 
     // Opens the output; throws TIoError naming `path` when the target is a
     // folder or its folder cannot take a new file.

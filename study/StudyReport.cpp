@@ -1,5 +1,6 @@
 #include "study/StudyReport.h"
 
+#include "study/GameStream.h"
 #include "study/SettingsOutput.h"
 
 #include <nlohmann/json.hpp>
@@ -113,6 +114,18 @@ std::optional<TInterval> CostIntervalPercent(const TStudySummary& s) {
 
 const char* MethodName(TMethod method) { return method == TMethod::Auto ? "auto" : "manual"; }
 
+std::string StreamsText(const TStudyConfig& config) {
+    const std::string seed = std::to_string(config.Seed);
+    return "seed " + seed + " (game g: stream g of seed " + seed + ")";
+}
+
+std::string ReplayCommand(const TStudyConfig& config, const std::string& game,
+                          const std::string& settings) {
+    return "terzine-sim --random " + std::to_string(config.MaxSpins) + " --seed " +
+           std::to_string(config.Seed) + " --game " + game + " --method " + MethodName(config.Method) +
+           " " + (settings.empty() ? SettingsOptions(config.Settings) : settings);
+}
+
 namespace {
 
 std::string BigIntText(TBigInt value) {
@@ -197,7 +210,7 @@ std::string ShardLine(const TShard& shard) {
     const auto number = [](uint64_t value) { return static_cast<unsigned long long>(value); };
     std::string line = Format("Shard %llu/%llu: ", number(shard.Index), number(shard.Count));
     if (shard.Games.First == shard.Games.End) return line + "no games (more shards than games)\n";
-    return line + Format("games %llu to %llu of the study, seeded as in the whole study\n",
+    return line + Format("games %llu to %llu of the study, played as in the whole study\n",
                          number(shard.Games.First), number(shard.Games.End - 1));
 }
 
@@ -210,11 +223,14 @@ std::string StudyText(const TStudyConfig& config, const TStudySummary& s) {
     if (s.Partial)
         text += Format("PARTIAL: interrupted; the figures cover the first %llu of %llu games\n",
                        static_cast<unsigned long long>(s.Games), static_cast<unsigned long long>(s.GamesRequested));
-    text += Format("Study: %llu games of at most %llu spins, method %s, seed %u (game i: seed + i)\n",
+    text += Format("Study: %llu games of at most %llu spins, method %s, ",
                    static_cast<unsigned long long>(s.Games), static_cast<unsigned long long>(config.MaxSpins),
-                   MethodName(config.Method), config.Seed);
+                   MethodName(config.Method)) +
+            StreamsText(config) + "\n";
     if (s.Shard) text += ShardLine(*s.Shard);
-    text += "Settings: " + SettingsText(config.Settings) + "\n\n";
+    text += "Settings: " + SettingsText(config.Settings) + "\n";
+    text += kIndependenceText;
+    text += "Replay game G: " + ReplayCommand(config, "G") + "\n\n";
     text += EndRows(s) + "\n" + SpinRows(s) + "\n" + FigureRows(s) + "\n";
     text += Format("Elapsed: %.3f s, %.2f million spins/s, %u thread%s\n", s.Seconds, SpinsPerSecond(s) / 1e6,
                    s.Threads, s.Threads == 1 ? "" : "s");
@@ -274,6 +290,7 @@ nlohmann::ordered_json StudyJsonObject(const TStudyConfig& config, const TStudyS
     j["games_requested"] = s.GamesRequested;
     j["partial"] = s.Partial;
     j["seed"] = config.Seed;
+    j["generator"] = kStreamGenerator;
     j["method"] = MethodName(config.Method);
     j["max_spins"] = config.MaxSpins;
     j["settings"] = SettingsJson(settings);

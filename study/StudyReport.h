@@ -75,6 +75,20 @@ std::optional<TInterval> CostIntervalPercent(const TStudySummary& summary);
 
 const char* MethodName(TMethod method); // auto, manual
 
+// The study's seed and how it names the games' streams, as the reports say it.
+std::string StreamsText(const TStudyConfig& config);
+
+// Why the intervals may treat the games as independent.
+constexpr const char* kIndependenceText =
+    "Games are independent up to 2^64 games: each plays a Philox4x32-10 stream of its own.\n";
+
+// The single run that replays game `game` (a number, or a placeholder such as
+// "G") of the study: the same spins, settings and most spins, so the same
+// row; `settings` is what follows the method, the settings as options unless
+// given.
+std::string ReplayCommand(const TStudyConfig& config, const std::string& game,
+                          const std::string& settings = "");
+
 std::string StudyText(const TStudyConfig& config, const TStudySummary& summary);
 // One line. Everything that depends on the machine or the thread count is
 // under the key "performance"; the rest is the same for every thread count.

@@ -19,7 +19,11 @@ constexpr int kGameEnds = 4;
 const char* GameEndKey(TGameEnd end); // won, lost, won+lost, unfinished
 
 struct TGameResult {
+    // The game's number in the whole study, which with the study's seed
+    // names its stream.
     uint64_t Index = 0;
+    // Transitional: set only by the fast games until they play the games'
+    // streams; nothing reads it.
     uint32_t Seed = 0;
     TGameEnd End = TGameEnd::Unfinished;
     int64_t Spins = 0;

@@ -1,5 +1,6 @@
 #include "study/SweepReport.h"
 
+#include "study/GameStream.h"
 #include "study/SettingsOutput.h"
 
 #include <nlohmann/json.hpp>
@@ -97,12 +98,18 @@ std::string HeaderText(const TSweepConfig& config, const TSweepOutcome& outcome)
                      ? ", the last one (*) on part of its games"
                      : "") +
                 "\n";
-    text += Format("Sweep: %llu cells of %llu games of at most %llu spins, method %s, seed %u\n",
+    text += Format("Sweep: %llu cells of %llu games of at most %llu spins, method %s, ",
                    static_cast<unsigned long long>(config.Grid.Cells()),
                    static_cast<unsigned long long>(study.Games),
-                   static_cast<unsigned long long>(study.MaxSpins), MethodName(study.Method),
-                   study.Seed);
-    text += "Every cell plays the same games (game i: seed + i), so the cells compare in pairs.\n";
+                   static_cast<unsigned long long>(study.MaxSpins), MethodName(study.Method)) +
+            StreamsText(study) + "\n";
+    text += "Every cell plays the same games, so the cells compare in pairs.\n";
+    text += kIndependenceText;
+    text += "Replay game G of a cell: " +
+            ReplayCommand(study, "G",
+                          "with the cell's --stop-win N --stop-loss N --base-stake N "
+                          "--stake-cap N --risk N") +
+            "\n";
     if (config.Shard) text += ShardText(*config.Shard);
     for (size_t i = 0; i < config.Grid.Axes().size(); ++i) {
         const TSweepAxis& axis = config.Grid.Axes()[i];
@@ -276,6 +283,7 @@ std::string SweepJson(const TSweepConfig& config, const TSweepOutcome& outcome) 
     j["partial"] = outcome.Interrupted;
     j["games_per_cell"] = config.Study.Games;
     j["seed"] = config.Study.Seed;
+    j["generator"] = kStreamGenerator;
     j["method"] = MethodName(config.Study.Method);
     j["max_spins"] = config.Study.MaxSpins;
     if (config.Shard) j["shard"] = ShardJson(*config.Shard);

@@ -389,6 +389,11 @@ BAD_INPUT=(
     "seed too large           | --seed: '4294967296'                      | --random 1 --seed 4294967296"
     "negative seed            | --seed: '-1'                              | --random 1 --seed -1"
     "seed not a number        | --seed: '1x'                              | --random 1 --seed 1x"
+    "game without --random    | needs --random                            | --spins @W@/spins.txt --game 1"
+    "game and no spin source  | --random and --spins                      | --game 1"
+    "game past 64 bits        | --game: '18446744073709551616'            | --random 1 --game 18446744073709551616"
+    "negative game            | --game: '-1'                              | --random 1 --game -1"
+    "game's seed past 64 bits | --seed: '18446744073709551616'            | --random 1 --game 0 --seed 18446744073709551616"
     "stop-win not a number    | --stop-win: '1.5'                         | --random 1 --stop-win 1.5"
     "stop-loss too large      | --stop-loss: '2147483648'                 | --random 1 --stop-loss 2147483648"
     "base stake too small     | --base-stake: '-2147483649'               | --random 1 --base-stake -2147483649"
@@ -455,9 +460,18 @@ help_and_version_exit_0() {
     local option
     run --help
     check_ok "--help"
-    for option in --method --random --spins --seed --settings --stop-win --stop-loss --base-stake \
+    for option in --method --random --spins --seed --game --settings --stop-win --stop-loss --base-stake \
         --stake-cap --risk --ignore-stops --trace --json --help --version; do
         grep -q -- "$option\\b" "$W/out" || fail "--help does not list $option"
+    done
+    # Option values are named as the manual names them, not by CLI11's types.
+    grep -q -- "--random N " "$W/out" || fail "--help does not name --random N"
+    local command
+    for command in "" study sweep merge; do
+        # shellcheck disable=SC2086
+        run $command --help
+        check_ok "$command --help"
+        grep -qE '\b(TEXT|UINT|INT)\b' "$W/out" && fail "$command --help names a value by its type: $(grep -E '\b(TEXT|UINT|INT)\b' "$W/out")"
     done
     run --version
     check_ok "--version"
@@ -615,6 +629,32 @@ study_shards_merge_to_the_whole_study() {
     check "a shard missing: report" 0 "$(wc -c <"$W/out")"
     [[ -e "$W/refused.csv" ]] && fail "a refused merge wrote its CSV"
     return 0
+}
+
+# Game G of a study replays alone with --game: the study's row for game G,
+# and a trace that ends on that row's figures, the same run after run.
+replayed_game_gives_its_row_and_trace() {
+    local method game row end spins balance low high stake attacks staked spin
+    local seed=18446744073709551557
+    for method in auto manual; do
+        run study --games 12 --seed "$seed" --max-spins 3000 --method "$method" --quiet --csv "$W/games.csv"
+        check_ok "$method study"
+        for game in 0 7 11; do
+            row=$(sed -n "$((game + 2))p" "$W/games.csv")
+            IFS=, read -r _ end spins balance low high stake attacks staked <<<"$row"
+            run --random 3000 --seed "$seed" --game "$game" --method "$method" --trace "$W/first.csv" --json
+            check_ok "$method game $game"
+            [[ "$end" == unfinished ]] && end=done
+            check_json "$method game $game" game="$game" seed="$seed" end="$end" spins="$spins" balance="$balance" \
+                min_balance="$low" max_balance="$high" max_stake="$stake" attacks="$attacks" staked="$staked"
+            IFS=, read -r spin _ _ balance_traced _ <<<"$(tail -n 1 "$W/first.csv")"
+            check "$method game $game: last traced spin" "$spins" "$spin"
+            check "$method game $game: last traced balance" "$balance" "$balance_traced"
+            run --random 3000 --seed "$seed" --game "$game" --method "$method" --trace "$W/again.csv"
+            check_ok "$method game $game again"
+            check_same_file "$method game $game: trace again" "$W/first.csv" "$W/again.csv"
+        done
+    done
 }
 
 # Merging reads the rows one at a time: a study of many games costs no more

@@ -21,13 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Seeds that wrap past 2^32 within the study; short games of both kinds of
-// end.
+// A seed past 32 bits; short games of both kinds of end.
 TStudyConfig SmallStudy() {
     TStudyConfig config;
     config.Games = 40;
     config.MaxSpins = 800;
-    config.Seed = 4294967280u;
+    config.Seed = 18446744073709551600u;
     config.Threads = 2;
     return config;
 }
@@ -47,6 +46,12 @@ TPlayed Play(const TStudyConfig& config, TPartialRowSpool* rows = nullptr) {
     };
     played.Outcome = RunStudy(config, stop, callbacks);
     return played;
+}
+
+std::string CsvRows(const std::vector<TGameResult>& games) {
+    std::string rows;
+    for (const TGameResult& game : games) AppendStudyCsvRow(rows, game);
+    return rows;
 }
 
 std::string ReadText(const fs::path& path) {
@@ -124,10 +129,11 @@ TEST_F(PartialTest, ShardsInAnyOrderMergeToTheWholeStudy) {
         EXPECT_FALSE(merged.Cells[0].Interrupted);
         EXPECT_EQ(merged.Study, (TPartialStudy{"study", whole.Games, whole.MaxSpins, whole.Seed,
                                                whole.Method, ""}));
-        std::vector<TGameResult> games;
+        // The merged rows are the whole study's CSV, game numbers included.
+        std::string rows;
         for (const TPartialFile& shard : merged.Shards)
-            ForEachPartialGame(shard, [&games](const TGameResult& game) { games.push_back(game); });
-        EXPECT_EQ(games, reference.Games);
+            ForEachPartialGame(shard, [&rows](const TGameResult& game) { AppendStudyCsvRow(rows, game); });
+        EXPECT_EQ(rows, CsvRows(reference.Games));
     }
 }
 
@@ -139,7 +145,7 @@ TEST_F(PartialTest, ReadingGivesBackWhatWasWritten) {
     const TPartialFile file = ReadPartial(path);
     EXPECT_TRUE(file.HasRows);
     EXPECT_EQ(file.Header.Study,
-              (TPartialStudy{"study", 40, 800, 4294967280u, TMethod::Manual, ""}));
+              (TPartialStudy{"study", 40, 800, 18446744073709551600u, TMethod::Manual, ""}));
     EXPECT_EQ(file.Header.Shard.Index, 1u);
     EXPECT_EQ(file.Header.Shard.Count, 2u);
     EXPECT_EQ(file.Header.Shard.Games.First, 20u);
@@ -202,7 +208,7 @@ TEST_F(PartialTest, AnythingButTheShardsOfOneStudyEachOnceIsRefused) {
     const std::string otherRisk =
         variant("risk.part", [](TStudyConfig& c) { c.Settings.RiskLevel = 7; });
     const std::string halves = WriteShard(whole, 1, 2, "half.part");
-    const std::string csv = Written("games.csv", "game,seed,end\n0,1,won\n");
+    const std::string csv = Written("games.csv", "game,end\n0,won\n");
     const std::string full = ReadText(p[1]);
 
     const struct {
@@ -213,7 +219,7 @@ TEST_F(PartialTest, AnythingButTheShardsOfOneStudyEachOnceIsRefused) {
         {"a shard missing", {p[0], p[2]}, "shard 1/3 is missing"},
         {"a shard twice", {p[0], p[1], p[2], p[1]}, "are both shard 1/3"},
         {"shards of two splits", {p[0], halves, p[2]}, "shards 0/3 and 1/2, which overlap"},
-        {"another seed", {p[0], otherSeed, p[2]}, "different studies (seeds 4294967280 and 1)"},
+        {"another seed", {p[0], otherSeed, p[2]}, "different studies (seeds 18446744073709551600 and 1)"},
         {"more games", {p[0], otherGames, p[2]}, "different studies (40 and 41 games)"},
         {"longer games", {p[0], otherSpins, p[2]}, "different studies (at most 800 and 801 spins)"},
         {"another method",
@@ -232,11 +238,17 @@ TEST_F(PartialTest, AnythingButTheShardsOfOneStudyEachOnceIsRefused) {
          {p[0], Written("other.json", R"({"format":"x","version":1})"), p[2]},
          "not a terzine-sim partial file"},
         {"a newer version",
-         {p[0], Edited(p[1], R"("version":1)", R"("version":2)"), p[2]},
-         "version 2, written by a newer terzine-sim"},
+         {p[0], Edited(p[1], R"("version":2)", R"("version":3)"), p[2]},
+         "version 3, written by a newer terzine-sim"},
         {"version 0",
-         {p[0], Edited(p[1], R"("version":1)", R"("version":0)"), p[2]},
+         {p[0], Edited(p[1], R"("version":2)", R"("version":0)"), p[2]},
          "version is missing or not a version"},
+        {"version 1, of the 32-bit generator",
+         {p[0], Edited(p[1], R"("version":2,"generator":"philox4x32-10")", R"("version":1)"), p[2]},
+         "version 1, made with the 32-bit generator"},
+        {"another generator",
+         {p[0], Edited(p[1], R"("generator":"philox4x32-10")", R"("generator":"mt19937")"), p[2]},
+         "generator is not philox4x32-10"},
         {"a key missing",
          {p[0], Edited(p[1], R"("method":"auto",)", ""), p[2]},
          "(method is missing)"},

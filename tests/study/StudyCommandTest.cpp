@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr const char* kCsvHeader = "game,seed,end,spins,balance,min_balance,max_balance,max_stake,attacks,staked";
+constexpr const char* kCsvHeader = "game,end,spins,balance,min_balance,max_balance,max_stake,attacks,staked";
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -39,17 +39,23 @@ std::vector<std::string> SplitFields(const std::string& line) {
 
 struct TCsvRow {
     uint64_t Game = 0;
-    uint32_t Seed = 0;
     std::string End;
     int64_t Spins = 0, Balance = 0, MinBalance = 0, MaxBalance = 0, MaxStake = 0, Attacks = 0, Staked = 0;
 };
 
 TCsvRow ParseRow(const std::string& line) {
     const std::vector<std::string> f = SplitFields(line);
-    EXPECT_EQ(f.size(), 10u) << line;
-    if (f.size() != 10) return {};
-    return {std::stoull(f[0]), static_cast<uint32_t>(std::stoul(f[1])), f[2], std::stoll(f[3]), std::stoll(f[4]),
-            std::stoll(f[5]), std::stoll(f[6]),  std::stoll(f[7]), std::stoll(f[8]), std::stoll(f[9])};
+    EXPECT_EQ(f.size(), 9u) << line;
+    if (f.size() != 9) return {};
+    return {std::stoull(f[0]), f[1], std::stoll(f[2]), std::stoll(f[3]), std::stoll(f[4]),
+            std::stoll(f[5]),  std::stoll(f[6]), std::stoll(f[7]), std::stoll(f[8])};
+}
+
+std::vector<std::string> SplitWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
 }
 
 class StudyCommandTest : public TSimFolderTest {
@@ -82,7 +88,7 @@ TEST_F(StudyCommandTest, ReportAndCsvAreTheSameForOneAndTwoThreads) {
         std::string csvs[2];
         for (int threads = 1; threads <= 2; ++threads) {
             const fs::path csv = OutFile("threads" + std::to_string(threads) + ".csv");
-            reports[threads - 1] = StudyJson({"--games", "400", "--max-spins", "20000", "--seed", "4294967000",
+            reports[threads - 1] = StudyJson({"--games", "400", "--max-spins", "20000", "--seed", "18446744073709551000",
                                               "--method", method, "--threads", std::to_string(threads), "--csv",
                                               csv.string()});
             EXPECT_EQ(reports[threads - 1]["performance"]["threads"], threads);
@@ -95,66 +101,109 @@ TEST_F(StudyCommandTest, ReportAndCsvAreTheSameForOneAndTwoThreads) {
 
         const std::vector<TCsvRow> rows = CsvRows(OutFile("threads1.csv"));
         ASSERT_EQ(rows.size(), 400u);
-        for (uint64_t i = 0; i < rows.size(); ++i) {
-            EXPECT_EQ(rows[i].Game, i);
-            EXPECT_EQ(rows[i].Seed, static_cast<uint32_t>(4294967000u + i));
-        }
+        for (uint64_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].Game, i);
     }
 }
 
+// Without --seed the seed takes 64 bits from the system's random source: two
+// studies started together differ, and a seed below 2^32 from both would
+// happen once in 2^64 pairs.
 TEST_F(StudyCommandTest, WithoutASeedTheReportedSeedRepeatsTheStudy) {
     json first = StudyJson({"--games", "50", "--max-spins", "5000"});
+    json second = StudyJson({"--games", "50", "--max-spins", "5000"});
+    ASSERT_TRUE(first["seed"].is_number_unsigned());
+    EXPECT_NE(first["seed"], second["seed"]);
+    EXPECT_TRUE(first["seed"].get<uint64_t>() > UINT32_MAX || second["seed"].get<uint64_t>() > UINT32_MAX);
     json again = StudyJson({"--games", "50", "--max-spins", "5000", "--seed", first["seed"].dump()});
     first.erase("performance");
     again.erase("performance");
     EXPECT_EQ(first, again);
 }
 
-struct TSingleRunCase {
+struct TReplayCase {
     const char* Name;
-    std::vector<std::string> Options; // shared by the study and the single runs
+    std::vector<std::string> Options; // of the study, settings and method
     uint64_t MaxSpins;
     std::vector<std::string> EndsExpected;
 };
 
-// Game i of a study plays what `terzine-sim --random M --seed (S+i)` plays,
-// whichever way it ends; the seeds wrap past 2^32 on the way.
-TEST_F(StudyCommandTest, GameIPlaysTheSingleRunWithSeedSPlusI) {
-    const TSingleRunCase cases[] = {
+// The text report's replay command with game `game` in place of G, as
+// arguments after the program's name.
+std::vector<std::string> ReplayArgs(const std::string& report, uint64_t game) {
+    const std::string caption = "Replay game G: ";
+    const size_t start = report.find(caption);
+    EXPECT_NE(start, std::string::npos) << report;
+    if (start == std::string::npos) return {};
+    const size_t end = report.find('\n', start);
+    std::vector<std::string> words = SplitWords(report.substr(start + caption.size(), end - start - caption.size()));
+    EXPECT_EQ(words.front(), "terzine-sim");
+    words.erase(words.begin());
+    std::replace(words.begin(), words.end(), std::string("G"), std::to_string(game));
+    return words;
+}
+
+// Every game of a study replays alone with the command its report prints:
+// the same stream, so the same row, whichever way the game ends; the seed
+// is past 2^63, so that it must be carried as 64 bits all the way.
+TEST_F(StudyCommandTest, TheReportsReplayCommandGivesEachGamesRow) {
+    const TReplayCase cases[] = {
         {"auto", {"--method", "auto", "--stop-win", "20", "--stop-loss", "60"}, 300, {"won", "lost", "unfinished"}},
         {"manual", {"--method", "manual", "--stop-loss", "100"}, 150, {"lost", "unfinished"}},
         {"both stops at once", {"--stop-win", "0", "--stop-loss", "0"}, 100, {"won+lost"}},
     };
-    const uint32_t seed = 4294967290u;
-    for (const TSingleRunCase& c : cases) {
+    const std::string seed = "18446744073709551610";
+    for (const TReplayCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        std::vector<std::string> args{"study", "--games", "16", "--seed", std::to_string(seed),
+        std::vector<std::string> args{"study", "--games", "16", "--seed", seed,
                                       "--max-spins", std::to_string(c.MaxSpins), "--csv", OutFile("games.csv").string()};
         args.insert(args.end(), c.Options.begin(), c.Options.end());
-        ASSERT_EQ(Sim(args).Status, 0);
+        const TProcessResult study = Sim(args);
+        ASSERT_EQ(study.Status, 0) << study.Err;
         const std::vector<TCsvRow> rows = CsvRows(OutFile("games.csv"));
         ASSERT_EQ(rows.size(), 16u);
 
         std::set<std::string> ends;
         for (const TCsvRow& row : rows) {
             SCOPED_TRACE(row.Game);
-            std::vector<std::string> single{"--random", std::to_string(c.MaxSpins), "--seed",
-                                            std::to_string(static_cast<uint32_t>(seed + row.Game)), "--json"};
-            single.insert(single.end(), c.Options.begin(), c.Options.end());
-            const TProcessResult run = Sim(single);
+            std::vector<std::string> replay = ReplayArgs(study.Out, row.Game);
+            replay.push_back("--json");
+            const TProcessResult run = Sim(replay);
             ASSERT_EQ(run.Status, 0) << run.Err;
             const json s = json::parse(run.Out);
             EXPECT_EQ(s["end"] == "done" ? "unfinished" : s["end"].get<std::string>(), row.End);
-            EXPECT_EQ(s["seed"], row.Seed);
+            EXPECT_EQ(s["seed"].dump(), seed);
+            EXPECT_EQ(s["game"], row.Game);
             EXPECT_EQ(s["spins"], row.Spins);
             EXPECT_EQ(s["balance"], row.Balance);
             EXPECT_EQ(s["min_balance"], row.MinBalance);
             EXPECT_EQ(s["max_balance"], row.MaxBalance);
             EXPECT_EQ(s["max_stake"], row.MaxStake);
             EXPECT_EQ(s["attacks"], row.Attacks);
+            EXPECT_EQ(s["staked"], row.Staked);
             ends.insert(row.End);
         }
         for (const std::string& end : c.EndsExpected) EXPECT_TRUE(ends.count(end)) << "no game ended " << end;
+    }
+}
+
+// A game of a shard replays as the game of the whole study it is: the CSV
+// numbers it in the whole study, and so does --game.
+TEST_F(StudyCommandTest, AShardsGamesReplayByTheirNumberInTheWholeStudy) {
+    const TProcessResult shard = Sim({"study", "--games", "30", "--seed", "12345678901234", "--max-spins", "2000",
+                                      "--shard", "2/3", "--csv", OutFile("shard.csv").string()});
+    ASSERT_EQ(shard.Status, 0) << shard.Err;
+    const std::vector<TCsvRow> rows = CsvRows(OutFile("shard.csv"));
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows.front().Game, 20u);
+    for (const TCsvRow& row : {rows.front(), rows.back()}) {
+        SCOPED_TRACE(row.Game);
+        const TProcessResult run = Sim({"--random", "2000", "--seed", "12345678901234", "--game",
+                                        std::to_string(row.Game), "--json"});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const json s = json::parse(run.Out);
+        EXPECT_EQ(s["spins"], row.Spins);
+        EXPECT_EQ(s["balance"], row.Balance);
+        EXPECT_EQ(s["staked"], row.Staked);
     }
 }
 
@@ -185,13 +234,14 @@ TEST_F(StudyCommandTest, StakedColumnAddsTheStakesOfTheAttackedSettledSpins) {
                   0);
         for (const TCsvRow& row : CsvRows(OutFile("games.csv"))) {
             SCOPED_TRACE(row.Game);
-            const TProcessResult run = Sim({"--random", "3000", "--seed", std::to_string(row.Seed), "--method", method,
-                                            "--trace", "-", "--json"});
+            const TProcessResult run = Sim({"--random", "3000", "--seed", "77", "--game", std::to_string(row.Game),
+                                            "--method", method, "--trace", "-", "--json"});
             ASSERT_EQ(run.Status, 0);
             // The summary follows the trace on the last line.
             const std::string trace = run.Out.substr(0, run.Out.rfind('\n', run.Out.size() - 2) + 1);
             EXPECT_GT(row.Staked, 0);
             EXPECT_EQ(row.Staked, StakedFromTrace(trace, method == "auto"));
+            EXPECT_EQ(json::parse(run.Out.substr(trace.size()))["staked"], row.Staked);
         }
     }
 }
@@ -214,9 +264,12 @@ TEST_F(StudyCommandTest, AConstantStakeCostsTheWheelsEdge) {
     const double cost = report["cost"]["percent"];
     const double error = report["cost"]["standard_error_percent"];
     EXPECT_NEAR(error, expectedError, 0.15 * expectedError); // about 0.03 points
-    EXPECT_NEAR(cost, 100.0 / 37.0, 1.96 * error);
-    EXPECT_LT(report["cost"]["ci95_percent"][0].get<double>(), 100.0 / 37.0);
-    EXPECT_GT(report["cost"]["ci95_percent"][1].get<double>(), 100.0 / 37.0);
+    // Three standard errors: a fixed seed must not sit on the 5% edge of a
+    // 95% interval, which any change of generator moves.
+    EXPECT_NEAR(cost, 100.0 / 37.0, 3 * error);
+    const double halfWidth = 1.959963984540054 * error;
+    EXPECT_NEAR(report["cost"]["ci95_percent"][0].get<double>(), cost - halfWidth, 1e-9);
+    EXPECT_NEAR(report["cost"]["ci95_percent"][1].get<double>(), cost + halfWidth, 1e-9);
 }
 
 TEST_F(StudyCommandTest, BadInputExitsTwoWithOneLineAndLeavesNoFile) {
@@ -231,7 +284,9 @@ TEST_F(StudyCommandTest, BadInputExitsTwoWithOneLineAndLeavesNoFile) {
         {"zero threads", {"study", "--games", "5", "--threads", "0", "--csv", csv}},
         {"threads not a number", {"study", "--games", "5", "--threads", "two", "--csv", csv}},
         {"max spins not a number", {"study", "--games", "5", "--max-spins", "1e5", "--csv", csv}},
-        {"seed too large", {"study", "--games", "5", "--seed", "4294967296", "--csv", csv}},
+        {"seed past 64 bits", {"study", "--games", "5", "--seed", "18446744073709551616", "--csv", csv}},
+        {"negative seed", {"study", "--games", "5", "--seed", "-1", "--csv", csv}},
+        {"games past 64 bits", {"study", "--games", "18446744073709551616", "--csv", csv}},
         {"bad method", {"study", "--games", "5", "--method", "fast", "--csv", csv}},
         {"bad setting", {"study", "--games", "5", "--risk", "1.5", "--csv", csv}},
         {"missing settings file",

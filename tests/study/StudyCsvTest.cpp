@@ -31,13 +31,21 @@ protected:
 TEST_F(StudyCsvTest, CommitWritesTheHeaderAndTheRows) {
     const fs::path target = Folder / "games.csv";
     TStudyCsvFile csv(target.string());
-    TGameResult game{7, 4294967295u, TGameEnd::WonAndLost, 12, -3, -40, 5, 6, 7, -9};
+    const TGameResult game{.Index = 7,
+                           .End = TGameEnd::WonAndLost,
+                           .Spins = 12,
+                           .Balance = -3,
+                           .MinBalance = -40,
+                           .MaxBalance = 5,
+                           .MaxStake = 6,
+                           .Attacks = 7,
+                           .Staked = -9};
     csv.WriteRow(game);
     csv.Commit();
     std::ifstream in(target);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), std::string(TStudyCsvFile::kHeader) + "7,4294967295,won+lost,12,-3,-40,5,6,7,-9\n");
+    EXPECT_EQ(text.str(), std::string(TStudyCsvFile::kHeader) + "7,won+lost,12,-3,-40,5,6,7,-9\n");
     EXPECT_EQ(FilesInFolder(), 1u);
 }
 

@@ -153,7 +153,7 @@ TEST(SweepOptionsTest, AxesComeInTheOrderGiven) {
 TSweepConfig SmallSweep(unsigned threads) {
     TSweepConfig config;
     config.Study.Games = 40;
-    config.Study.Seed = 4000000000u; // game seeds wrap around 2^32
+    config.Study.Seed = 0x8000000000000001u; // past 32 bits
     config.Study.Threads = threads;
     config.Study.MaxSpins = 5000;
     config.Grid =
