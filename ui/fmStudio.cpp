@@ -38,8 +38,8 @@ const QString kGamesMessage =
 const QString kSpinsMessage =
     QStringLiteral("Boules massime: scrivere un numero intero da 1 a %1.").arg(kMaxStudyCount);
 const QString kSeedMessage = QStringLiteral(
-    "Seme: scrivere un numero intero da 0 a 4294967295, oppure lasciarlo vuoto per prenderlo "
-    "dall'orologio.");
+    "Seme: scrivere un numero intero da 0 a 18446744073709551615, oppure lasciarlo vuoto per "
+    "prenderlo a caso.");
 
 // Digits only, blanks around them allowed, from `least` to `most`.
 std::optional<uint64_t> WholeNumber(const QString& text, uint64_t least, uint64_t most) {
@@ -130,7 +130,7 @@ QWidget* TfrmStudio::BuildFields() {
     field(txtPartite, "txtPartite", "&Partite", "10000");
     field(txtBoules, "txtBoules", "&Boules massime", "100000");
     field(txtSeme, "txtSeme", "&Seme", "");
-    txtSeme->setPlaceholderText(QStringLiteral("dall'orologio"));
+    txtSeme->setPlaceholderText(QStringLiteral("a caso"));
 
     cmbMetodo = new QComboBox(row);
     cmbMetodo->setObjectName(QStringLiteral("cmbMetodo"));
@@ -237,13 +237,13 @@ std::optional<TStudyConfig> TfrmStudio::ReadFields() {
     if (!games) return Refuse(kGamesMessage);
     const auto spins = WholeNumber(txtBoules->text(), 1, kMaxStudyCount);
     if (!spins) return Refuse(kSpinsMessage);
-    const bool clockSeed = txtSeme->text().trimmed().isEmpty();
-    const auto seed = clockSeed ? std::optional<uint64_t>(ClockSeed())
-                                : WholeNumber(txtSeme->text(), 0, UINT32_MAX);
+    const bool randomSeed = txtSeme->text().trimmed().isEmpty();
+    const auto seed = randomSeed ? std::optional<uint64_t>(RandomStudySeed())
+                                 : WholeNumber(txtSeme->text(), 0, UINT64_MAX);
     if (!seed) return Refuse(kSeedMessage);
     config.Games = *games;
     config.MaxSpins = *spins;
-    config.Seed = static_cast<uint32_t>(*seed);
+    config.Seed = *seed;
     config.Threads = DefaultStudyThreads();
     config.Method = cmbMetodo->currentIndex() == 0 ? TMethod::Auto : TMethod::Manual;
     config.Settings = TRunSettings::From(Main.GameState());
@@ -258,7 +258,8 @@ void TfrmStudio::cmdAvviaClick() {
     Job = std::make_unique<TStudyJob>(*config, [this] {
         QMetaObject::invokeMethod(this, &TfrmStudio::StudyFinished, Qt::QueuedConnection);
     });
-    lblSeme->setText(QStringLiteral("Seme usato: %1 (partita i: seme + i)").arg(config->Seed));
+    lblSeme->setText(QStringLiteral("Seme usato: %1 (partita g: flusso g del seme %1)")
+                         .arg(static_cast<qulonglong>(config->Seed)));
     lblSalvato->clear();
     txtReport->clear();
     hstSaldoFinale->Clear();

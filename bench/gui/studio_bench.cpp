@@ -1,7 +1,7 @@
 // The study window against terzine-sim on the same study, offscreen:
 //   QT_QPA_PLATFORM=offscreen studio_bench [--sim PATH] [--games N] [--seed S] [--runs R]
 // Plays N games (20000 unless given) of the default settings from seed S
-// (1) in the window, from "Avvia" to the shown result, and as
+// (0..2^64-1, 1 unless given) in the window, from "Avvia" to the shown result, and as
 // `terzine-sim study --quiet --json` from its start to its exit, in turn R
 // times (5), each side first in every other run, both on all hardware
 // threads. It reports the best wall time
@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -85,9 +86,13 @@ void WriteSettings(const QString& folder) {
                "MAX PUNTATA = 64\r\nLIVELLO RISCHIO = 5\r\n");
 }
 
+// The report without its timings. The seed is compared as its digits: a
+// JSON number past 2^53 does not survive QJsonValue.
 QJsonObject WithoutTimings(const QByteArray& report) {
     QJsonObject object = QJsonDocument::fromJson(report).object();
     object.remove(QStringLiteral("performance"));
+    object[QStringLiteral("seed")] =
+        QRegularExpression(QStringLiteral("\"seed\":(\\d+)")).match(QString::fromUtf8(report)).captured(1);
     return object;
 }
 

@@ -1,5 +1,5 @@
 // The study window: the terminal's report and CSV for the same study, a
-// seed from the clock, "Ferma", refused fields, failed saves, and a main
+// random seed, "Ferma", refused fields, failed saves, and a main
 // window that keeps playing while a study runs.
 #include "UiTestSupport.h"
 
@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace terzine;
@@ -64,7 +65,7 @@ class StudioTest : public QObject {
     void cleanup();
     void reportAndCsvAreTheTerminals_data();
     void reportAndCsvAreTheTerminals();
-    void anEmptySeedIsTakenFromTheClockAndShown();
+    void anEmptySeedIsTakenAtRandomAndShown();
     void fermaLeavesAPartialStudyOfTheFirstGames();
     void badFieldsAreRefusedAndStartNothing_data();
     void badFieldsAreRefusedAndStartNothing();
@@ -155,8 +156,8 @@ void StudioTest::reportAndCsvAreTheTerminals_data() {
     };
     const TRow rows[] = {
         {"automatic", "3000", "100000", "12345", 0},
-        // Seeds that wrap past 2^32, and games cut short by the most spins.
-        {"manual, short games", " 2000 ", "300", "4294967000", 1},
+        // A seed past 2^63, and games cut short by the most spins.
+        {"manual, short games", " 2000 ", "300", "18446744073709551000", 1},
     };
     for (const TRow& r : rows)
         QTest::newRow(r.Name) << QString::fromLatin1(r.Games) << QString::fromLatin1(r.Spins)
@@ -188,6 +189,8 @@ void StudioTest::reportAndCsvAreTheTerminals() {
                                        << QStringLiteral("--csv") << PathOf("terminal.csv"));
     const QJsonObject window = ParseReport(ReadBytes(PathOf("window.json")));
     QCOMPARE(WithoutTimings(window), WithoutTimings(ParseReport(terminal)));
+    // Exactly, which a seed past 2^53 read as a QJsonValue would not show.
+    QVERIFY(ReadBytes(PathOf("window.json")).contains("\"seed\":" + seed.toLatin1() + ","));
     QCOMPARE(window[QStringLiteral("performance")][QStringLiteral("threads")],
              ParseReport(terminal)[QStringLiteral("performance")][QStringLiteral("threads")]);
     QCOMPARE(ReadBytes(PathOf("window.csv")), ReadBytes(PathOf("terminal.csv")));
@@ -204,15 +207,20 @@ void StudioTest::reportAndCsvAreTheTerminals() {
     QCOMPARE(Control<QProgressBar>(Studio(), "pbPartite")->value(), 1000);
 }
 
-void StudioTest::anEmptySeedIsTakenFromTheClockAndShown() {
+// 64 random bits: a seed below 2^32 would come once in 2^32 studies, but
+// every time from a clock or a 32-bit source.
+void StudioTest::anEmptySeedIsTakenAtRandomAndShown() {
     Open(kStopWin, kStopLoss);
     Start(QStringLiteral("200"), QStringLiteral("100000"), QString());
     QVERIFY(WaitForTheEnd());
     Save("cmdSalvaReport", PathOf("report.json"));
-    const qint64 seed =
-        ParseReport(ReadBytes(PathOf("report.json")))[QStringLiteral("seed")].toInteger(-1);
-    QVERIFY(seed >= 0);
-    QVERIFY2(Control<QLabel>(Studio(), "lblSeme")->text().contains(QString::number(seed)),
+    // Read as text: a JSON number past 2^53 does not survive QJsonValue.
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("\"seed\":(\\d+)"))
+                                              .match(QString::fromUtf8(ReadBytes(PathOf("report.json"))));
+    QVERIFY(match.hasMatch());
+    const QString seed = match.captured(1);
+    QVERIFY2(seed.toULongLong() > UINT32_MAX, qPrintable(seed));
+    QVERIFY2(Control<QLabel>(Studio(), "lblSeme")->text().contains(seed),
              qPrintable(Control<QLabel>(Studio(), "lblSeme")->text()));
     QVERIFY(Control<QLineEdit>(Studio(), "txtSeme")->text().isEmpty());
 }
@@ -264,7 +272,7 @@ void StudioTest::badFieldsAreRefusedAndStartNothing_data() {
         {"games past int64", "9223372036854775808", "100000", "1", "Partite"},
         {"no spins", "10", "0", "1", "Boules massime"},
         {"letters in spins", "10", "mille", "1", "Boules massime"},
-        {"seed past 32 bits", "10", "100000", "4294967296", "Seme"},
+        {"seed past 64 bits", "10", "100000", "18446744073709551616", "Seme"},
         {"negative seed", "10", "100000", "-1", "Seme"},
         {"letters in seed", "10", "100000", "sette", "Seme"},
     };
