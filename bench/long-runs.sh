@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Memory over long runs, from the repository root:   bash bench/long-runs.sh
+# Only the check of repeated games:                   bash bench/long-runs.sh repeats
 #
 # Builds the Release tree of bench/run.sh (build-bench) and measures, with
 # GNU time, the wall time and peak memory (maximum resident set size) of
 #   - terzine-sim automatic runs of 10^8 and 10^9 spins,
 #   - terzine-sim studies of 10^6 and 10^7 games,
 #   - the window, offscreen, making 3 million spins with its own run,
-# so that each pair shows whether memory stays flat as the run grows. Not
-# part of the tests: it takes a quarter of an hour or more. Run it under
-# `nice` on a shared machine; JOBS sets the build's parallel jobs.
+# so that each pair shows whether memory stays flat as the run grows; and
+# checks that a study of REPEAT_GAMES games (10^6) holds no two games of over
+# 5,000 spins with the same row: games that long never coincide by chance,
+# only when their random streams overlap. Not part of the tests: it takes a
+# quarter of an hour or more. Run it under `nice` on a shared machine; JOBS
+# sets the build's parallel jobs. Exits 1 when a game repeats another.
 
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -16,6 +20,10 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 BUILD=build-bench
 JOBS=${JOBS:-2}
 GUI_SPINS=3000000
+REPEAT_GAMES=${REPEAT_GAMES:-1000000}
+REPEAT_SPINS=5000
+ONLY_REPEATS=0
+[[ "${1:-}" == repeats ]] && ONLY_REPEATS=1
 # Allowed growth of the peak between the short and the long run of a pair.
 FLAT_KIB=1024
 
@@ -29,7 +37,9 @@ generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S . -B "$BUILD" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_BENCH=ON -DBUILD_GUI=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$BUILD" -j "$JOBS" --target terzine-sim gui_bench >/dev/null
+targets=(terzine-sim)
+((ONLY_REPEATS)) || targets+=(gui_bench)
+cmake --build "$BUILD" -j "$JOBS" --target "${targets[@]}" >/dev/null
 SIM=$BUILD/cli/terzine-sim
 
 # The user's settings file must not change the measured games.
@@ -61,6 +71,24 @@ flatness() {
     if (($2 > $1 + FLAT_KIB)); then echo "GROWS"; else echo "flat"; fi
 }
 
+# repeated_games: how many games of over REPEAT_SPINS spins share their row
+# (less its game number) with another game of the study, in $REPEATS.
+repeated_games() {
+    echo "== terzine-sim study --games $REPEAT_GAMES --csv: games of over $REPEAT_SPINS spins that repeat"
+    "$SIM" study --games "$REPEAT_GAMES" --seed 7 --quiet --csv "$LOG.csv" >/dev/null
+    read -r LONG_GAMES REPEATS < <(awk -F, -v spins="$REPEAT_SPINS" '
+        NR > 1 && $3 > spins { long++; seen[substr($0, index($0, ",") + 1)]++ }
+        END { for (row in seen) if (seen[row] > 1) repeats += seen[row]; print long + 0, repeats + 0 }' "$LOG.csv")
+    rm -f "$LOG.csv"
+    echo "$REPEATS of $LONG_GAMES games of over $REPEAT_SPINS spins share their row with another game"
+}
+
+if ((ONLY_REPEATS)); then
+    repeated_games
+    ((REPEATS == 0)) || exit 1
+    exit 0
+fi
+
 sim=(--seed 1 --ignore-stops --json)
 measure "terzine-sim --random 100000000" "$SIM" --random 100000000 "${sim[@]}"
 random_short=$LAST_KIB
@@ -88,3 +116,6 @@ done
 echo "automatic run memory, 10^8 -> 10^9 spins: $(flatness "$random_short" "$random_long")"
 echo "study memory, 10^6 -> 10^7 games:          $(flatness "$study_short" "$study_long")"
 echo "window: ${gui_line:-no figure (see the output above)}"
+echo
+repeated_games
+((REPEATS == 0)) || { echo "FAIL: games repeat, so their streams overlap"; exit 1; }

@@ -107,9 +107,8 @@ std::string HeaderText(const TSweepConfig& config, const TSweepOutcome& outcome)
     text += kIndependenceText;
     text += "Replay game G of a cell: " +
             ReplayCommand(study, "G",
-                          "with the cell's --stop-win N --stop-loss N --base-stake N "
-                          "--stake-cap N --risk N") +
-            "\n";
+                          "--stop-win N --stop-loss N --base-stake N --stake-cap N --risk N") +
+            " (N: the cell's settings)\n";
     if (config.Shard) text += ShardText(*config.Shard);
     for (size_t i = 0; i < config.Grid.Axes().size(); ++i) {
         const TSweepAxis& axis = config.Grid.Axes()[i];

@@ -276,6 +276,9 @@ TEST_F(StudyCommandTest, BadInputExitsTwoWithOneLineAndLeavesNoFile) {
     const std::string csv = OutFile("games.csv").string();
     const std::string part = OutFile("games.part").string();
     std::ofstream(OutFile("plain")).put('x');
+    // What the 32-bit generator's shards began with.
+    const std::string old = (Base / "old.part").string();
+    std::ofstream(old) << R"({"format":"terzine-sim partial","version":1,"command":"study","games":5})";
     const TBadCase cases[] = {
         {"no games", {"study", "--csv", csv}},
         {"zero games", {"study", "--games", "0", "--csv", csv}},
@@ -303,6 +306,7 @@ TEST_F(StudyCommandTest, BadInputExitsTwoWithOneLineAndLeavesNoFile) {
         {"merge of nothing", {"merge", "--csv", csv}},
         {"merge of a missing file", {"merge", "--csv", csv, (Base / "none.part").string()}},
         {"merge of another file", {"merge", "--csv", csv, OutFile("plain").string()}},
+        {"merge of a version 1 partial", {"merge", "--csv", csv, old}},
         {"single-run option before merge",
          {"--seed", "1", "merge", "--csv", csv, OutFile("plain").string()}},
     };
