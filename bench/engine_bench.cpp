@@ -87,18 +87,18 @@ BENCHMARK(BM_DrawStreets<DrawDistinctStreetsPlain>)
     ->Arg(12);
 
 // A study's automatic games with the default settings, several at a time on
-// one thread; items are spins. Argument 0 draws the streets the fastest way
-// this processor has, 1 the way every processor has.
+// one thread; items are spins. Argument 0 computes the streams the fastest
+// way this processor has, 1 the way every processor has.
 void BM_StudyAutoGames(benchmark::State& state) {
     constexpr uint64_t kGames = 64;
-    const TDrawForm form = state.range(0) == 0 ? TDrawForm::Fastest : TDrawForm::Common;
+    const TStreamPath path = state.range(0) == 0 ? TStreamPath::Fastest : TStreamPath::Portable;
     const std::atomic<bool> stop{false};
     std::vector<TGameResult> games;
     uint64_t first = 0;
     int64_t spins = 0;
     for (auto _ : state) {
         games.clear();
-        PlayAutoGames({TRunSettings{}, 100000, kSeed, first, kGames, form}, stop, games);
+        PlayAutoGames({TRunSettings{}, 100000, kSeed, first, kGames, path}, stop, games);
         for (const TGameResult& game : games) spins += game.Spins;
         first += kGames;
     }

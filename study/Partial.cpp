@@ -573,7 +573,6 @@ void ForEachPartialGame(const TPartialFile& file,
         if (!game || index >= header.Shard.Games.End)
             Damaged(file.Path, "changed while being merged");
         game->Index = index;
-        game->Seed = GameSeed(header.Study.Seed, index);
         visit(*game);
         ++index;
     };

@@ -59,7 +59,6 @@ template <TMethod Method>
 std::optional<TGameResult> PlayGame(const TStudyConfig& config, uint64_t index, const std::atomic<bool>& stop) {
     TGameResult result;
     result.Index = index;
-    result.Seed = GameSeed(config.Seed, index);
 
     TQuietHost host;
     // The game draws nothing from this: its streets come from the stream.

@@ -41,10 +41,7 @@ TRecordedStudy Record(const TStudyConfig& config, uint64_t stopAfter = UINT64_MA
 }
 
 void ExpectIndicesFromZero(const std::vector<TGameResult>& games) {
-    for (size_t i = 0; i < games.size(); ++i) {
-        ASSERT_EQ(games[i].Index, i);
-        ASSERT_EQ(games[i].Seed, GameSeed(4294967100u, i));
-    }
+    for (size_t i = 0; i < games.size(); ++i) ASSERT_EQ(games[i].Index, i);
 }
 
 TEST(RunStudyTest, EveryThreadCountGathersTheSameGamesInOrder) {
