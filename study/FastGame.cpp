@@ -21,8 +21,8 @@ constexpr int64_t kRiskThresholdBase = TGame::kRiskThresholdBase;
 // waits on its own generator, few enough that all stay in registers and L1.
 constexpr int kLanes = 4;
 
-// Spins of each game between looks at the stop flag.
-constexpr uint64_t kStepsBetweenStopChecks = 1 << 14;
+// Batches of spins of each game between looks at the stop flag.
+constexpr uint64_t kStepsBetweenStopChecks = 1 << 11;
 
 // The streets marked by each subset of the stream, shifted up by one so that
 // street 0 (the zero) finds no bit.
@@ -102,11 +102,10 @@ struct TAutoRules {
           AttackLosses(kRiskThresholdBase - static_cast<int64_t>(settings.RiskLevel)), MaxSpins(maxSpins) {}
 };
 
-// One game's state: TGame's automatic figures, nothing for the window.
-struct TLane {
-    TSpinBatch Batch;
-    uint64_t Game = 0; // the game's number in the study
-    uint64_t Slot = 0; // the game's place in the request
+// A game's figures between spins: TGame's automatic ones, nothing for the
+// window. Copied into locals for a batch of spins, so that they stay in
+// registers while the batch is played.
+struct TFigures {
     int64_t Spins = 0;
     int64_t Balance = 0;
     int64_t MaxBalance = 0;
@@ -116,94 +115,125 @@ struct TLane {
     int64_t Attacks = 0;
     int64_t Staked = 0;
     uint32_t Marks = 0; // bit s for street s, marked after the last spin
-    int32_t CyclePos = 0;
+    int32_t CyclePos = kCycleLength - 1;
     int32_t CycleLosses = 0;
     bool Attacking = false;
+
+    bool Won(const TAutoRules& rules) const { return Balance >= rules.StopWin; }
+    bool Lost(const TAutoRules& rules) const { return Balance <= rules.LossLevel; }
+
+    // TGame::SettleAutoSpin's stakes of an attacked spin; returns whether
+    // the game is won or lost. Stake, balance and their extremes change only
+    // here: between attacks the balance stands still, and a balance above 0
+    // has already brought the stake back to the base.
+    bool SettleAttack(const TAutoRules& rules, bool hit) {
+        const int64_t stake = Stake;
+        const int64_t cost = stake * kStreetsToPlay;
+        Staked = SaturatingAdd(Staked, cost);
+        Balance = SaturatingAdd(Balance, -cost);
+        Balance = SaturatingAdd(Balance, hit ? stake * kPayoutMultiple : 0);
+        const bool behind = Balance < 0;
+        int64_t raised = behind ? stake + 2 : stake;
+        raised = raised > rules.StakeCap ? rules.StakeCap : raised;
+        const int64_t lowered = (behind && stake > 1) ? stake - 1 : stake;
+        Stake = hit ? raised : lowered;
+        if (Balance > 0) Stake = rules.BaseStake;
+        MaxBalance = Balance > MaxBalance ? Balance : MaxBalance;
+        MinBalance = Balance < MinBalance ? Balance : MinBalance;
+        MaxStake = Stake > MaxStake ? Stake : MaxStake;
+        return Won(rules) || Lost(rules);
+    }
+
+    // One spin of PlayStudyGame's automatic loop, whose number falls on
+    // `street`, with the streets of `subset` marked after it. Returns
+    // whether the game is won or lost.
+    bool Spin(const TAutoRules& rules, uint32_t street, uint32_t subset) {
+        bool decided = false;
+        // The first two spins of a game only prepare marks.
+        if (Spins >= 2) {
+            const bool hit = (Marks >> street) & 1u;
+            ++CyclePos;
+            CycleLosses += !hit;
+            if (Attacking) decided = SettleAttack(rules, hit);
+            const bool cycleDone = CyclePos >= kCycleLength;
+            CyclePos = cycleDone ? 0 : CyclePos;
+            CycleLosses = cycleDone ? 0 : CycleLosses;
+        } else {
+            MaxStake = Stake > MaxStake ? Stake : MaxStake;
+            decided = Won(rules) || Lost(rules);
+        }
+        Marks = kMarksOfSubset[subset];
+        Attacking = CycleLosses >= rules.AttackLosses;
+        Attacks += Attacking;
+        ++Spins;
+        return decided;
+    }
+};
+
+// One game in play, with the batch of its stream its next spins take.
+struct TLane {
+    TSpinBatch Batch;
+    uint64_t Game = 0; // the game's number in the study
+    uint64_t Slot = 0; // the game's place in the request
+    TFigures Figures;
 
     void Start(const TAutoRules& rules, uint64_t game, uint64_t slot) {
         *this = TLane{};
         Game = game;
         Slot = slot;
-        Stake = rules.BaseStake;
-        CyclePos = kCycleLength - 1;
+        Figures.Stake = rules.BaseStake;
     }
 
-    bool Won(const TAutoRules& rules) const { return Balance >= rules.StopWin; }
-    bool Lost(const TAutoRules& rules) const { return Balance <= rules.LossLevel; }
     bool Ended(const TAutoRules& rules) const {
-        return Won(rules) || Lost(rules) || static_cast<uint64_t>(Spins) >= rules.MaxSpins;
+        return Figures.Won(rules) || Figures.Lost(rules) || static_cast<uint64_t>(Figures.Spins) >= rules.MaxSpins;
     }
 
-    // TGame::SettleAutoSpin for a spin whose number falls on `street`.
-    void Settle(const TAutoRules& rules, uint32_t street) {
-        ++CyclePos;
-        const bool hit = (Marks >> street) & 1u;
-        CycleLosses += !hit;
-        if (Attacking) {
-            const int64_t stake = Stake;
-            const int64_t cost = stake * kStreetsToPlay;
-            Staked = SaturatingAdd(Staked, cost);
-            Balance = SaturatingAdd(Balance, -cost);
-            Balance = SaturatingAdd(Balance, hit ? stake * kPayoutMultiple : 0);
-            const bool behind = Balance < 0;
-            int64_t raised = behind ? stake + 2 : stake;
-            raised = raised > rules.StakeCap ? rules.StakeCap : raised;
-            const int64_t lowered = (behind && stake > 1) ? stake - 1 : stake;
-            Stake = hit ? raised : lowered;
-        }
-        if (CyclePos >= kCycleLength) {
-            CyclePos = 0;
-            CycleLosses = 0;
-        }
-        MaxBalance = Balance > MaxBalance ? Balance : MaxBalance;
-        MinBalance = Balance < MinBalance ? Balance : MinBalance;
-        if (Balance > 0) Stake = rules.BaseStake;
-    }
-
-    // One spin of PlayStudyGame's automatic loop; returns whether the game
-    // has ended.
-    template <class TStream> bool Spin(const TAutoRules& rules, const TStream& stream) {
-        const auto spin = static_cast<uint64_t>(Spins);
-        const uint64_t inBatch = spin % kSpinsPerBatch;
-        if (inBatch == 0) stream(Game, spin, Batch);
-        // The first two spins of a game only prepare marks.
-        if (Spins >= 2) Settle(rules, Batch.Street[inBatch]);
-        Marks = kMarksOfSubset[Batch.Subset[inBatch]];
-        Attacking = CycleLosses >= rules.AttackLosses;
-        Attacks += Attacking;
-        MaxStake = Stake > MaxStake ? Stake : MaxStake;
-        ++Spins;
-        return Ended(rules);
+    // Plays the spins of one batch of the stream, up to the game's end, and
+    // returns whether the game has ended. The next batch is computed as soon
+    // as this one is played, so that the processor works on it while it
+    // plays the other games' spins.
+    template <class TStream> bool PlayBatch(const TAutoRules& rules, const TStream& stream) {
+        TFigures figures = Figures;
+        const auto first = static_cast<uint64_t>(figures.Spins);
+        if (first == 0) stream(Game, 0, Batch);
+        const uint64_t left = rules.MaxSpins - first;
+        const uint32_t count = left < kSpinsPerBatch ? static_cast<uint32_t>(left) : kSpinsPerBatch;
+        bool decided = false;
+        for (uint32_t i = 0; i < count && !decided; ++i) decided = figures.Spin(rules, Batch.Street[i], Batch.Subset[i]);
+        Figures = figures;
+        const bool ended = decided || static_cast<uint64_t>(figures.Spins) >= rules.MaxSpins;
+        if (!ended) stream(Game, static_cast<uint64_t>(figures.Spins), Batch);
+        return ended;
     }
 
     TGameResult Result(const TAutoRules& rules) const {
         TGameResult result;
         result.Index = Game;
-        const bool won = Won(rules);
-        const bool lost = Lost(rules);
+        const bool won = Figures.Won(rules);
+        const bool lost = Figures.Lost(rules);
         result.End = won && lost ? TGameEnd::WonAndLost
                      : won       ? TGameEnd::Won
                      : lost      ? TGameEnd::Lost
                                  : TGameEnd::Unfinished;
-        result.Spins = Spins;
-        result.Balance = Balance;
-        result.MinBalance = MinBalance;
-        result.MaxBalance = MaxBalance;
-        result.MaxStake = MaxStake;
-        result.Attacks = Attacks;
-        result.Staked = Staked;
+        result.Spins = Figures.Spins;
+        result.Balance = Figures.Balance;
+        result.MinBalance = Figures.MinBalance;
+        result.MaxBalance = Figures.MaxBalance;
+        result.MaxStake = Figures.MaxStake;
+        result.Attacks = Figures.Attacks;
+        result.Staked = Figures.Staked;
         return result;
     }
 };
 
-// Spins the first K lanes in turn, at most `steps` spins each, and returns
+// Plays the first K lanes in turn, at most `steps` batches each, and returns
 // whether one of the games ended (the others may have ended on the same
-// step). With K a constant the turn is unrolled, one branch per K spins.
+// step). With K a constant the turn is unrolled.
 template <int K, class TStream>
 bool SpinLanes(TLane* lanes, const TAutoRules& rules, const TStream& stream, uint64_t steps) {
     for (uint64_t step = 0; step < steps; ++step) {
         bool ended = false;
-        for (int k = 0; k < K; ++k) ended |= lanes[k].Spin(rules, stream);
+        for (int k = 0; k < K; ++k) ended |= lanes[k].PlayBatch(rules, stream);
         if (ended) return true;
     }
     return false;
