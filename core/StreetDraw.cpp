@@ -1,7 +1,5 @@
 #include "core/StreetDraw.h"
 
-#include "core/StreetDrawWide.h"
-
 #include <array>
 
 #if defined(__x86_64__)
@@ -176,16 +174,6 @@ template <uint32_t... Needs> constexpr auto MakeAvx2Table(std::integer_sequence<
 constexpr auto kAvx2ByNeed = MakeAvx2Table(std::make_integer_sequence<uint32_t, kStreets>{});
 #endif
 
-#if defined(__x86_64__)
-template <uint32_t Need> __attribute__((target(TERZINE_WIDE_DRAW_TARGET))) uint32_t DrawWide(TRandom& rng) {
-    return DrawDistinctStreetsWide<Need>(rng);
-}
-template <uint32_t... Needs> constexpr auto MakeWideTable(std::integer_sequence<uint32_t, Needs...>) {
-    return std::array<TDrawFunction, sizeof...(Needs)>{&DrawWide<Needs + 1>...};
-}
-constexpr auto kWideByNeed = MakeWideTable(std::make_integer_sequence<uint32_t, kStreets>{});
-#endif
-
 const std::array<TDrawFunction, kStreets>& DrawTableForThisMachine() {
 #if defined(__x86_64__)
     if (__builtin_cpu_supports("avx2")) return kAvx2ByNeed;
@@ -209,15 +197,6 @@ uint32_t DrawNothing(TRandom&) { return 0; }
 TDrawFunction StreetDrawerFor(int32_t count) {
     const uint32_t need = ClampCount(count);
     return need == 0 ? &DrawNothing : DrawTableForThisMachine()[need - 1];
-}
-
-TDrawFunction WideStreetDrawerFor(int32_t count) {
-#if defined(__x86_64__)
-    const uint32_t need = ClampCount(count);
-    if (WideStreetDrawAvailable()) return need == 0 ? &DrawNothing : kWideByNeed[need - 1];
-#endif
-    (void)count;
-    return nullptr;
 }
 
 uint32_t DrawDistinctStreets(TRandom& rng, int32_t count) { return StreetDrawerFor(count)(rng); }
