@@ -10,6 +10,7 @@
 #include "core/StreetDraw.h"
 #include "study/FastGame.h"
 #include "study/SimRun.h"
+#include "study/Study.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,6 +106,26 @@ void BM_StudyAutoGames(benchmark::State& state) {
     state.SetItemsProcessed(spins);
 }
 BENCHMARK(BM_StudyAutoGames)->Arg(0)->Arg(1);
+
+// A whole study of the default settings on as many threads as the argument,
+// gathered in game order; items are spins, counted against the wall clock so
+// that two threads show their speed-up over one.
+void BM_RunStudy(benchmark::State& state) {
+    TStudyConfig config;
+    config.Games = 4096;
+    config.Threads = static_cast<unsigned>(state.range(0));
+    config.Seed = kSeed;
+    const std::atomic<bool> stop{false};
+    int64_t spins = 0;
+    TStudyCallbacks callbacks;
+    callbacks.OnGame = [&spins](const TGameResult& game) { spins += game.Spins; };
+    for (auto _ : state) {
+        RunStudy(config, stop, callbacks);
+        ++config.Seed; // other games every time, as a longer study plays
+    }
+    state.SetItemsProcessed(spins);
+}
+BENCHMARK(BM_RunStudy)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------
 // Signature

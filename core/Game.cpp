@@ -61,7 +61,7 @@ bool TGame::IsAutoHit(int32_t street) const {
     return street != 0 && PlayMarks[street] == 1;
 }
 
-void TGame::SettleAutoSpin() {
+inline void TGame::SettleAutoSpin() {
     // The first two spins of a game only prepare marks and never settle.
     if (SpinCount < 2) return;
     ++CyclePos;

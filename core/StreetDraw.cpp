@@ -1,6 +1,7 @@
 #include "core/StreetDraw.h"
 
 #include <array>
+#include <bit>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -68,10 +69,14 @@ struct TBatchState {
 };
 
 // Marks draw J's street. Fewer than Need draws can never mark Need streets,
-// so their bookkeeping folds away.
+// so before draw Need only the marks are kept, and the repeats among them
+// are counted once, from the marks.
 template <uint32_t Need, uint32_t J> inline void DrawStep(TBatchState& b, uint32_t street) {
-    MarkStreet(b.Marks, b.Repeats, street);
-    if constexpr (J >= Need) {
+    if constexpr (J < Need) {
+        b.Marks |= 1u << street;
+    } else {
+        if constexpr (J == Need) b.Repeats = (J - 1) - static_cast<uint32_t>(std::popcount(b.Marks));
+        MarkStreet(b.Marks, b.Repeats, street);
         CountIfReached<Need, J>(b.Repeats, b.Reached);
         b.Prefix[J] = b.Marks;
     }
@@ -150,8 +155,9 @@ inline void DrawMixedBatch(TBatchState& b, const uint32_t* streets, std::integer
 template <uint32_t Need> __attribute__((target("avx2"))) uint32_t DrawBatchedAvx2(TRandom& rng) {
     TBatchState b;
     b.Seed = rng.GetSeed();
-    // Two overlapping vectors cover the draws after the scalar lead.
-    alignas(32) uint32_t streets[kBatch + 1];
+    // Two overlapping vectors cover the draws after the scalar lead (stored
+    // unaligned: aligning the stack would cost more than it saves).
+    uint32_t streets[kBatch + 1];
     VectorDraws(b.Seed, kScalarLead, b.SeedAfter.data(), streets);
     VectorDraws(b.Seed, kBatch - kLanes, b.SeedAfter.data(), streets);
     // Reading the streets back from memory costs one load each; without this
