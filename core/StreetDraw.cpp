@@ -75,7 +75,8 @@ template <uint32_t Need, uint32_t J> inline void DrawStep(TBatchState& b, uint32
     if constexpr (J < Need) {
         b.Marks |= 1u << street;
     } else {
-        if constexpr (J == Need) b.Repeats = (J - 1) - static_cast<uint32_t>(std::popcount(b.Marks));
+        if constexpr (J == Need)
+            b.Repeats = (J - 1) - static_cast<uint32_t>(std::popcount(b.Marks));
         MarkStreet(b.Marks, b.Repeats, street);
         CountIfReached<Need, J>(b.Repeats, b.Reached);
         b.Prefix[J] = b.Marks;

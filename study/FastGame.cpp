@@ -17,8 +17,9 @@ constexpr int32_t kPayoutMultiple = TGame::kPayoutMultiple;
 constexpr int32_t kCycleLength = TGame::kCycleLength;
 constexpr int64_t kRiskThresholdBase = TGame::kRiskThresholdBase;
 
-// Games advanced side by side: enough to keep the processor busy while each
-// waits on its own generator, few enough that all stay in registers and L1.
+// Games played side by side: while the spins of one game wait on each other,
+// the processor plays another's and computes the next batches of the
+// streams; few enough that all stay in L1.
 constexpr int kLanes = 4;
 
 // Batches of spins of each game between looks at the stop flag.
@@ -42,18 +43,19 @@ struct TSpinBatch {
 
 // The stream one block at a time through the generator library.
 class TPortableStream {
-public:
+  public:
     explicit TPortableStream(uint64_t seed) : Seed(seed) {}
 
     void operator()(uint64_t game, uint64_t first, TSpinBatch& batch) const {
         for (uint32_t i = 0; i < kSpinsPerBatch; ++i) {
             const TPhiloxBlock block = StreamBlock(Seed, game, first + i);
-            batch.Street[i] = static_cast<uint32_t>(TerzinaOf(static_cast<int32_t>(StreamNumber(block[0]))));
+            batch.Street[i] =
+                static_cast<uint32_t>(TerzinaOf(static_cast<int32_t>(StreamNumber(block[0]))));
             batch.Subset[i] = StreamSubset(block[1]);
         }
     }
 
-private:
+  private:
     uint64_t Seed;
 };
 
@@ -61,20 +63,24 @@ private:
 // The stream eight blocks at a time, and the streets and subsets from the
 // words without leaving the vectors.
 class TVectorStream {
-public:
+  public:
     explicit TVectorStream(uint64_t seed) : Keys(seed) {}
 
-    __attribute__((target("avx2"))) void operator()(uint64_t game, uint64_t first, TSpinBatch& batch) const {
+    __attribute__((target("avx2"))) void operator()(uint64_t game, uint64_t first,
+                                                    TSpinBatch& batch) const {
         const TStreamWordVectors words = StreamWords(Keys, game, first);
         const __m256i number = HighOfProducts(words.W0, 37);
         // (n + 2) / 3 for n up to 36, as a multiply by the inverse of 3.
-        const __m256i street = _mm256_srli_epi32(
-            _mm256_mullo_epi32(_mm256_add_epi32(number, _mm256_set1_epi32(2)), _mm256_set1_epi32(43691)), 17);
+        const __m256i street =
+            _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_add_epi32(number, _mm256_set1_epi32(2)),
+                                                 _mm256_set1_epi32(43691)),
+                              17);
         _mm256_store_si256(reinterpret_cast<__m256i*>(batch.Street.data()), street);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(batch.Subset.data()), HighOfProducts(words.W1, kStreetSubsets));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(batch.Subset.data()),
+                           HighOfProducts(words.W1, kStreetSubsets));
     }
 
-private:
+  private:
     // (w * factor) >> 32 in each 32-bit slot.
     __attribute__((target("avx2"))) static __m256i HighOfProducts(__m256i words, uint32_t factor) {
         const __m256i f = _mm256_set1_epi64x(factor);
@@ -185,7 +191,8 @@ struct TLane {
     }
 
     bool Ended(const TAutoRules& rules) const {
-        return Figures.Won(rules) || Figures.Lost(rules) || static_cast<uint64_t>(Figures.Spins) >= rules.MaxSpins;
+        return Figures.Won(rules) || Figures.Lost(rules) ||
+               static_cast<uint64_t>(Figures.Spins) >= rules.MaxSpins;
     }
 
     // Plays the spins of one batch of the stream, up to the game's end, and
@@ -199,7 +206,8 @@ struct TLane {
         const uint64_t left = rules.MaxSpins - first;
         const uint32_t count = left < kSpinsPerBatch ? static_cast<uint32_t>(left) : kSpinsPerBatch;
         bool decided = false;
-        for (uint32_t i = 0; i < count && !decided; ++i) decided = figures.Spin(rules, Batch.Street[i], Batch.Subset[i]);
+        for (uint32_t i = 0; i < count && !decided; ++i)
+            decided = figures.Spin(rules, Batch.Street[i], Batch.Subset[i]);
         Figures = figures;
         const bool ended = decided || static_cast<uint64_t>(figures.Spins) >= rules.MaxSpins;
         if (!ended) stream(Game, static_cast<uint64_t>(figures.Spins), Batch);
@@ -230,67 +238,72 @@ struct TLane {
 // whether one of the games ended (the others may have ended on the same
 // step). With K a constant the turn is unrolled.
 template <int K, class TStream>
-bool SpinLanes(TLane* lanes, const TAutoRules& rules, const TStream& stream, uint64_t steps) {
+bool PlayLanes(TLane* lanes, const TAutoRules& rules, const TStream& stream, uint64_t steps) {
     for (uint64_t step = 0; step < steps; ++step) {
         bool ended = false;
-        for (int k = 0; k < K; ++k) ended |= lanes[k].PlayBatch(rules, stream);
+        for (int k = 0; k < K; ++k)
+            ended |= lanes[k].PlayBatch(rules, stream);
         if (ended) return true;
     }
     return false;
 }
 
-// SpinLanes for the number of active lanes, 1 .. kLanes.
+// PlayLanes for the number of active lanes, 1 .. kLanes.
 template <class TStream, int... K>
-bool SpinActiveLanes(TLane* lanes, int active, const TAutoRules& rules, const TStream& stream, uint64_t steps,
-                     std::integer_sequence<int, K...>) {
+bool PlayActiveLanes(TLane* lanes, int active, const TAutoRules& rules, const TStream& stream,
+                     uint64_t steps, std::integer_sequence<int, K...>) {
     bool ended = false;
-    (void)((active == K + 1 && (ended = SpinLanes<K + 1>(lanes, rules, stream, steps), true)) || ...);
+    (void)((active == K + 1 && (ended = PlayLanes<K + 1>(lanes, rules, stream, steps), true)) ||
+           ...);
     return ended;
 }
 
 template <class TStream>
-bool SpinActiveLanes(TLane* lanes, int active, const TAutoRules& rules, const TStream& stream, uint64_t steps) {
-    return SpinActiveLanes(lanes, active, rules, stream, steps, std::make_integer_sequence<int, kLanes>{});
+bool PlayActiveLanes(TLane* lanes, int active, const TAutoRules& rules, const TStream& stream,
+                     uint64_t steps) {
+    return PlayActiveLanes(lanes, active, rules, stream, steps,
+                           std::make_integer_sequence<int, kLanes>{});
 }
 
 // The player for one kind of stream; the study's seed keys every game's.
 class TLanesPlayer {
-public:
+  public:
     virtual ~TLanesPlayer() = default;
-    // Spins the first `active` lanes as SpinActiveLanes does.
-    virtual bool Spin(TLane* lanes, int active, const TAutoRules& rules, uint64_t steps) const = 0;
+    // Plays the first `active` lanes as PlayActiveLanes does.
+    virtual bool Play(TLane* lanes, int active, const TAutoRules& rules, uint64_t steps) const = 0;
 };
 
 class TPortableLanesPlayer final : public TLanesPlayer {
-public:
+  public:
     explicit TPortableLanesPlayer(uint64_t seed) : Stream(seed) {}
-    bool Spin(TLane* lanes, int active, const TAutoRules& rules, uint64_t steps) const override {
-        return SpinActiveLanes(lanes, active, rules, Stream, steps);
+    bool Play(TLane* lanes, int active, const TAutoRules& rules, uint64_t steps) const override {
+        return PlayActiveLanes(lanes, active, rules, Stream, steps);
     }
 
-private:
+  private:
     TPortableStream Stream;
 };
 
 #if defined(__x86_64__)
 class TVectorLanesPlayer final : public TLanesPlayer {
-public:
+  public:
     explicit TVectorLanesPlayer(uint64_t seed) : Stream(seed) {}
     // Flattened, so that every spin and every batch of the stream is
     // inlined into code built for the vectors.
-    __attribute__((flatten, target("avx2"))) bool Spin(TLane* lanes, int active, const TAutoRules& rules,
-                                                       uint64_t steps) const override {
-        return SpinActiveLanes(lanes, active, rules, Stream, steps);
+    __attribute__((flatten, target("avx2"))) bool
+    Play(TLane* lanes, int active, const TAutoRules& rules, uint64_t steps) const override {
+        return PlayActiveLanes(lanes, active, rules, Stream, steps);
     }
 
-private:
+  private:
     TVectorStream Stream;
 };
 #endif
 
 std::unique_ptr<TLanesPlayer> LanesPlayerFor(TStreamPath path, uint64_t seed) {
 #if defined(__x86_64__)
-    if (path == TStreamPath::Fastest && StreamBatchAvailable()) return std::make_unique<TVectorLanesPlayer>(seed);
+    if (path == TStreamPath::Fastest && StreamBatchAvailable())
+        return std::make_unique<TVectorLanesPlayer>(seed);
 #endif
     (void)path;
     return std::make_unique<TPortableLanesPlayer>(seed);
@@ -298,19 +311,22 @@ std::unique_ptr<TLanesPlayer> LanesPlayerFor(TStreamPath path, uint64_t seed) {
 
 class TAutoGamesPlayer {
 public:
-    TAutoGamesPlayer(const TAutoGamesRequest& request, const std::atomic<bool>& stop)
-        : Request(request), Rules(request.Settings, request.MaxSpins), Stop(stop), Played(request.Games),
-          Finished(request.Games, false), Player(LanesPlayerFor(request.Path, request.StudySeed)) {}
+  TAutoGamesPlayer(const TAutoGamesRequest& request, const std::atomic<bool>& stop)
+      : Request(request), Rules(request.Settings, request.MaxSpins), Stop(stop),
+        Played(request.Games), Finished(request.Games, false),
+        Player(LanesPlayerFor(request.Path, request.StudySeed)) {}
 
-    bool Play(std::vector<TGameResult>& results) {
-        while (true) {
-            FillLanes();
-            if (Active == 0 || Stop.load(std::memory_order_relaxed)) break;
-            if (Player->Spin(Lanes.data(), Active, Rules, kStepsBetweenStopChecks)) CollectEndedGames();
-        }
-        uint64_t slot = 0;
-        for (; slot < Request.Games && Finished[slot]; ++slot) results.push_back(Played[slot]);
-        return slot == Request.Games;
+  bool Play(std::vector<TGameResult>& results) {
+      while (true) {
+          FillLanes();
+          if (Active == 0 || Stop.load(std::memory_order_relaxed)) break;
+          if (Player->Play(Lanes.data(), Active, Rules, kStepsBetweenStopChecks))
+              CollectEndedGames();
+      }
+      uint64_t slot = 0;
+      for (; slot < Request.Games && Finished[slot]; ++slot)
+          results.push_back(Played[slot]);
+      return slot == Request.Games;
     }
 
 private:

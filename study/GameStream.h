@@ -43,16 +43,21 @@ inline constexpr auto kExcludedBySubset = [] {
     for (uint32_t a = 1; a <= 12; ++a)
         for (uint32_t b = a + 1; b <= 12; ++b)
             for (uint32_t c = b + 1; c <= 12; ++c)
-                subsets[i++] = static_cast<uint16_t>((1u << (a - 1)) | (1u << (b - 1)) | (1u << (c - 1)));
+                subsets[i++] =
+                    static_cast<uint16_t>((1u << (a - 1)) | (1u << (b - 1)) | (1u << (c - 1)));
     return subsets;
 }();
 
 // The mask of the streets left unmarked by subset `index` (0..219).
-constexpr uint32_t ExcludedStreets(uint32_t index) { return kExcludedBySubset[index]; }
+constexpr uint32_t ExcludedStreets(uint32_t index) {
+    return kExcludedBySubset[index];
+}
 
 // The nine streets marked after an automatic spin, from the block's second
 // word, as a mask with bit s-1 for street s.
-constexpr uint32_t StreamStreets(uint32_t w1) { return 0xfffu & ~ExcludedStreets(StreamSubset(w1)); }
+constexpr uint32_t StreamStreets(uint32_t w1) {
+    return 0xfffu & ~ExcludedStreets(StreamSubset(w1));
+}
 
 struct TStreamSpin {
     int32_t Number = 0;

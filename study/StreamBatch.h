@@ -31,15 +31,19 @@ struct TPhiloxRoundKeys {
     explicit TPhiloxRoundKeys(uint64_t seed) {
         for (int round = 0; round < kRounds; ++round)
             for (int slot = 0; slot < 8; ++slot) {
-                K0[round][slot] = static_cast<uint32_t>(seed) + static_cast<uint32_t>(round) * kBump0;
-                K1[round][slot] = static_cast<uint32_t>(seed >> 32) + static_cast<uint32_t>(round) * kBump1;
+                K0[round][slot] =
+                    static_cast<uint32_t>(seed) + static_cast<uint32_t>(round) * kBump0;
+                K1[round][slot] =
+                    static_cast<uint32_t>(seed >> 32) + static_cast<uint32_t>(round) * kBump1;
             }
     }
 };
 
 #if defined(__x86_64__)
 
-inline bool StreamBatchAvailable() { return __builtin_cpu_supports("avx2"); }
+inline bool StreamBatchAvailable() {
+    return __builtin_cpu_supports("avx2");
+}
 
 namespace stream_batch {
 
@@ -55,7 +59,8 @@ __attribute__((target("avx2"))) inline __m256i Key(const uint32_t (&key)[8]) {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(key));
 }
 
-__attribute__((target("avx2"))) inline void Round(TCounters& c, const uint32_t (&k0)[8], const uint32_t (&k1)[8]) {
+__attribute__((target("avx2"))) inline void Round(TCounters& c, const uint32_t (&k0)[8],
+                                                  const uint32_t (&k1)[8]) {
     const __m256i p0 = _mm256_mul_epu32(c.C0, _mm256_set1_epi64x(kMultiplier0));
     const __m256i p1 = _mm256_mul_epu32(c.C2, _mm256_set1_epi64x(kMultiplier1));
     c.C0 = _mm256_xor_si256(_mm256_xor_si256(_mm256_srli_epi64(p1, 32), c.C1), Key(k0));
@@ -66,8 +71,10 @@ __attribute__((target("avx2"))) inline void Round(TCounters& c, const uint32_t (
 
 // The counters of spins first + offsets of `game`; the 64-bit sum carries
 // from the spin's low word into its high one.
-__attribute__((target("avx2"))) inline TCounters CountersOf(uint64_t game, uint64_t first, __m256i offsets) {
-    const __m256i spins = _mm256_add_epi64(_mm256_set1_epi64x(static_cast<int64_t>(first)), offsets);
+__attribute__((target("avx2"))) inline TCounters CountersOf(uint64_t game, uint64_t first,
+                                                            __m256i offsets) {
+    const __m256i spins =
+        _mm256_add_epi64(_mm256_set1_epi64x(static_cast<int64_t>(first)), offsets);
     return {spins, _mm256_srli_epi64(spins, 32), _mm256_set1_epi64x(static_cast<uint32_t>(game)),
             _mm256_set1_epi64x(static_cast<uint32_t>(game >> 32))};
 }
@@ -87,8 +94,8 @@ struct TStreamWordVectors {
 
 // w0 and w1 of spins first .. first+7 of game `game`. The even and the odd
 // spins make two independent chains of rounds, which the processor overlaps.
-__attribute__((target("avx2"))) inline TStreamWordVectors StreamWords(const TPhiloxRoundKeys& keys, uint64_t game,
-                                                                      uint64_t first) {
+__attribute__((target("avx2"))) inline TStreamWordVectors
+StreamWords(const TPhiloxRoundKeys& keys, uint64_t game, uint64_t first) {
     using namespace stream_batch;
     TCounters even = CountersOf(game, first, _mm256_set_epi64x(6, 4, 2, 0));
     TCounters odd = CountersOf(game, first, _mm256_set_epi64x(7, 5, 3, 1));
@@ -101,14 +108,17 @@ __attribute__((target("avx2"))) inline TStreamWordVectors StreamWords(const TPhi
     const __m256i evenW1 = _mm256_mul_epu32(even.C2, _mm256_set1_epi64x(kMultiplier1));
     const __m256i oddW1 = _mm256_mul_epu32(odd.C2, _mm256_set1_epi64x(kMultiplier1));
     const __m256i key = Key(keys.K0[kLast]);
-    const __m256i evenW0 = _mm256_xor_si256(_mm256_xor_si256(_mm256_srli_epi64(evenW1, 32), even.C1), key);
-    const __m256i oddW0 = _mm256_xor_si256(_mm256_xor_si256(_mm256_srli_epi64(oddW1, 32), odd.C1), key);
+    const __m256i evenW0 =
+        _mm256_xor_si256(_mm256_xor_si256(_mm256_srli_epi64(evenW1, 32), even.C1), key);
+    const __m256i oddW0 =
+        _mm256_xor_si256(_mm256_xor_si256(_mm256_srli_epi64(oddW1, 32), odd.C1), key);
     return {Interleave(evenW0, oddW0), Interleave(evenW1, oddW1)};
 }
 
 // The same words stored into arrays, for callers built without AVX2.
-__attribute__((target("avx2"))) inline void StoreStreamWords(const TPhiloxRoundKeys& keys, uint64_t game,
-                                                             uint64_t first, uint32_t* w0, uint32_t* w1) {
+__attribute__((target("avx2"))) inline void StoreStreamWords(const TPhiloxRoundKeys& keys,
+                                                             uint64_t game, uint64_t first,
+                                                             uint32_t* w0, uint32_t* w1) {
     const TStreamWordVectors words = StreamWords(keys, game, first);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(w0), words.W0);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(w1), words.W1);
@@ -116,7 +126,9 @@ __attribute__((target("avx2"))) inline void StoreStreamWords(const TPhiloxRoundK
 
 #else
 
-inline bool StreamBatchAvailable() { return false; }
+inline bool StreamBatchAvailable() {
+    return false;
+}
 
 #endif
 

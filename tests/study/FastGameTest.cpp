@@ -69,7 +69,8 @@ TEST(FastGameTest, AutomaticGamesMatchThePlainLoopInEveryFigure) {
             const std::vector<TGameResult> plain = PlainGames(config, first, config.Games);
             for (TStreamPath path : {TStreamPath::Fastest, TStreamPath::Portable}) {
                 SCOPED_TRACE(path == TStreamPath::Fastest ? "fastest stream" : "portable stream");
-                const TAutoGamesRequest request{c.Settings, c.MaxSpins, kSeed, first, config.Games, path};
+                const TAutoGamesRequest request{c.Settings, c.MaxSpins,   kSeed,
+                                                first,      config.Games, path};
                 const std::atomic<bool> stop{false};
                 std::vector<TGameResult> fast;
                 ASSERT_TRUE(PlayAutoGames(request, stop, fast));

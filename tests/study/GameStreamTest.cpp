@@ -104,14 +104,19 @@ void ExpectBatchOfStreamBlocks(uint64_t seed, uint64_t game, uint64_t first) {
 TEST(GameStreamTest, VectorBatchesGiveTheLibrarysBlocks) {
     if (!StreamBatchAvailable()) GTEST_SKIP() << "this processor has no AVX2";
     // Words of 0 and all ones, and spins whose low word wraps inside a batch.
-    const uint64_t seeds[] = {0, 1, 0xffffffffu, uint64_t{1} << 32, 0x9E3779B97F4A7C15u, UINT64_MAX};
-    const uint64_t games[] = {0, 1, 0xffffffffu, uint64_t{1} << 32, 0x0123456789abcdefu, UINT64_MAX};
-    const uint64_t firsts[] = {0, 8, 0xfffffffcu, 0xffffffffu, uint64_t{1} << 32, 0x1fffffffau, UINT64_MAX - 7};
+    const uint64_t seeds[] = {0,         1, 0xffffffffu, uint64_t{1} << 32, 0x9E3779B97F4A7C15u,
+                              UINT64_MAX};
+    const uint64_t games[] = {0,         1, 0xffffffffu, uint64_t{1} << 32, 0x0123456789abcdefu,
+                              UINT64_MAX};
+    const uint64_t firsts[] = {
+        0, 8, 0xfffffffcu, 0xffffffffu, uint64_t{1} << 32, 0x1fffffffau, UINT64_MAX - 7};
     for (uint64_t seed : seeds)
         for (uint64_t game : games)
-            for (uint64_t first : firsts) ExpectBatchOfStreamBlocks(seed, game, first);
+            for (uint64_t first : firsts)
+                ExpectBatchOfStreamBlocks(seed, game, first);
     std::mt19937_64 random(15);
-    for (int i = 0; i < 2000; ++i) ExpectBatchOfStreamBlocks(random(), random(), random());
+    for (int i = 0; i < 2000; ++i)
+        ExpectBatchOfStreamBlocks(random(), random(), random());
 }
 
 } // namespace

@@ -41,7 +41,8 @@ TRecordedStudy Record(const TStudyConfig& config, uint64_t stopAfter = UINT64_MA
 }
 
 void ExpectIndicesFromZero(const std::vector<TGameResult>& games) {
-    for (size_t i = 0; i < games.size(); ++i) ASSERT_EQ(games[i].Index, i);
+    for (size_t i = 0; i < games.size(); ++i)
+        ASSERT_EQ(games[i].Index, i);
 }
 
 TEST(RunStudyTest, EveryThreadCountGathersTheSameGamesInOrder) {
