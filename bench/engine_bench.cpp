@@ -10,6 +10,7 @@
 #include "core/StreetDraw.h"
 #include "study/FastGame.h"
 #include "study/SimRun.h"
+#include "study/Study.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,24 +88,44 @@ BENCHMARK(BM_DrawStreets<DrawDistinctStreetsPlain>)
     ->Arg(12);
 
 // A study's automatic games with the default settings, several at a time on
-// one thread; items are spins. Argument 0 draws the streets the fastest way
-// this processor has, 1 the way every processor has.
+// one thread; items are spins. Argument 0 computes the streams the fastest
+// way this processor has, 1 the way every processor has.
 void BM_StudyAutoGames(benchmark::State& state) {
     constexpr uint64_t kGames = 64;
-    const TDrawForm form = state.range(0) == 0 ? TDrawForm::Fastest : TDrawForm::Common;
+    const TStreamPath path = state.range(0) == 0 ? TStreamPath::Fastest : TStreamPath::Portable;
     const std::atomic<bool> stop{false};
     std::vector<TGameResult> games;
     uint64_t first = 0;
     int64_t spins = 0;
     for (auto _ : state) {
         games.clear();
-        PlayAutoGames({TRunSettings{}, 100000, kSeed, first, kGames, form}, stop, games);
+        PlayAutoGames({TRunSettings{}, 100000, kSeed, first, kGames, path}, stop, games);
         for (const TGameResult& game : games) spins += game.Spins;
         first += kGames;
     }
     state.SetItemsProcessed(spins);
 }
 BENCHMARK(BM_StudyAutoGames)->Arg(0)->Arg(1);
+
+// A whole study of the default settings on as many threads as the argument,
+// gathered in game order; items are spins, counted against the wall clock so
+// that two threads show their speed-up over one.
+void BM_RunStudy(benchmark::State& state) {
+    TStudyConfig config;
+    config.Games = 4096;
+    config.Threads = static_cast<unsigned>(state.range(0));
+    config.Seed = kSeed;
+    const std::atomic<bool> stop{false};
+    int64_t spins = 0;
+    TStudyCallbacks callbacks;
+    callbacks.OnGame = [&spins](const TGameResult& game) { spins += game.Spins; };
+    for (auto _ : state) {
+        RunStudy(config, stop, callbacks);
+        ++config.Seed; // other games every time, as a longer study plays
+    }
+    state.SetItemsProcessed(spins);
+}
+BENCHMARK(BM_RunStudy)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------
 // Signature

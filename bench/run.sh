@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Speed and memory figures, from the repository root:   bash bench/run.sh
+# Speed and memory figures, from the repository root:   bash bench/run.sh [--no-gui]
 #
 # Builds a Release tree in build-bench, runs the engine benchmarks, then times
 # terzine-sim against ../shared/bench/floor.c (the least generator work an
 # automatic spin needs) and reports peak memory for a short and a long run.
 # Timings are the best of 5 runs, taken in turn so that both programs see the
-# same machine load.
+# same machine load. With --no-gui the window's benchmarks are left out, and
+# so is building Qt.
 
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+GUI=ON
+if [[ "${1:-}" == --no-gui ]]; then
+    GUI=OFF
+elif [[ $# -gt 0 ]]; then
+    echo "usage: bash bench/run.sh [--no-gui]" >&2
+    exit 2
+fi
 
 BUILD=build-bench
 RUNS=5
@@ -24,9 +33,11 @@ fi
 echo "== building $BUILD (Release)"
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
+targets=(engine_bench terzine-sim)
+[[ $GUI == ON ]] && targets+=(gui_bench studio_bench)
 cmake -S . -B "$BUILD" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_BENCH=ON -DBUILD_GUI=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$BUILD" -j2 --target engine_bench terzine-sim gui_bench studio_bench >/dev/null
+    -DBUILD_BENCH=ON -DBUILD_GUI=$GUI -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$BUILD" -j2 --target "${targets[@]}" >/dev/null
 SIM=$BUILD/cli/terzine-sim
 
 # The user's settings file must not change the timed game.
@@ -74,10 +85,13 @@ for ((i = 0; i < RUNS; i++)); do
 done
 
 # The study on one and on two threads: identical results, and the speed-up.
-study_args=(study --games 20000 --seed 1 --quiet --json)
+# Enough games for about a second on one thread, so that starting the
+# program and the last games of each thread weigh little.
+STUDY_GAMES=100000
+study_args=(study --games "$STUDY_GAMES" --seed 1 --quiet --json)
 study_one=""
 study_two=""
-for ((i = 0; i < 3; i++)); do
+for ((i = 0; i < RUNS; i++)); do
     study_one=$(min "$(seconds "$SIM" "${study_args[@]}" --threads 1)" "$study_one")
     study_two=$(min "$(seconds "$SIM" "${study_args[@]}" --threads 2)" "$study_two")
     # The floor again, in turn with the study, for their spins per second.
@@ -119,9 +133,9 @@ if ((rss_long > rss_short + 1024)); then
 else
     echo "memory: flat"
 fi
-awk -v a="$study_one" -v b="$study_two" 'BEGIN {
-    printf "study, 20000 games: %.3f s on 1 thread, %.3f s on 2: %.2fx (goal >= 1.8 on an idle machine: %s)\n",
-        a, b, a / b, (a / b >= 1.8 ? "met" : "NOT met")
+awk -v g="$STUDY_GAMES" -v a="$study_one" -v b="$study_two" 'BEGIN {
+    printf "study, %d games: %.3f s on 1 thread, %.3f s on 2: %.2fx (goal >= 1.8 on an idle machine: %s)\n",
+        g, a, b, a / b, (a / b >= 1.8 ? "met" : "NOT met")
 }'
 
 if [[ -n "$floor_best" ]]; then
@@ -129,9 +143,16 @@ if [[ -n "$floor_best" ]]; then
         s = n / t / 1e6
         f = fn / ft / 1e6
         r = s / f
-        printf "study on 1 thread: %.1f million spins/s (%d spins in %.3f s), floor: %.1f million spins/s: %.2fx (goal >= 3: %s; stretch >= 4: %s)\n",
-            s, n, t, f, r, (r >= 3 ? "met" : "NOT met"), (r >= 4 ? "met" : "NOT met")
+        printf "study on 1 thread: %.1f million spins/s (%d spins in %.3f s), floor: %.1f million spins/s: %.2fx per core (goal >= 3: %s; stretch >= 5: %s)\n",
+            s, n, t, f, r, (r >= 3 ? "met" : "NOT met"), (r >= 5 ? "met" : "NOT met")
     }'
+fi
+
+echo "(machine load when measured: $(uptime | sed 's/.*load average/load average/'))"
+
+if [[ $GUI == OFF ]]; then
+    if ((bench_status != 0)); then echo "a benchmark failed (status $bench_status): see above"; fi
+    exit "$bench_status"
 fi
 
 for lines in 1000000 10000000; do
@@ -141,8 +162,8 @@ for lines in 1000000 10000000; do
 done
 
 echo
-echo "== the study window against terzine-sim study on the same 20000 games"
-QT_QPA_PLATFORM=offscreen "$BUILD/bench/gui/studio_bench" --sim "$SIM" --games 20000 --runs 5 || bench_status=$?
+echo "== the study window against terzine-sim study on the same $STUDY_GAMES games"
+QT_QPA_PLATFORM=offscreen "$BUILD/bench/gui/studio_bench" --sim "$SIM" --games "$STUDY_GAMES" --runs 5 || bench_status=$?
 
 if ((bench_status != 0)); then
     echo "a benchmark failed (status $bench_status): see above"

@@ -61,23 +61,25 @@ bool TGame::IsAutoHit(int32_t street) const {
     return street != 0 && PlayMarks[street] == 1;
 }
 
-void TGame::SettleAutoSpin() {
+inline void TGame::SettleAutoSpin() {
     // The first two spins of a game only prepare marks and never settle.
     if (SpinCount < 2) return;
     ++CyclePos;
     // Whether a spin hits is a coin toss for the branch predictor, so the
-    // outcome is applied with selects rather than branches.
+    // outcome is applied with masks rather than branches (compilers turn a
+    // select feeding the saturating add into a branch).
     const bool hit = IsAutoHit(TerzinaOf(CurrentNumber));
     CycleLosses += !hit;
     if (Attacking > 0) {
         const int64_t stake = Stake;
+        const int64_t onHit = -static_cast<int64_t>(hit);
         Balance = SaturatingAdd(Balance, -stake * StreetsToPlay);
-        Balance = SaturatingAdd(Balance, hit ? stake * kPayoutMultiple : 0);
+        Balance = SaturatingAdd(Balance, (stake * kPayoutMultiple) & onHit);
         const bool behind = Balance < 0;
         int64_t raised = behind ? stake + 2 : stake;
         raised = raised > StakeCap ? StakeCap : raised;
         const int64_t lowered = (behind && stake > 1) ? stake - 1 : stake;
-        Stake = hit ? raised : lowered;
+        Stake = lowered ^ ((raised ^ lowered) & onHit);
     }
     if (CyclePos >= CycleLength) {
         CyclePos = 0;

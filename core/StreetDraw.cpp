@@ -1,8 +1,7 @@
 #include "core/StreetDraw.h"
 
-#include "core/StreetDrawWide.h"
-
 #include <array>
+#include <bit>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -70,10 +69,15 @@ struct TBatchState {
 };
 
 // Marks draw J's street. Fewer than Need draws can never mark Need streets,
-// so their bookkeeping folds away.
+// so before draw Need only the marks are kept, and the repeats among them
+// are counted once, from the marks.
 template <uint32_t Need, uint32_t J> inline void DrawStep(TBatchState& b, uint32_t street) {
-    MarkStreet(b.Marks, b.Repeats, street);
-    if constexpr (J >= Need) {
+    if constexpr (J < Need) {
+        b.Marks |= 1u << street;
+    } else {
+        if constexpr (J == Need)
+            b.Repeats = (J - 1) - static_cast<uint32_t>(std::popcount(b.Marks));
+        MarkStreet(b.Marks, b.Repeats, street);
         CountIfReached<Need, J>(b.Repeats, b.Reached);
         b.Prefix[J] = b.Marks;
     }
@@ -152,8 +156,9 @@ inline void DrawMixedBatch(TBatchState& b, const uint32_t* streets, std::integer
 template <uint32_t Need> __attribute__((target("avx2"))) uint32_t DrawBatchedAvx2(TRandom& rng) {
     TBatchState b;
     b.Seed = rng.GetSeed();
-    // Two overlapping vectors cover the draws after the scalar lead.
-    alignas(32) uint32_t streets[kBatch + 1];
+    // Two overlapping vectors cover the draws after the scalar lead (stored
+    // unaligned: aligning the stack would cost more than it saves).
+    uint32_t streets[kBatch + 1];
     VectorDraws(b.Seed, kScalarLead, b.SeedAfter.data(), streets);
     VectorDraws(b.Seed, kBatch - kLanes, b.SeedAfter.data(), streets);
     // Reading the streets back from memory costs one load each; without this
@@ -174,16 +179,6 @@ template <uint32_t... Needs> constexpr auto MakeAvx2Table(std::integer_sequence<
     return std::array<TDrawFunction, sizeof...(Needs)>{&DrawBatchedAvx2<Needs + 1>...};
 }
 constexpr auto kAvx2ByNeed = MakeAvx2Table(std::make_integer_sequence<uint32_t, kStreets>{});
-#endif
-
-#if defined(__x86_64__)
-template <uint32_t Need> __attribute__((target(TERZINE_WIDE_DRAW_TARGET))) uint32_t DrawWide(TRandom& rng) {
-    return DrawDistinctStreetsWide<Need>(rng);
-}
-template <uint32_t... Needs> constexpr auto MakeWideTable(std::integer_sequence<uint32_t, Needs...>) {
-    return std::array<TDrawFunction, sizeof...(Needs)>{&DrawWide<Needs + 1>...};
-}
-constexpr auto kWideByNeed = MakeWideTable(std::make_integer_sequence<uint32_t, kStreets>{});
 #endif
 
 const std::array<TDrawFunction, kStreets>& DrawTableForThisMachine() {
@@ -209,15 +204,6 @@ uint32_t DrawNothing(TRandom&) { return 0; }
 TDrawFunction StreetDrawerFor(int32_t count) {
     const uint32_t need = ClampCount(count);
     return need == 0 ? &DrawNothing : DrawTableForThisMachine()[need - 1];
-}
-
-TDrawFunction WideStreetDrawerFor(int32_t count) {
-#if defined(__x86_64__)
-    const uint32_t need = ClampCount(count);
-    if (WideStreetDrawAvailable()) return need == 0 ? &DrawNothing : kWideByNeed[need - 1];
-#endif
-    (void)count;
-    return nullptr;
 }
 
 uint32_t DrawDistinctStreets(TRandom& rng, int32_t count) { return StreetDrawerFor(count)(rng); }

@@ -21,12 +21,6 @@ TDrawFunction StreetDrawerFor(int32_t count);
 // falls back to on processors without AVX2.
 uint32_t DrawDistinctStreetsPortable(TRandom& rng, int32_t count);
 
-// The 512-bit form (core/StreetDrawWide.h) behind a call, or nullptr on
-// processors without it. Slower than StreetDrawerFor for one game, whose
-// spins wait on each other's draws; the study inlines it to play several
-// games at once. Here for the tests that compare it with the plain loop.
-TDrawFunction WideStreetDrawerFor(int32_t count);
-
 // The plain loop, kept as the reference the fast form is tested against.
 uint32_t DrawDistinctStreetsPlain(TRandom& rng, int32_t count);
 

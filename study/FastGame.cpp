@@ -1,13 +1,12 @@
 #include "study/FastGame.h"
 
 #include "core/Game.h"
-#include "core/Random.h"
-#include "core/StreetDraw.h"
-#include "core/StreetDrawWide.h"
 #include "core/Wheel.h"
-#include "study/Study.h"
+#include "study/GameStream.h"
+#include "study/StreamBatch.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace terzine {
@@ -18,18 +17,81 @@ constexpr int32_t kPayoutMultiple = TGame::kPayoutMultiple;
 constexpr int32_t kCycleLength = TGame::kCycleLength;
 constexpr int64_t kRiskThresholdBase = TGame::kRiskThresholdBase;
 
-// Games advanced side by side: enough to keep the processor busy while each
-// waits on its own generator, few enough that all stay in registers and L1.
+// Games played side by side: while the spins of one game wait on each other,
+// the processor plays another's and computes the next batches of the
+// streams; few enough that all stay in L1.
 constexpr int kLanes = 4;
 
-// Spins of each game between looks at the stop flag.
-constexpr uint64_t kStepsBetweenStopChecks = 1 << 14;
+// Batches of spins of each game between looks at the stop flag.
+constexpr uint64_t kStepsBetweenStopChecks = 1 << 11;
 
-constexpr auto kStreetOfNumber = [] {
-    std::array<uint8_t, 37> streets{};
-    for (int32_t number = 0; number < 37; ++number) streets[number] = static_cast<uint8_t>(TerzinaOf(number));
-    return streets;
+// The streets marked by each subset of the stream, shifted up by one so that
+// street 0 (the zero) finds no bit.
+constexpr auto kMarksOfSubset = [] {
+    std::array<uint16_t, kStreetSubsets> marks{};
+    for (uint32_t subset = 0; subset < kStreetSubsets; ++subset)
+        marks[subset] = static_cast<uint16_t>((0xfffu & ~ExcludedStreets(subset)) << 1);
+    return marks;
 }();
+
+// What the game needs of eight spins of its stream: the street of each
+// spin's number and the subset that picks the streets marked after it.
+struct TSpinBatch {
+    alignas(32) std::array<uint32_t, kSpinsPerBatch> Street;
+    alignas(32) std::array<uint32_t, kSpinsPerBatch> Subset;
+};
+
+// The stream one block at a time through the generator library.
+class TPortableStream {
+  public:
+    explicit TPortableStream(uint64_t seed) : Seed(seed) {}
+
+    void operator()(uint64_t game, uint64_t first, TSpinBatch& batch) const {
+        for (uint32_t i = 0; i < kSpinsPerBatch; ++i) {
+            const TPhiloxBlock block = StreamBlock(Seed, game, first + i);
+            batch.Street[i] =
+                static_cast<uint32_t>(TerzinaOf(static_cast<int32_t>(StreamNumber(block[0]))));
+            batch.Subset[i] = StreamSubset(block[1]);
+        }
+    }
+
+  private:
+    uint64_t Seed;
+};
+
+#if defined(__x86_64__)
+// The stream eight blocks at a time, and the streets and subsets from the
+// words without leaving the vectors.
+class TVectorStream {
+  public:
+    explicit TVectorStream(uint64_t seed) : Keys(seed) {}
+
+    __attribute__((target("avx2"))) void operator()(uint64_t game, uint64_t first,
+                                                    TSpinBatch& batch) const {
+        const TStreamWordVectors words = StreamWords(Keys, game, first);
+        const __m256i number = HighOfProducts(words.W0, 37);
+        // (n + 2) / 3 for n up to 36, as a multiply by the inverse of 3.
+        const __m256i street =
+            _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_add_epi32(number, _mm256_set1_epi32(2)),
+                                                 _mm256_set1_epi32(43691)),
+                              17);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(batch.Street.data()), street);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(batch.Subset.data()),
+                           HighOfProducts(words.W1, kStreetSubsets));
+    }
+
+  private:
+    // (w * factor) >> 32 in each 32-bit slot.
+    __attribute__((target("avx2"))) static __m256i HighOfProducts(__m256i words, uint32_t factor) {
+        const __m256i f = _mm256_set1_epi64x(factor);
+        const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(words, f), 32);
+        const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(words, 32), f);
+        return _mm256_blend_epi32(even, odd, 0xAA);
+    }
+
+    TPhiloxRoundKeys Keys;
+};
+#endif
 
 // The settings in the form the spin compares against, widened once.
 struct TAutoRules {
@@ -46,10 +108,10 @@ struct TAutoRules {
           AttackLosses(kRiskThresholdBase - static_cast<int64_t>(settings.RiskLevel)), MaxSpins(maxSpins) {}
 };
 
-// One game's state: TGame's automatic figures, nothing for the window.
-struct TLane {
-    TRandom Rng{0};
-    uint64_t Slot = 0; // the game's place in the request
+// A game's figures between spins: TGame's automatic ones, nothing for the
+// window. Copied into locals for a batch of spins, so that they stay in
+// registers while the batch is played.
+struct TFigures {
     int64_t Spins = 0;
     int64_t Balance = 0;
     int64_t MaxBalance = 0;
@@ -58,166 +120,213 @@ struct TLane {
     int64_t MaxStake = 0;
     int64_t Attacks = 0;
     int64_t Staked = 0;
-    uint32_t Marks = 0; // bit s-1 for street s, drawn by the last spin
-    int32_t CyclePos = 0;
+    uint32_t Marks = 0; // bit s for street s, marked after the last spin
+    int32_t CyclePos = kCycleLength - 1;
     int32_t CycleLosses = 0;
     bool Attacking = false;
 
-    void Start(const TAutoRules& rules, uint32_t seed, uint64_t slot) {
-        *this = TLane{};
-        Rng.SetSeed(seed);
-        Slot = slot;
-        Stake = rules.BaseStake;
-        CyclePos = kCycleLength - 1;
-    }
-
     bool Won(const TAutoRules& rules) const { return Balance >= rules.StopWin; }
     bool Lost(const TAutoRules& rules) const { return Balance <= rules.LossLevel; }
-    bool Ended(const TAutoRules& rules) const {
-        return Won(rules) || Lost(rules) || static_cast<uint64_t>(Spins) >= rules.MaxSpins;
-    }
 
-    // TGame::SettleAutoSpin for a spin whose number falls on `street`.
-    void Settle(const TAutoRules& rules, uint32_t street) {
-        ++CyclePos;
-        // Street 0 (the zero) finds no bit: the marks are shifted up by one.
-        const bool hit = ((Marks << 1) >> street) & 1u;
-        CycleLosses += !hit;
-        if (Attacking) {
-            const int64_t stake = Stake;
-            const int64_t cost = stake * kStreetsToPlay;
-            Staked = SaturatingAdd(Staked, cost);
-            Balance = SaturatingAdd(Balance, -cost);
-            Balance = SaturatingAdd(Balance, hit ? stake * kPayoutMultiple : 0);
-            const bool behind = Balance < 0;
-            int64_t raised = behind ? stake + 2 : stake;
-            raised = raised > rules.StakeCap ? rules.StakeCap : raised;
-            const int64_t lowered = (behind && stake > 1) ? stake - 1 : stake;
-            Stake = hit ? raised : lowered;
-        }
-        if (CyclePos >= kCycleLength) {
-            CyclePos = 0;
-            CycleLosses = 0;
-        }
+    // TGame::SettleAutoSpin's stakes of an attacked spin; returns whether
+    // the game is won or lost. Stake, balance and their extremes change only
+    // here: between attacks the balance stands still, and a balance above 0
+    // has already brought the stake back to the base.
+    bool SettleAttack(const TAutoRules& rules, bool hit) {
+        const int64_t stake = Stake;
+        const int64_t cost = stake * kStreetsToPlay;
+        Staked = SaturatingAdd(Staked, cost);
+        Balance = SaturatingAdd(Balance, -cost);
+        Balance = SaturatingAdd(Balance, hit ? stake * kPayoutMultiple : 0);
+        const bool behind = Balance < 0;
+        int64_t raised = behind ? stake + 2 : stake;
+        raised = raised > rules.StakeCap ? rules.StakeCap : raised;
+        const int64_t lowered = (behind && stake > 1) ? stake - 1 : stake;
+        Stake = hit ? raised : lowered;
+        if (Balance > 0) Stake = rules.BaseStake;
         MaxBalance = Balance > MaxBalance ? Balance : MaxBalance;
         MinBalance = Balance < MinBalance ? Balance : MinBalance;
-        if (Balance > 0) Stake = rules.BaseStake;
+        MaxStake = Stake > MaxStake ? Stake : MaxStake;
+        return Won(rules) || Lost(rules);
     }
 
-    // One spin of PlayStudyGame's automatic loop; returns whether the game
-    // has ended.
-    template <class TDraw> bool Spin(const TAutoRules& rules, const TDraw& draw) {
-        const uint32_t street = kStreetOfNumber[Rng.RandomInt(37)];
+    // One spin of PlayStudyGame's automatic loop, whose number falls on
+    // `street`, with the streets of `subset` marked after it. Returns
+    // whether the game is won or lost.
+    bool Spin(const TAutoRules& rules, uint32_t street, uint32_t subset) {
+        bool decided = false;
         // The first two spins of a game only prepare marks.
-        if (Spins >= 2) Settle(rules, street);
-        Marks = draw(Rng);
+        if (Spins >= 2) {
+            const bool hit = (Marks >> street) & 1u;
+            ++CyclePos;
+            CycleLosses += !hit;
+            if (Attacking) decided = SettleAttack(rules, hit);
+            const bool cycleDone = CyclePos >= kCycleLength;
+            CyclePos = cycleDone ? 0 : CyclePos;
+            CycleLosses = cycleDone ? 0 : CycleLosses;
+        } else {
+            MaxStake = Stake > MaxStake ? Stake : MaxStake;
+            decided = Won(rules) || Lost(rules);
+        }
+        Marks = kMarksOfSubset[subset];
         Attacking = CycleLosses >= rules.AttackLosses;
         Attacks += Attacking;
-        MaxStake = Stake > MaxStake ? Stake : MaxStake;
         ++Spins;
-        return Ended(rules);
+        return decided;
+    }
+};
+
+// One game in play, with the batch of its stream its next spins take.
+struct TLane {
+    TSpinBatch Batch;
+    uint64_t Game = 0; // the game's number in the study
+    uint64_t Slot = 0; // the game's place in the request
+    TFigures Figures;
+
+    void Start(const TAutoRules& rules, uint64_t game, uint64_t slot) {
+        *this = TLane{};
+        Game = game;
+        Slot = slot;
+        Figures.Stake = rules.BaseStake;
     }
 
-    TGameResult Result(const TAutoRules& rules, uint64_t index, uint32_t seed) const {
+    bool Ended(const TAutoRules& rules) const {
+        return Figures.Won(rules) || Figures.Lost(rules) ||
+               static_cast<uint64_t>(Figures.Spins) >= rules.MaxSpins;
+    }
+
+    // Plays the spins of one batch of the stream, up to the game's end, and
+    // returns whether the game has ended. The next batch is computed as soon
+    // as this one is played, so that the processor works on it while it
+    // plays the other games' spins.
+    template <class TStream> bool PlayBatch(const TAutoRules& rules, const TStream& stream) {
+        TFigures figures = Figures;
+        const auto first = static_cast<uint64_t>(figures.Spins);
+        if (first == 0) stream(Game, 0, Batch);
+        const uint64_t left = rules.MaxSpins - first;
+        const uint32_t count = left < kSpinsPerBatch ? static_cast<uint32_t>(left) : kSpinsPerBatch;
+        bool decided = false;
+        for (uint32_t i = 0; i < count && !decided; ++i)
+            decided = figures.Spin(rules, Batch.Street[i], Batch.Subset[i]);
+        Figures = figures;
+        const bool ended = decided || static_cast<uint64_t>(figures.Spins) >= rules.MaxSpins;
+        if (!ended) stream(Game, static_cast<uint64_t>(figures.Spins), Batch);
+        return ended;
+    }
+
+    TGameResult Result(const TAutoRules& rules) const {
         TGameResult result;
-        result.Index = index;
-        result.Seed = seed;
-        const bool won = Won(rules);
-        const bool lost = Lost(rules);
+        result.Index = Game;
+        const bool won = Figures.Won(rules);
+        const bool lost = Figures.Lost(rules);
         result.End = won && lost ? TGameEnd::WonAndLost
                      : won       ? TGameEnd::Won
                      : lost      ? TGameEnd::Lost
                                  : TGameEnd::Unfinished;
-        result.Spins = Spins;
-        result.Balance = Balance;
-        result.MinBalance = MinBalance;
-        result.MaxBalance = MaxBalance;
-        result.MaxStake = MaxStake;
-        result.Attacks = Attacks;
-        result.Staked = Staked;
+        result.Spins = Figures.Spins;
+        result.Balance = Figures.Balance;
+        result.MinBalance = Figures.MinBalance;
+        result.MaxBalance = Figures.MaxBalance;
+        result.MaxStake = Figures.MaxStake;
+        result.Attacks = Figures.Attacks;
+        result.Staked = Figures.Staked;
         return result;
     }
 };
 
-// The streets of a spin through the drawer for this processor.
-struct TCalledDraw {
-    TDrawFunction Draw = StreetDrawerFor(kStreetsToPlay);
-    uint32_t operator()(TRandom& rng) const { return Draw(rng); }
-};
-
-#if defined(__x86_64__)
-// The streets of a spin drawn inline, so that the draws of the lanes overlap.
-struct TWideDraw {
-    __attribute__((target(TERZINE_WIDE_DRAW_TARGET))) uint32_t operator()(TRandom& rng) const {
-        return DrawDistinctStreetsWide<kStreetsToPlay>(rng);
-    }
-};
-#endif
-
-// Spins the first K lanes in turn, at most `steps` spins each, and returns
+// Plays the first K lanes in turn, at most `steps` batches each, and returns
 // whether one of the games ended (the others may have ended on the same
-// step). With K a constant the turn is unrolled, one branch per K spins.
-template <int K, class TDraw> bool SpinLanes(TLane* lanes, const TAutoRules& rules, const TDraw& draw, uint64_t steps) {
+// step). With K a constant the turn is unrolled.
+template <int K, class TStream>
+bool PlayLanes(TLane* lanes, const TAutoRules& rules, const TStream& stream, uint64_t steps) {
     for (uint64_t step = 0; step < steps; ++step) {
         bool ended = false;
-        for (int k = 0; k < K; ++k) ended |= lanes[k].Spin(rules, draw);
+        for (int k = 0; k < K; ++k)
+            ended |= lanes[k].PlayBatch(rules, stream);
         if (ended) return true;
     }
     return false;
 }
 
-// SpinLanes for the number of active lanes, 1 .. kLanes.
-template <class TDraw, int... K>
-bool SpinActiveLanes(TLane* lanes, int active, const TAutoRules& rules, const TDraw& draw, uint64_t steps,
-                     std::integer_sequence<int, K...>) {
+// PlayLanes for the number of active lanes, 1 .. kLanes.
+template <class TStream, int... K>
+bool PlayActiveLanes(TLane* lanes, int active, const TAutoRules& rules, const TStream& stream,
+                     uint64_t steps, std::integer_sequence<int, K...>) {
     bool ended = false;
-    (void)((active == K + 1 && (ended = SpinLanes<K + 1>(lanes, rules, draw, steps), true)) || ...);
+    (void)((active == K + 1 && (ended = PlayLanes<K + 1>(lanes, rules, stream, steps), true)) ||
+           ...);
     return ended;
 }
 
-template <class TDraw>
-bool SpinActiveLanes(TLane* lanes, int active, const TAutoRules& rules, const TDraw& draw, uint64_t steps) {
-    return SpinActiveLanes(lanes, active, rules, draw, steps, std::make_integer_sequence<int, kLanes>{});
+template <class TStream>
+bool PlayActiveLanes(TLane* lanes, int active, const TAutoRules& rules, const TStream& stream,
+                     uint64_t steps) {
+    return PlayActiveLanes(lanes, active, rules, stream, steps,
+                           std::make_integer_sequence<int, kLanes>{});
 }
 
-bool SpinActiveLanesCommon(TLane* lanes, int active, const TAutoRules& rules, uint64_t steps) {
-    return SpinActiveLanes(lanes, active, rules, TCalledDraw{}, steps);
-}
+// The player for one kind of stream; the study's seed keys every game's.
+class TLanesPlayer {
+  public:
+    virtual ~TLanesPlayer() = default;
+    // Plays the first `active` lanes as PlayActiveLanes does.
+    virtual bool Play(TLane* lanes, int active, const TAutoRules& rules, uint64_t steps) const = 0;
+};
+
+class TPortableLanesPlayer final : public TLanesPlayer {
+  public:
+    explicit TPortableLanesPlayer(uint64_t seed) : Stream(seed) {}
+    bool Play(TLane* lanes, int active, const TAutoRules& rules, uint64_t steps) const override {
+        return PlayActiveLanes(lanes, active, rules, Stream, steps);
+    }
+
+  private:
+    TPortableStream Stream;
+};
 
 #if defined(__x86_64__)
-// Flattened, so that every spin and draw is inlined into code built for the
-// wide vectors.
-__attribute__((flatten, target(TERZINE_WIDE_DRAW_TARGET))) bool
-SpinActiveLanesWide(TLane* lanes, int active, const TAutoRules& rules, uint64_t steps) {
-    return SpinActiveLanes(lanes, active, rules, TWideDraw{}, steps);
-}
+class TVectorLanesPlayer final : public TLanesPlayer {
+  public:
+    explicit TVectorLanesPlayer(uint64_t seed) : Stream(seed) {}
+    // Flattened, so that every spin and every batch of the stream is
+    // inlined into code built for the vectors.
+    __attribute__((flatten, target("avx2"))) bool
+    Play(TLane* lanes, int active, const TAutoRules& rules, uint64_t steps) const override {
+        return PlayActiveLanes(lanes, active, rules, Stream, steps);
+    }
+
+  private:
+    TVectorStream Stream;
+};
 #endif
 
-using TSpinLanes = bool (*)(TLane*, int, const TAutoRules&, uint64_t);
-
-TSpinLanes SpinLanesFor(TDrawForm form) {
+std::unique_ptr<TLanesPlayer> LanesPlayerFor(TStreamPath path, uint64_t seed) {
 #if defined(__x86_64__)
-    if (form == TDrawForm::Fastest && WideStreetDrawAvailable()) return &SpinActiveLanesWide;
+    if (path == TStreamPath::Fastest && StreamBatchAvailable())
+        return std::make_unique<TVectorLanesPlayer>(seed);
 #endif
-    (void)form;
-    return &SpinActiveLanesCommon;
+    (void)path;
+    return std::make_unique<TPortableLanesPlayer>(seed);
 }
 
 class TAutoGamesPlayer {
 public:
-    TAutoGamesPlayer(const TAutoGamesRequest& request, const std::atomic<bool>& stop)
-        : Request(request), Rules(request.Settings, request.MaxSpins), Stop(stop), Played(request.Games),
-          Finished(request.Games, false), SpinGames(SpinLanesFor(request.Draw)) {}
+  TAutoGamesPlayer(const TAutoGamesRequest& request, const std::atomic<bool>& stop)
+      : Request(request), Rules(request.Settings, request.MaxSpins), Stop(stop),
+        Played(request.Games), Finished(request.Games, false),
+        Player(LanesPlayerFor(request.Path, request.StudySeed)) {}
 
-    bool Play(std::vector<TGameResult>& results) {
-        while (true) {
-            FillLanes();
-            if (Active == 0 || Stop.load(std::memory_order_relaxed)) break;
-            if (SpinGames(Lanes.data(), Active, Rules, kStepsBetweenStopChecks)) CollectEndedGames();
-        }
-        uint64_t slot = 0;
-        for (; slot < Request.Games && Finished[slot]; ++slot) results.push_back(Played[slot]);
-        return slot == Request.Games;
+  bool Play(std::vector<TGameResult>& results) {
+      while (true) {
+          FillLanes();
+          if (Active == 0 || Stop.load(std::memory_order_relaxed)) break;
+          if (Player->Play(Lanes.data(), Active, Rules, kStepsBetweenStopChecks))
+              CollectEndedGames();
+      }
+      uint64_t slot = 0;
+      for (; slot < Request.Games && Finished[slot]; ++slot)
+          results.push_back(Played[slot]);
+      return slot == Request.Games;
     }
 
 private:
@@ -225,7 +334,7 @@ private:
         while (Active < kLanes && NextSlot < Request.Games) {
             const uint64_t slot = NextSlot++;
             TLane& lane = Lanes[Active];
-            lane.Start(Rules, GameSeed(Request.StudySeed, Request.FirstGame + slot), slot);
+            lane.Start(Rules, Request.FirstGame + slot, slot);
             // A game of no spins ends before it starts.
             if (Rules.MaxSpins == 0) Record(lane);
             else ++Active;
@@ -242,8 +351,7 @@ private:
     }
 
     void Record(const TLane& lane) {
-        const uint64_t index = Request.FirstGame + lane.Slot;
-        Played[lane.Slot] = lane.Result(Rules, index, GameSeed(Request.StudySeed, index));
+        Played[lane.Slot] = lane.Result(Rules);
         Finished[lane.Slot] = true;
     }
 
@@ -255,7 +363,7 @@ private:
     uint64_t NextSlot = 0;
     std::vector<TGameResult> Played;
     std::vector<bool> Finished;
-    const TSpinLanes SpinGames;
+    const std::unique_ptr<TLanesPlayer> Player;
 };
 
 } // namespace

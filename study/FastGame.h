@@ -2,9 +2,10 @@
 
 // The study's own way of playing automatic games: the same rules as TGame's
 // ProcessAutoSpin, with only the figures a game result needs, and several
-// games advanced in turn on one thread. Each game's generator is a serial
-// chain of multiplies; spins of independent games placed side by side let
-// the processor work on one game while another waits on its chain.
+// games advanced in turn on one thread. Each game's stream is computed eight
+// spins at a time with vector instructions where the processor has them;
+// spins of independent games placed side by side let the processor work on
+// one game while another waits on its own chain of figures.
 
 #include "study/SimRun.h"
 #include "study/StudyStats.h"
@@ -15,9 +16,10 @@
 
 namespace terzine {
 
-// How the streets are drawn: the fastest way this processor has, or the way
-// every processor has (so that both can be compared with the plain game).
-enum class TDrawForm { Fastest, Common };
+// How the games' streams are computed: the fastest way this processor has,
+// or the way every processor has (so that both can be compared with the
+// plain game).
+enum class TStreamPath { Fastest, Portable };
 
 struct TAutoGamesRequest {
     TRunSettings Settings;
@@ -25,7 +27,7 @@ struct TAutoGamesRequest {
     uint64_t StudySeed = 0;
     uint64_t FirstGame = 0; // absolute index of the first game
     uint64_t Games = 0;
-    TDrawForm Draw = TDrawForm::Fastest;
+    TStreamPath Path = TStreamPath::Fastest;
 };
 
 // Plays games FirstGame .. FirstGame+Games-1, each exactly as PlayStudyGame

@@ -33,12 +33,34 @@ constexpr uint32_t kStreetSubsets = 220; // 12 choose 3
 // The spin's number, 0..36, from the block's first word.
 constexpr uint32_t StreamNumber(uint32_t w0) { return static_cast<uint32_t>((uint64_t{w0} * 37) >> 32); }
 
-// The nine streets marked after an automatic spin, from the block's second
-// word, as a mask with bit s-1 for street s.
-uint32_t StreamStreets(uint32_t w1);
+// The number, 0..219, of the subset of streets left unmarked after an
+// automatic spin, from the block's second word.
+constexpr uint32_t StreamSubset(uint32_t w1) {
+    return static_cast<uint32_t>((uint64_t{w1} * kStreetSubsets) >> 32);
+}
+
+// Subset i of {a < b < c} in lexicographic order, as the mask of a, b and c.
+inline constexpr auto kExcludedBySubset = [] {
+    std::array<uint16_t, kStreetSubsets> subsets{};
+    uint32_t i = 0;
+    for (uint32_t a = 1; a <= 12; ++a)
+        for (uint32_t b = a + 1; b <= 12; ++b)
+            for (uint32_t c = b + 1; c <= 12; ++c)
+                subsets[i++] =
+                    static_cast<uint16_t>((1u << (a - 1)) | (1u << (b - 1)) | (1u << (c - 1)));
+    return subsets;
+}();
 
 // The mask of the streets left unmarked by subset `index` (0..219).
-uint32_t ExcludedStreets(uint32_t index);
+constexpr uint32_t ExcludedStreets(uint32_t index) {
+    return kExcludedBySubset[index];
+}
+
+// The nine streets marked after an automatic spin, from the block's second
+// word, as a mask with bit s-1 for street s.
+constexpr uint32_t StreamStreets(uint32_t w1) {
+    return 0xfffu & ~ExcludedStreets(StreamSubset(w1));
+}
 
 struct TStreamSpin {
     int32_t Number = 0;

@@ -1,6 +1,7 @@
 // The study's own automatic games against the plain one-game-at-a-time
 // TGame loop of PlayStudyGame: every figure of every game must agree, for
-// any settings a file can hold, on any draw form and thread count.
+// any settings a file can hold, on either way of computing the streams and
+// any thread count.
 
 #include "study/FastGame.h"
 #include "study/Study.h"
@@ -36,9 +37,10 @@ const TSettingsCase kCases[] = {
     {"no spins", {}, 0},
     {"one spin", {}, 1},
     {"three spins", {50, 1000, 1, 64, 10}, 3},
+    {"one spin past a batch of the stream", {50, 1000, 1, 64, 10}, 9},
 };
 
-constexpr uint32_t kSeed = 4294967200u; // seeds wrap past 2^32 within the games
+constexpr uint64_t kSeed = 0x9E3779B97F4A7C15u; // both words of the key in use
 
 TStudyConfig ConfigOf(const TSettingsCase& c, TMethod method, unsigned threads) {
     TStudyConfig config;
@@ -65,9 +67,10 @@ TEST(FastGameTest, AutomaticGamesMatchThePlainLoopInEveryFigure) {
         // Absolute indices well past 2^32, as a study continued elsewhere has.
         for (uint64_t first : {uint64_t{0}, (uint64_t{1} << 40) + 7}) {
             const std::vector<TGameResult> plain = PlainGames(config, first, config.Games);
-            for (TDrawForm form : {TDrawForm::Fastest, TDrawForm::Common}) {
-                SCOPED_TRACE(form == TDrawForm::Fastest ? "fastest draw" : "common draw");
-                const TAutoGamesRequest request{c.Settings, c.MaxSpins, kSeed, first, config.Games, form};
+            for (TStreamPath path : {TStreamPath::Fastest, TStreamPath::Portable}) {
+                SCOPED_TRACE(path == TStreamPath::Fastest ? "fastest stream" : "portable stream");
+                const TAutoGamesRequest request{c.Settings, c.MaxSpins,   kSeed,
+                                                first,      config.Games, path};
                 const std::atomic<bool> stop{false};
                 std::vector<TGameResult> fast;
                 ASSERT_TRUE(PlayAutoGames(request, stop, fast));
@@ -98,7 +101,7 @@ TEST(FastGameTest, StudiesOfBothMethodsGatherThePlainLoopsGames) {
 }
 
 TEST(FastGameTest, ARaisedStopPlaysNoGame) {
-    const TAutoGamesRequest request{TRunSettings{}, 100000, 1, 0, 40, TDrawForm::Fastest};
+    const TAutoGamesRequest request{TRunSettings{}, 100000, 1, 0, 40, TStreamPath::Fastest};
     const std::atomic<bool> stop{true};
     std::vector<TGameResult> games;
     EXPECT_FALSE(PlayAutoGames(request, stop, games));

@@ -1,13 +1,17 @@
 // The per-game stream: the generator against the published known-answer
-// vectors of Philox4x32-10, and the stream's definition of numbers and
-// streets from the block's words.
+// vectors of Philox4x32-10, the stream's definition of numbers and streets
+// from the block's words, and the batches of eight blocks computed with
+// vectors against the library's one at a time.
 
 #include "study/GameStream.h"
+#include "study/StreamBatch.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <random>
 #include <set>
+#include <vector>
 
 namespace terzine {
 namespace {
@@ -82,6 +86,37 @@ TEST(GameStreamTest, GameStreamWalksTheSpinsOfItsGame) {
         EXPECT_EQ(next.Streets, StreamStreets(block[1]));
         EXPECT_EQ(std::popcount(next.Streets), 9);
     }
+}
+
+// Every block of the batch of (seed, game, first), word for word.
+void ExpectBatchOfStreamBlocks(uint64_t seed, uint64_t game, uint64_t first) {
+    const TPhiloxRoundKeys keys(seed);
+    std::array<uint32_t, kSpinsPerBatch> w0{};
+    std::array<uint32_t, kSpinsPerBatch> w1{};
+    StoreStreamWords(keys, game, first, w0.data(), w1.data());
+    for (uint32_t i = 0; i < kSpinsPerBatch; ++i) {
+        const TPhiloxBlock block = StreamBlock(seed, game, first + i);
+        ASSERT_EQ(w0[i], block[0]) << "seed " << seed << " game " << game << " spin " << first + i;
+        ASSERT_EQ(w1[i], block[1]) << "seed " << seed << " game " << game << " spin " << first + i;
+    }
+}
+
+TEST(GameStreamTest, VectorBatchesGiveTheLibrarysBlocks) {
+    if (!StreamBatchAvailable()) GTEST_SKIP() << "this processor has no AVX2";
+    // Words of 0 and all ones, and spins whose low word wraps inside a batch.
+    const uint64_t seeds[] = {0,         1, 0xffffffffu, uint64_t{1} << 32, 0x9E3779B97F4A7C15u,
+                              UINT64_MAX};
+    const uint64_t games[] = {0,         1, 0xffffffffu, uint64_t{1} << 32, 0x0123456789abcdefu,
+                              UINT64_MAX};
+    const uint64_t firsts[] = {
+        0, 8, 0xfffffffcu, 0xffffffffu, uint64_t{1} << 32, 0x1fffffffau, UINT64_MAX - 7};
+    for (uint64_t seed : seeds)
+        for (uint64_t game : games)
+            for (uint64_t first : firsts)
+                ExpectBatchOfStreamBlocks(seed, game, first);
+    std::mt19937_64 random(15);
+    for (int i = 0; i < 2000; ++i)
+        ExpectBatchOfStreamBlocks(random(), random(), random());
 }
 
 } // namespace

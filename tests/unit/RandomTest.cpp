@@ -123,11 +123,6 @@ TEST(StreetDrawTest, FastDrawMatchesPlainLoopInMarksAndSeed) {
             const int expectedStreets = count < 0 ? 0 : count > 12 ? 12 : count;
             ASSERT_EQ(std::popcount(fastMarks), expectedStreets);
             ASSERT_EQ(fastMarks & ~0xFFFu, 0u) << "a bit beyond street 12";
-            if (const TDrawFunction wide = WideStreetDrawerFor(count)) {
-                TRandom wideRng(seed);
-                ASSERT_EQ(wide(wideRng), plainMarks) << "512-bit draw";
-                ASSERT_EQ(wideRng.GetSeed(), plain.GetSeed()) << "512-bit draw";
-            }
         }
         longestDraw = std::max(longestDraw, DrawsToMark(seed, 12));
     }
