@@ -37,10 +37,6 @@ uint64_t RandomStudySeed() {
     return seed;
 }
 
-uint32_t GameSeed(uint32_t studySeed, uint64_t index) {
-    return static_cast<uint32_t>(studySeed + index);
-}
-
 namespace {
 
 // How often a long game looks at the stop flag: rarely enough to cost

@@ -44,13 +44,8 @@ uint32_t ClockSeed();
 // the figures, it lets them be repeated.
 uint64_t RandomStudySeed();
 
-// Transitional: the fast games still name their 32-bit seeds with this until
-// they play the games' streams; nothing else may use it.
-uint32_t GameSeed(uint32_t studySeed, uint64_t index);
-
 // Plays game `index` on its own stream (study/GameStream.h), from a new game
-// after ResetGame until a stop or
-// `MaxSpins` spins. Returns nothing when `stop` was raised before the game
+// after ResetGame until a stop or `MaxSpins` spins. Returns nothing when `stop` was raised before the game
 // ended, since an interrupted game would bias the figures. This is the plain
 // TGame loop; RunStudy plays automatic games with PlayAutoGames
 // (study/FastGame.h), which must give exactly the same results.

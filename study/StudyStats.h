@@ -22,9 +22,6 @@ struct TGameResult {
     // The game's number in the whole study, which with the study's seed
     // names its stream.
     uint64_t Index = 0;
-    // Transitional: set only by the fast games until they play the games'
-    // streams; nothing reads it.
-    uint32_t Seed = 0;
     TGameEnd End = TGameEnd::Unfinished;
     int64_t Spins = 0;
     int64_t Balance = 0;
