@@ -39,9 +39,13 @@ struct TRow {
 };
 
 // Next[To + i] += Weight * Current[From + i] for i < Count.
+// Hit: whether this is the state's hit band; Cost: stake times streets for a
+// hit band, 0 for a miss band, so that each state's stake counts once.
 struct TMove {
     size_t From = 0, To = 0, Count = 0;
     double Weight = 0;
+    bool Hit = false;
+    double Cost = 0;
 };
 
 // Final balances of games that end: Mass[i] is P(balance = First + 3i).
@@ -55,8 +59,33 @@ struct TEndMove {
     size_t From = 0, To = 0, Count = 0;
     size_t Window = 0;
     double Weight = 0;
+    bool Hit = false;
+    double Cost = 0;
     TGameEnd End = TGameEnd::Won;
 };
+
+// target[i] += weight * source[i] for i < count; returns the sum of the
+// sources. Four running sums keep the additions independent; the wider
+// vectors of AVX2 are used where the processor has them, with the same
+// operations in the same order, so the figures do not depend on it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+double AddScaled(const double* __restrict source, double* __restrict target, size_t count,
+                 double weight) {
+    double sums[4] = {};
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        for (size_t lane = 0; lane < 4; ++lane) {
+            sums[lane] += source[i + lane];
+            target[i + lane] += weight * source[i + lane];
+        }
+    for (; i < count; ++i) {
+        sums[0] += source[i];
+        target[i] += weight * source[i];
+    }
+    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+}
 
 struct TRange {
     int64_t Low = 0, High = 0;
@@ -220,14 +249,14 @@ private:
         const size_t lostEnd = countUpTo(-stopLoss), behindEnd = countUpTo(-1), evenEnd = countUpTo(0),
                      aheadEnd = countUpTo(stopWin - 1);
         const size_t mainWindow = Layout.InDense(row.Stake) ? 0 : NewWindow(first, row.Size);
-        AddEnd(row, first, 0, lostEnd, mainWindow, weight, TGameEnd::Lost);
+        AddEnd(row, first, 0, lostEnd, mainWindow, weight, hit, TGameEnd::Lost);
         for (const auto& [from, to] : {std::pair{lostEnd, behindEnd}, std::pair{behindEnd, evenEnd},
                                       std::pair{evenEnd, aheadEnd}}) {
             if (from >= to) continue;
             const int64_t balance = first + kBalanceStep * static_cast<int64_t>(from);
-            AddMove(row, from, to, balance, StakeAfter(row.Stake, hit, balance), weight);
+            AddMove(row, from, to, balance, StakeAfter(row.Stake, hit, balance), weight, hit);
         }
-        AddEnd(row, first, aheadEnd, row.Size, mainWindow, weight, TGameEnd::Won);
+        AddEnd(row, first, aheadEnd, row.Size, mainWindow, weight, hit, TGameEnd::Won);
     }
 
     size_t NewWindow(int64_t first, size_t size) {
@@ -235,21 +264,26 @@ private:
         return Windows.size() - 1;
     }
 
-    void AddMove(const TRow& row, size_t from, size_t to, int64_t balance, int64_t stake, double weight) {
+    static double CostOf(const TRow& row, bool hit) {
+        return hit ? static_cast<double>(row.Stake * kMissLoss) : 0.0;
+    }
+
+    void AddMove(const TRow& row, size_t from, size_t to, int64_t balance, int64_t stake, double weight,
+                 bool hit) {
         const std::optional<size_t> target = RowOf(stake);
         const int64_t last = balance + kBalanceStep * static_cast<int64_t>(to - from - 1);
         if (!target || balance < Rows[*target].First ||
             last > Rows[*target].First + kBalanceStep * static_cast<int64_t>(Rows[*target].Size - 1))
             throw std::logic_error("exact: a spin leads out of the chain's states");
-        Moves.push_back({row.Offset + from, IndexOf(balance, stake), to - from, weight});
+        Moves.push_back({row.Offset + from, IndexOf(balance, stake), to - from, weight, hit, CostOf(row, hit)});
     }
 
     void AddEnd(const TRow& row, int64_t first, size_t from, size_t to, size_t window, double weight,
-                TGameEnd end) {
+                bool hit, TGameEnd end) {
         if (from >= to) return;
         const int64_t balance = first + kBalanceStep * static_cast<int64_t>(from);
         const auto at = static_cast<size_t>((balance - Windows[window].First) / kBalanceStep);
-        Ends.push_back({row.Offset + from, at, to - from, window, weight, end});
+        Ends.push_back({row.Offset + from, at, to - from, window, weight, hit, CostOf(row, hit), end});
     }
 
     void FindFrozenStates() {
@@ -417,36 +451,28 @@ private:
     // One attacked, settled spin of the attacked states into Next (which
     // holds what joins them), then swapped in. Returns the mass that ended.
     double Step(uint64_t spin, bool attackStaysOn) {
-        const double* __restrict from = Attacked.data();
-        double* __restrict to = Next.data();
-        double mass = 0;
-        for (const TRow& row : Chain.Rows) {
-            double rowMass = 0;
-            for (size_t i = row.Offset; i < row.Offset + row.Size; ++i) rowMass += from[i];
-            Staked += static_cast<double>(row.Stake * kMissLoss) * rowMass;
-            mass += rowMass;
-        }
-        if (attackStaysOn) Attacks += mass;
+        const double* from = Attacked.data();
+        double* to = Next.data();
+        double mass = 0, staked = 0;
         for (const TMove& move : Chain.Moves) {
-            const double* __restrict source = from + move.From;
-            double* __restrict target = to + move.To;
-            for (size_t i = 0; i < move.Count; ++i) target[i] += move.Weight * source[i];
+            const double moved = AddScaled(from + move.From, to + move.To, move.Count, move.Weight);
+            // Each state has one hit band: those add up to the mass and the stakes.
+            if (move.Hit) mass += moved;
+            staked += move.Cost * moved;
         }
         double ended = 0;
         for (const TEndMove& end : Chain.Ends) {
-            const double* __restrict source = from + end.From;
-            double* __restrict target = Chain.Windows[end.Window].Mass.data() + end.To;
-            double sum = 0;
-            for (size_t i = 0; i < end.Count; ++i) {
-                target[i] += end.Weight * source[i];
-                sum += source[i];
-            }
-            sum *= end.Weight;
+            double* window = Chain.Windows[end.Window].Mass.data();
+            const double sum = AddScaled(from + end.From, window + end.To, end.Count, end.Weight);
+            if (end.Hit) mass += sum;
+            staked += end.Cost * sum;
             const int which = end.End == TGameEnd::Won ? 0 : 1;
-            EndMass[which] += sum;
-            EndSpins[which] += sum * static_cast<double>(spin);
-            ended += sum;
+            EndMass[which] += end.Weight * sum;
+            EndSpins[which] += end.Weight * sum * static_cast<double>(spin);
+            ended += end.Weight * sum;
         }
+        if (attackStaysOn) Attacks += mass;
+        Staked += staked;
         std::swap(Attacked, Next);
         MassBefore = mass;
         return ended;
