@@ -45,12 +45,18 @@ const std::atomic<bool>& TInterruptGuard::Flag() const { return InterruptRequest
 
 void TProgressBar::Draw(const TStudyProgress& p) {
     const TProgressFigures figures = ProgressFigures(p);
-    const int filled = static_cast<int>(figures.Done * kWidth);
-    const std::string bar = std::string(filled, '#') + std::string(kWidth - filled, '.');
     const std::string left = figures.SecondsLeft ? DurationText(*figures.SecondsLeft) : "?";
-    std::fprintf(stderr, "\r[%s] %llu/%llu games  %.2f M spins/s  %s left\x1b[K", bar.c_str(),
-                 static_cast<unsigned long long>(p.GamesDone), static_cast<unsigned long long>(p.GamesTotal),
-                 figures.SpinsPerSecond / 1e6, left.c_str());
+    char text[160];
+    std::snprintf(text, sizeof text, "%llu/%llu games  %.2f M spins/s  %s left",
+                  static_cast<unsigned long long>(p.GamesDone), static_cast<unsigned long long>(p.GamesTotal),
+                  figures.SpinsPerSecond / 1e6, left.c_str());
+    Draw(figures.Done, text);
+}
+
+void TProgressBar::Draw(double done, const std::string& figures) {
+    const int filled = static_cast<int>(done * kWidth);
+    const std::string bar = std::string(filled, '#') + std::string(kWidth - filled, '.');
+    std::fprintf(stderr, "\r[%s] %s\x1b[K", bar.c_str(), figures.c_str());
     std::fflush(stderr);
     Drawn = true;
 }

@@ -66,6 +66,8 @@ class TProgressBar {
     static constexpr int kWidth = 30;
 
     void Draw(const TStudyProgress& p);
+    // The bar filled to `done` (0 to 1), then `figures`.
+    void Draw(double done, const std::string& figures);
     void Clear();
 
   private:

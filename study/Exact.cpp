@@ -10,8 +10,8 @@
 namespace terzine {
 
 const char* const kManualHasNoExactAnswer =
-    "the manual method marks the streets of the last twelve spins, so its chain is far too large "
-    "for an exact answer";
+    "the manual method remembers the last twelve streets, so its chain is far too large for an "
+    "exact answer";
 
 namespace {
 
@@ -586,6 +586,10 @@ std::optional<TExactAnswer> TrivialAnswer(const TRunSettings& s, uint64_t maxSpi
 }
 
 } // namespace
+
+void CheckExactFits(const TRunSettings& settings, uint64_t maxSpins) {
+    if (!TrivialAnswer(settings, maxSpins)) TLayout(settings).CheckFits();
+}
 
 std::optional<TExactAnswer> SolveExact(const TRunSettings& settings, uint64_t maxSpins,
                                        const std::atomic<bool>& stop, const TExactProgress& progress) {

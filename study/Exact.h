@@ -58,6 +58,9 @@ struct TExactAnswer {
     uint64_t States = 0;
 };
 
+// Throws TExactTooLarge when SolveExact would refuse these settings.
+void CheckExactFits(const TRunSettings& settings, uint64_t maxSpins);
+
 using TExactProgress = std::function<void(uint64_t spinsDone)>;
 
 // Solves the chain for up to `maxSpins` spins (fewer when no game can still be
