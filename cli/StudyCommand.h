@@ -32,6 +32,7 @@ struct TStudyOptions {
     bool Quiet = false;
     std::optional<std::string> Shard;
     std::optional<std::string> PartialPath;
+    bool Exact = false;
 };
 
 CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& options);

@@ -157,7 +157,7 @@ public:
         if (bytes <= static_cast<long double>(kExactMemoryLimit)) return;
         char text[200];
         std::snprintf(text, sizeof text,
-                      "exact: these settings make a chain of %.3Lg states, about %.3Lg GB, over the "
+                      "these settings make a chain of %.3Lg states, about %.3Lg GB, over the "
                       "limit of 1 GB",
                       states, bytes / static_cast<long double>(kExactMemoryLimit));
         throw TExactTooLarge(text);

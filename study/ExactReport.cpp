@@ -69,4 +69,52 @@ nlohmann::ordered_json ExactJsonObject(const TExactQuestion& q, const TExactAnsw
     return j;
 }
 
+namespace {
+
+struct TBeside {
+    const char* Caption;
+    std::optional<double> Estimate;
+    std::optional<TInterval> Interval;
+    std::optional<double> Exact;
+    int Decimals;
+};
+
+std::string BesideRow(const TBeside& row) {
+    const auto number = [&row](const std::optional<double>& value) {
+        return value ? Format("%.*f", row.Decimals, *value) : std::string("-");
+    };
+    const std::string interval =
+        row.Interval ? number(row.Interval->Low) + " - " + number(row.Interval->High) : "-";
+    const char* inside = !row.Interval || !row.Exact ? "-"
+                         : (*row.Exact >= row.Interval->Low && *row.Exact <= row.Interval->High) ? "yes"
+                                                                                                 : "NO";
+    return Format("%-24s %12s %25s %12s   %s\n", row.Caption, number(row.Estimate).c_str(), interval.c_str(),
+                  number(row.Exact).c_str(), inside);
+}
+
+std::optional<TInterval> Percent(const std::optional<TInterval>& share) {
+    if (!share) return std::nullopt;
+    return TInterval{100 * share->Low, 100 * share->High};
+}
+
+} // namespace
+
+std::string ExactBesideEstimatesText(const TStudySummary& s, const TStudyStats& stats, const TExactAnswer& a) {
+    static const char* const captions[kGameEnds] = {"Won (%)", "Lost (%)", "Won and lost (%)", "Unfinished (%)"};
+    std::string text = Format("%-24s %12s %25s %12s   %s\n", "Beside the exact answer", "Estimate",
+                              "95% interval", "Exact", "Inside");
+    for (int end = 0; end < kGameEnds; ++end) {
+        const TEndShare& share = s.Ends[end];
+        const std::optional<double> estimate =
+            share.Share ? std::optional<double>(100 * *share.Share) : std::nullopt;
+        text += BesideRow({captions[end], estimate, Percent(share.Interval), 100 * a.EndProbability[end], 4});
+    }
+    text += BesideRow({"Spins to the end, won", s.WonSpins.Mean, std::nullopt, a.WonMeanSpins, 1});
+    text += BesideRow({"Spins to the end, lost", s.LostSpins.Mean, std::nullopt, a.LostMeanSpins, 1});
+    text += BesideRow({"Final balance, mean", s.MeanBalance, MeanNetInterval(stats), a.MeanBalance, 3});
+    text += BesideRow({"Attacked spins/game", s.MeanAttacks, std::nullopt, a.MeanAttacks, 3});
+    text += BesideRow({"Cost (%)", s.CostPercent, CostIntervalPercent(s), a.CostPercent, 4});
+    return text;
+}
+
 } // namespace terzine

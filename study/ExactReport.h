@@ -3,6 +3,7 @@
 // The exact figures of one automatic game as a text report or a JSON object.
 
 #include "study/Exact.h"
+#include "study/StudyReport.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -20,5 +21,10 @@ struct TExactQuestion {
 std::string ExactText(const TExactQuestion& question, const TExactAnswer& answer, double seconds);
 // Everything but the time it took, which depends on the machine.
 nlohmann::ordered_json ExactJsonObject(const TExactQuestion& question, const TExactAnswer& answer);
+
+// A study's estimates beside their exact values, saying for each estimate
+// with a 95% interval whether the exact value lies inside it.
+std::string ExactBesideEstimatesText(const TStudySummary& summary, const TStudyStats& stats,
+                                     const TExactAnswer& answer);
 
 } // namespace terzine

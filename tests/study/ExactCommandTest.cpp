@@ -94,6 +94,25 @@ TEST_F(ExactCommandTest, BadInputIsRefusedWithOneLine) {
     EXPECT_NE(large.Err.find("1 GB"), std::string::npos) << large.Err;
 }
 
+TEST_F(ExactCommandTest, StudyShowsTheSameExactAnswerBesideItsEstimates) {
+    const std::vector<std::string> settings{"--max-spins", "3000", "--risk", "8", "--stop-loss", "400"};
+    json exact = ExactJson(settings);
+    exact.erase("performance");
+    std::vector<std::string> study{"study", "--games", "500", "--seed", "3", "--exact"};
+    study.insert(study.end(), settings.begin(), settings.end());
+    const TProcessResult text = Sim(study);
+    study.push_back("--json");
+    const TProcessResult run = Sim(study);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(json::parse(run.Out)["exact"], exact);
+
+    EXPECT_NE(text.Out.find("Beside the exact answer"), std::string::npos) << text.Out;
+
+    const TProcessResult manual = Sim({"study", "--games", "50", "--seed", "3", "--method", "manual", "--exact"});
+    EXPECT_EQ(manual.Status, 0) << manual.Err;
+    EXPECT_NE(manual.Out.find("Exact: none, the manual method"), std::string::npos) << manual.Out;
+}
+
 // A solve that would take many minutes, stopped after a second.
 TEST_F(ExactCommandTest, CtrlCStopsWithStatus130AndNoOutput) {
     const auto [jsonResult, textResult] = InterruptedAfterASecond({"exact", "--stop-loss", "100000"}, {"--json"});
