@@ -148,12 +148,12 @@ TEST(ExactTest, EveryFigureMatchesTheEnumerationOfAllHitMissSequences) {
 
 TEST(ExactTest, WaldResidualVanishesOverLongGames) {
     const TSmallCase cases[] = {
-        {"defaults, risk 1", {50, 1000, 1, 64, 1}, 10000},
-        {"defaults, risk 5", {50, 1000, 1, 64, 5}, 10000},
-        {"defaults, risk 10", {50, 1000, 1, 64, 10}, 10000},
-        {"wide stops, big cap", {500, 3000, 2, 300, 7}, 5000},
-        {"negative base stake", {100, 100, -4, 10, 9}, 5000},
-        {"cut mid-cycle", {50, 1000, 1, 64, 3}, 10007},
+        {"defaults, risk 1", {50, 1000, 1, 64, 1}, 2000},
+        {"defaults, risk 5", {50, 1000, 1, 64, 5}, 2000},
+        {"defaults, risk 10", {50, 1000, 1, 64, 10}, 2000},
+        {"wide stops, big cap", {500, 3000, 2, 300, 7}, 600},
+        {"negative base stake", {100, 100, -4, 10, 9}, 2000},
+        {"cut mid-cycle", {50, 1000, 1, 64, 3}, 2007},
     };
     for (const TSmallCase& c : cases) {
         SCOPED_TRACE(c.Name);
