@@ -165,6 +165,28 @@ echo
 echo "== the study window against terzine-sim study on the same $STUDY_GAMES games"
 QT_QPA_PLATFORM=offscreen "$BUILD/bench/gui/studio_bench" --sim "$SIM" --games "$STUDY_GAMES" --runs 5 || bench_status=$?
 
+# ---- exact: the solver against the study it replaces --------------------
+# For each risk level at the default settings: the time and peak memory of
+# `exact` with 100000 spins, against a 100000-game study of the same settings
+# on one thread. Goal: at most the study's time or 2 s, whichever is longer
+# (stretch: a tenth of that), and at most 1 GB.
+echo
+echo "== exact --max-spins 100000 against study --games 100000 --threads 1, default settings"
+printf '%5s %10s %12s %10s %14s %s\n' risk "exact s" "exact MiB" "study s" "goal s" verdict
+for risk in 1 2 3 4 5 6 7 8 9 10; do
+    exact_line=$(/usr/bin/time -f '%e %M' "$SIM" exact --max-spins 100000 --risk "$risk" --quiet --json \
+        2>&1 >/dev/null | tail -n 1)
+    read -r exact_s exact_kib <<<"$exact_line"
+    study_s=$(seconds "$SIM" study --games 100000 --threads 1 --seed 1 --risk "$risk" --quiet --json)
+    awk -v r="$risk" -v e="$exact_s" -v k="$exact_kib" -v s="$study_s" 'BEGIN {
+        goal = (s > 2 ? s : 2)
+        verdict = (e <= goal && k <= 1048576 ? "met" : "NOT met")
+        stretch = (e <= goal / 10 ? "stretch met" : "stretch not met")
+        printf "%5d %10.3f %12.1f %10.3f %14.3f %s, %s\n", r, e, k / 1024, s, goal, verdict, stretch
+    }'
+done
+# ---- end of exact ---------------------------------------------------------
+
 if ((bench_status != 0)); then
     echo "a benchmark failed (status $bench_status): see above"
 fi

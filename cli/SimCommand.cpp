@@ -49,6 +49,7 @@ TCommandLineParser::TCommandLineParser()
     Study = AddStudyCommand(*App, Line.Study);
     Sweep = AddSweepCommand(*App, Line.Sweep);
     Merge = AddMergeCommand(*App, Line.Merge);
+    Exact = AddExactCommand(*App, Line.Exact);
 }
 
 TCommandLineParser::~TCommandLineParser() = default;
@@ -72,13 +73,20 @@ TCommandLine TCommandLineParser::Parse(int argc, const char* const* argv) {
         Line.Text = e.what();
         return Line;
     }
-    const char* subcommand = Study->parsed() ? "study" : Sweep->parsed() ? "sweep" : Merge->parsed() ? "merge" : nullptr;
+    const char* subcommand = Study->parsed()   ? "study"
+                             : Sweep->parsed() ? "sweep"
+                             : Merge->parsed() ? "merge"
+                             : Exact->parsed() ? "exact"
+                                               : nullptr;
     if (!subcommand) return Line;
     if (AnySingleRunOption(*App)) {
         Line.Command = TCommand::BadInput;
         Line.Text = std::string(subcommand) + ": put its options after the word " + subcommand;
     } else {
-        Line.Command = Study->parsed() ? TCommand::Study : Sweep->parsed() ? TCommand::Sweep : TCommand::Merge;
+        Line.Command = Study->parsed()   ? TCommand::Study
+                       : Sweep->parsed() ? TCommand::Sweep
+                       : Merge->parsed() ? TCommand::Merge
+                                         : TCommand::Exact;
     }
     return Line;
 }

@@ -5,6 +5,7 @@
 // opens a file, so any argument vector can be parsed and checked safely.
 
 #include "cli/CommandLine.h"
+#include "cli/ExactCommand.h"
 #include "cli/MergeCommand.h"
 #include "cli/StudyCommand.h"
 #include "cli/SweepCommand.h"
@@ -29,7 +30,7 @@ struct TSimOptions {
     bool Json = false;
 };
 
-enum class TCommand { Run, Study, Sweep, Merge, Help, Version, BadInput };
+enum class TCommand { Run, Study, Sweep, Merge, Exact, Help, Version, BadInput };
 
 struct TCommandLine {
     TCommand Command = TCommand::Run;
@@ -37,6 +38,7 @@ struct TCommandLine {
     TStudyOptions Study;
     TSweepOptions Sweep;
     TMergeOptions Merge;
+    TExactOptions Exact;
     // What to print for Help and Version; the one-line message for BadInput.
     std::string Text;
 };
@@ -59,6 +61,7 @@ class TCommandLineParser {
     const CLI::App* Study = nullptr;
     const CLI::App* Sweep = nullptr;
     const CLI::App* Merge = nullptr;
+    const CLI::App* Exact = nullptr;
 };
 
 TCommandLine ParseCommandLine(int argc, const char* const* argv);

@@ -1,6 +1,7 @@
 #include "cli/StudyCommand.h"
 
 #include "core/TextFile.h"
+#include "study/ExactReport.h"
 #include "study/Partial.h"
 #include "study/Study.h"
 #include "study/StudyCsv.h"
@@ -8,6 +9,7 @@
 #include "study/StudyReport.h"
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <csignal>
@@ -45,12 +47,18 @@ const std::atomic<bool>& TInterruptGuard::Flag() const { return InterruptRequest
 
 void TProgressBar::Draw(const TStudyProgress& p) {
     const TProgressFigures figures = ProgressFigures(p);
-    const int filled = static_cast<int>(figures.Done * kWidth);
-    const std::string bar = std::string(filled, '#') + std::string(kWidth - filled, '.');
     const std::string left = figures.SecondsLeft ? DurationText(*figures.SecondsLeft) : "?";
-    std::fprintf(stderr, "\r[%s] %llu/%llu games  %.2f M spins/s  %s left\x1b[K", bar.c_str(),
-                 static_cast<unsigned long long>(p.GamesDone), static_cast<unsigned long long>(p.GamesTotal),
-                 figures.SpinsPerSecond / 1e6, left.c_str());
+    char text[160];
+    std::snprintf(text, sizeof text, "%llu/%llu games  %.2f M spins/s  %s left",
+                  static_cast<unsigned long long>(p.GamesDone), static_cast<unsigned long long>(p.GamesTotal),
+                  figures.SpinsPerSecond / 1e6, left.c_str());
+    Draw(figures.Done, text);
+}
+
+void TProgressBar::Draw(double done, const std::string& figures) {
+    const int filled = static_cast<int>(done * kWidth);
+    const std::string bar = std::string(filled, '#') + std::string(kWidth - filled, '.');
+    std::fprintf(stderr, "\r[%s] %s\x1b[K", bar.c_str(), figures.c_str());
     std::fflush(stderr);
     Drawn = true;
 }
@@ -94,6 +102,44 @@ TStudyOutcome Play(const TStudyConfig& config, const TStudyOptions& o,
     return outcome;
 }
 
+// The exact answer for the study's own settings and spins, or why there is none.
+struct TExactBeside {
+    std::optional<TExactAnswer> Answer;
+    std::string WhyNone;
+};
+
+TExactBeside ExactBeside(const TStudyConfig& config, bool& interrupted) {
+    if (config.Method == TMethod::Manual) return {std::nullopt, kManualHasNoExactAnswer};
+    if (interrupted) return {std::nullopt, "interrupted"};
+    try {
+        TInterruptGuard interrupt;
+        TExactBeside beside{SolveExact(config.Settings, config.MaxSpins, interrupt.Flag()), ""};
+        if (!beside.Answer) {
+            interrupted = true;
+            beside.WhyNone = "interrupted";
+        }
+        return beside;
+    } catch (const TExactTooLarge& e) {
+        return {std::nullopt, e.what()};
+    }
+}
+
+std::string Report(const TStudyConfig& config, const TStudySummary& summary, const TStudyStats& stats,
+                   const TStudyOptions& o, bool& interrupted) {
+    const std::optional<TExactBeside> exact =
+        o.Exact ? std::optional(ExactBeside(config, interrupted)) : std::nullopt;
+    if (o.Json) {
+        nlohmann::ordered_json j = StudyJsonObject(config, summary);
+        if (exact && exact->Answer) j["exact"] = ExactJsonObject({config.Settings, config.MaxSpins}, *exact->Answer);
+        if (exact && !exact->Answer) j["exact"] = {{"none", exact->WhyNone}};
+        return j.dump() + "\n";
+    }
+    std::string text = StudyText(config, summary);
+    if (exact && exact->Answer) text += "\n" + ExactBesideEstimatesText(summary, stats, *exact->Answer);
+    if (exact && !exact->Answer) text += "\nExact: none, " + exact->WhyNone + "\n";
+    return text;
+}
+
 int Run(const TStudyConfig& config, const TStudyOptions& o, const std::optional<TShard>& shard,
         TStudyCsvFile* csv) {
     std::function<void(const TGameResult&)> onGame;
@@ -103,8 +149,7 @@ int Run(const TStudyConfig& config, const TStudyOptions& o, const std::optional<
 
     TStudySummary summary = Summarize(config, outcome);
     summary.Shard = shard;
-    WriteStudyReport(o.Json ? StudyJson(config, summary) : StudyText(config, summary),
-                     csv && csv->ToStandardOutput());
+    WriteStudyReport(Report(config, summary, outcome.Stats, o, interrupted), csv && csv->ToStandardOutput());
     // The rows of an interrupted study are exactly the games of its report,
     // so they are kept too.
     if (csv) csv->Commit();
@@ -171,6 +216,8 @@ void WriteStudyReport(const std::string& report, bool toStandardError) {
 std::optional<TShard> CheckShardOptions(const TStudyOptions& o, uint64_t games) {
     if (o.PartialPath && o.Json)
         throw TUsageError("study: --partial writes no report, so --json does not apply");
+    if (o.PartialPath && o.Exact)
+        throw TUsageError("study: --partial writes no report, so --exact does not apply");
     if (o.PartialPath && o.CsvPath)
         throw TUsageError("study: --partial holds the rows, so --csv does not apply");
     if (!o.Shard && !o.PartialPath) return std::nullopt;
@@ -200,6 +247,7 @@ CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& o) {
     study->add_option("--csv", o.CsvPath, "one CSV row per game, in game order; - for standard output")
         ->type_name("FILE");
     study->add_flag("--quiet", o.Quiet, "no progress display");
+    study->add_flag("--exact", o.Exact, "the exact answer beside each estimate (automatic method)");
     study->add_option("--shard", o.Shard, "play only shard K of N (K/N, 0 <= K < N) of the games")
         ->type_name("K/N");
     study->add_option(

@@ -32,6 +32,7 @@ struct TStudyOptions {
     bool Quiet = false;
     std::optional<std::string> Shard;
     std::optional<std::string> PartialPath;
+    bool Exact = false;
 };
 
 CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& options);
@@ -66,6 +67,8 @@ class TProgressBar {
     static constexpr int kWidth = 30;
 
     void Draw(const TStudyProgress& p);
+    // The bar filled to `done` (0 to 1), then `figures`.
+    void Draw(double done, const std::string& figures);
     void Clear();
 
   private:

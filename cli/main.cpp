@@ -1,7 +1,8 @@
 // terzine-sim: plays the betting method without a window, from random spins
 // or a spin list file, and reports the figures of the game; `terzine-sim
 // study` plays many games and reports how the method fares over them;
-// `terzine-sim merge` joins the shards of a study played on several machines.
+// `terzine-sim merge` joins the shards of a study played on several machines;
+// `terzine-sim exact` computes the true figures a study of automatic games estimates.
 
 #include "cli/CommandLine.h"
 #include "cli/SimCommand.h"
@@ -221,6 +222,8 @@ int main(int argc, char** argv) {
         return RunSweepCommand(line.Sweep);
     case TCommand::Merge:
         return RunMergeCommand(line.Merge);
+    case TCommand::Exact:
+        return RunExactCommand(line.Exact);
     case TCommand::Run:
         break;
     }

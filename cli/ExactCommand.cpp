@@ -1,0 +1,109 @@
+#include "cli/ExactCommand.h"
+
+#include "cli/StudyCommand.h"
+#include "core/TextFile.h"
+#include "study/ExactReport.h"
+#include "study/StudyProgress.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+
+namespace terzine {
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+TExactQuestion CheckExactOptions(const TExactOptions& o) {
+    if (ParseMethod(o.Method) == TMethod::Manual) throw TUsageError(std::string("exact: ") + kManualHasNoExactAnswer);
+    if (o.SpinsPath) throw TUsageError("exact: --spins does not apply, the answer is over random spins");
+    TExactQuestion question;
+    if (o.MaxSpins) question.MaxSpins = ParseUnsigned<uint64_t>(*o.MaxSpins, kMaxStudyCount, "--max-spins");
+    question.Settings = ResolveSettings(o.Settings);
+    return question;
+}
+
+// Redraws the bar at most ten times a second: the solver reports every cycle.
+class TExactProgressLine {
+public:
+    TExactProgressLine(uint64_t maxSpins) : MaxSpins(maxSpins) {}
+
+    void Show(uint64_t spinsDone) {
+        const TClock::time_point now = TClock::now();
+        if (now - LastDrawn < std::chrono::milliseconds(100)) return;
+        LastDrawn = now;
+        const double done = static_cast<double>(spinsDone) / static_cast<double>(MaxSpins);
+        const double seconds = std::chrono::duration<double>(now - Start).count();
+        const std::string left = done > 0 ? DurationText(seconds * (1 - done) / done) : "?";
+        char text[128];
+        std::snprintf(text, sizeof text, "spin %llu/%llu  %s left", static_cast<unsigned long long>(spinsDone),
+                      static_cast<unsigned long long>(MaxSpins), left.c_str());
+        Bar.Draw(done, text);
+    }
+    void Clear() { Bar.Clear(); }
+
+private:
+    const uint64_t MaxSpins;
+    const TClock::time_point Start = TClock::now();
+    TClock::time_point LastDrawn = Start;
+    TProgressBar Bar;
+};
+
+int Run(const TExactQuestion& question, const TExactOptions& o) {
+    TExactProgressLine line(question.MaxSpins);
+    TExactProgress progress;
+    if (ShowProgress(o.Quiet)) progress = [&line](uint64_t spins) { line.Show(spins); };
+    const TClock::time_point start = TClock::now();
+    std::optional<TExactAnswer> answer;
+    {
+        TInterruptGuard interrupt;
+        answer = SolveExact(question.Settings, question.MaxSpins, interrupt.Flag(), progress);
+    }
+    line.Clear();
+    if (!answer) return kExitInterrupted;
+    const double seconds = std::chrono::duration<double>(TClock::now() - start).count();
+    std::string report;
+    if (o.Json) {
+        nlohmann::ordered_json j = ExactJsonObject(question, *answer);
+        j["performance"] = {{"elapsed_seconds", seconds}};
+        report = j.dump() + "\n";
+    } else {
+        report = ExactText(question, *answer, seconds);
+    }
+    WriteWholeFile(TOutputFile::kStandardOutput, report);
+    return 0;
+}
+
+} // namespace
+
+CLI::App* AddExactCommand(CLI::App& app, TExactOptions& o) {
+    CLI::App* exact = app.add_subcommand(
+        "exact", "Computes the true figures of one automatic game on random spins, without sampling");
+    exact->add_option("--max-spins", o.MaxSpins, "spins after which a game counts as unfinished (default 100000)");
+    exact->add_option("--method", o.Method, "auto (the manual method has no exact answer)");
+    exact->add_option("--spins", o.SpinsPath, "not accepted: the answer is over random spins");
+    AddSettingOptions(*exact, o.Settings);
+    exact->add_flag("--json", o.Json, "the report as one JSON object");
+    exact->add_flag("--quiet", o.Quiet, "no progress display");
+    return exact;
+}
+
+int RunExactCommand(const TExactOptions& options) {
+    TExactQuestion question;
+    try {
+        question = CheckExactOptions(options);
+        CheckExactFits(question.Settings, question.MaxSpins);
+    } catch (const std::exception& e) {
+        return Fail(kExitBadInput, e.what());
+    }
+    try {
+        return Run(question, options);
+    } catch (const std::exception& e) {
+        return Fail(kExitRunFailed, e.what());
+    }
+}
+
+} // namespace terzine

@@ -1,0 +1,600 @@
+#include "study/Exact.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace terzine {
+
+const char* const kManualHasNoExactAnswer =
+    "the manual method remembers the last twelve streets, so its chain is far too large for an "
+    "exact answer";
+
+namespace {
+
+constexpr double kHit = 27.0 / 37.0;
+constexpr double kMiss = 10.0 / 37.0;
+constexpr int kCycle = TGame::kCycleLength;
+// Spins of a cycle after which the attack can be switched on: the last spin
+// of a cycle clears its losses.
+constexpr int kArmingSpins = kCycle - 1;
+constexpr int64_t kHitGain = TGame::kPayoutMultiple - TGame::kStreetsToPlay;
+constexpr int64_t kMissLoss = TGame::kStreetsToPlay;
+// Every balance is a multiple of this: it starts at 0 and moves by 3 or 9
+// times the stake.
+constexpr int64_t kBalanceStep = 3;
+static_assert(kHitGain % kBalanceStep == 0 && kMissLoss % kBalanceStep == 0);
+// Three probability vectors and the frozen-state marks per state.
+constexpr double kBytesPerState = 3 * sizeof(double) + 1;
+
+// The living balances of a stake: First, First + 3, ... at index Offset on.
+struct TRow {
+    int64_t Stake = 0;
+    int64_t First = 0;
+    size_t Offset = 0;
+    size_t Size = 0;
+};
+
+// Next[To + i] += Weight * Current[From + i] for i < Count.
+// Hit: whether this is the state's hit band; Cost: stake times streets for a
+// hit band, 0 for a miss band, so that each state's stake counts once.
+struct TMove {
+    size_t From = 0, To = 0, Count = 0;
+    double Weight = 0;
+    bool Hit = false;
+    double Cost = 0;
+};
+
+// Final balances of games that end: Mass[i] is P(balance = First + 3i).
+struct TWindow {
+    int64_t First = 0;
+    std::vector<double> Mass;
+};
+
+// The same for states whose spin ends the game, into a window of final balances.
+struct TEndMove {
+    size_t From = 0, To = 0, Count = 0;
+    size_t Window = 0;
+    double Weight = 0;
+    bool Hit = false;
+    double Cost = 0;
+    TGameEnd End = TGameEnd::Won;
+};
+
+// target[i] += weight * source[i] for i < count; returns the sum of the
+// sources. Four running sums keep the additions independent; the wider
+// vectors of AVX2 are used where the processor has them, with the same
+// operations in the same order, so the figures do not depend on it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+double AddScaled(const double* __restrict source, double* __restrict target, size_t count,
+                 double weight) {
+    double sums[4] = {};
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        for (size_t lane = 0; lane < 4; ++lane) {
+            sums[lane] += source[i + lane];
+            target[i + lane] += weight * source[i + lane];
+        }
+    for (; i < count; ++i) {
+        sums[0] += source[i];
+        target[i] += weight * source[i];
+    }
+    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+}
+
+struct TRange {
+    int64_t Low = 0, High = 0;
+};
+
+// The states of the chain: (balance, stake) pairs with the game still going.
+// A stake other than the base one goes with a balance of at most 0, since a
+// positive balance brings the base stake back. Stakes are a dense range, plus
+// the base stake and the cap where they lie outside it.
+class TLayout {
+public:
+    explicit TLayout(const TRunSettings& s) : Settings(s) {
+        const int64_t stopWin = s.StopWin, stopLoss = s.StopLoss;
+        LowestBalance = -kBalanceStep * ((stopLoss - 1) / kBalanceStep);
+        HighestBalance = kBalanceStep * ((stopWin - 1) / kBalanceStep);
+        Stakes = DenseStakes();
+    }
+
+    // Every stake but the base stake and the cap comes from raising a stake
+    // by 2 while behind after a hit, or lowering it by 1 while behind after a
+    // miss, and the game going on: that bounds it by the stop levels.
+    TRange DenseStakes() const {
+        const int64_t base = Settings.BaseStake, cap = Settings.StakeCap;
+        const int64_t span = int64_t{Settings.StopLoss} + Settings.StopWin;
+        const int64_t low = std::max(std::min({base, cap, int64_t{1}}), -span / kHitGain - 2);
+        const int64_t raisedAtMost = int64_t{Settings.StopLoss} / kHitGain + 2;
+        const int64_t loweredAtMost = span / kMissLoss + 2;
+        const int64_t high = std::min(std::max(base, cap), std::max(raisedAtMost, loweredAtMost));
+        return {low, high};
+    }
+
+    size_t NegativeCount() const { return static_cast<size_t>(-LowestBalance / kBalanceStep + 1); }
+    size_t AllCount() const {
+        return static_cast<size_t>((HighestBalance - LowestBalance) / kBalanceStep + 1);
+    }
+    bool InDense(int64_t stake) const { return stake >= Stakes.Low && stake <= Stakes.High; }
+
+    std::vector<int64_t> ExtraStakes() const {
+        std::vector<int64_t> extra;
+        for (int64_t stake : {int64_t{Settings.BaseStake}, int64_t{Settings.StakeCap}})
+            if (!InDense(stake) && std::find(extra.begin(), extra.end(), stake) == extra.end())
+                extra.push_back(stake);
+        return extra;
+    }
+
+    // The final balances of the dense stakes' games, and every living balance.
+    TRange MainWindow() const {
+        TRange window{LowestBalance, HighestBalance};
+        if (Stakes.Low > Stakes.High) return window;
+        for (int64_t stake : {Stakes.Low, Stakes.High}) {
+            window.Low = std::min({window.Low, LowestBalance + kHitGain * stake,
+                                   LowestBalance - kMissLoss * stake});
+            window.High = std::max({window.High, HighestBalance + kHitGain * stake,
+                                    HighestBalance - kMissLoss * stake});
+        }
+        return window;
+    }
+
+    // Refuses, before anything is allocated, a chain over the memory limit.
+    void CheckFits() const {
+        const long double dense =
+            Stakes.Low > Stakes.High ? 0.0L : static_cast<long double>(Stakes.High - Stakes.Low) + 1;
+        const long double rows = dense + static_cast<long double>(ExtraStakes().size());
+        const long double states = (rows - 1) * NegativeCount() + AllCount();
+        const TRange window = MainWindow();
+        const long double windowValues = static_cast<long double>(window.High - window.Low) / kBalanceStep +
+                                         4.0L * AllCount();
+        const long double bytes = states * kBytesPerState + windowValues * sizeof(double);
+        if (bytes <= static_cast<long double>(kExactMemoryLimit)) return;
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "these settings make a chain of %.3Lg states, about %.3Lg GB, over the "
+                      "limit of 1 GB",
+                      states, bytes / static_cast<long double>(kExactMemoryLimit));
+        throw TExactTooLarge(text);
+    }
+
+    const TRunSettings& Settings;
+    int64_t LowestBalance = 0, HighestBalance = 0;
+    TRange Stakes;
+};
+
+// The chain's states and how one attacked, settled spin moves them.
+class TChain {
+public:
+    explicit TChain(const TRunSettings& settings) : Settings(settings), Layout(settings) {
+        Layout.CheckFits();
+        BuildRows();
+        const TRange main = Layout.MainWindow();
+        Windows.push_back({main.Low, std::vector<double>(WindowSize(main))});
+        for (size_t row = 0; row < Rows.size(); ++row) {
+            AddOutcome(row, kHitGain * Rows[row].Stake, kHit, true);
+            AddOutcome(row, -kMissLoss * Rows[row].Stake, kMiss, false);
+        }
+        FindFrozenStates();
+    }
+
+    size_t StateCount() const { return States; }
+    size_t IndexOf(int64_t balance, int64_t stake) const {
+        const TRow& row = Rows[*RowOf(stake)];
+        return row.Offset + static_cast<size_t>((balance - row.First) / kBalanceStep);
+    }
+
+    const TRunSettings& Settings;
+    TLayout Layout;
+    std::vector<TRow> Rows;
+    std::vector<TMove> Moves;
+    std::vector<TEndMove> Ends;
+    std::vector<TWindow> Windows;
+    // States that a spin leaves where they are, hit or miss (a stake of 0):
+    // once all the living mass is there, nothing changes any more.
+    std::vector<std::pair<size_t, size_t>> Frozen;
+
+private:
+    static size_t WindowSize(TRange range) {
+        return static_cast<size_t>((range.High - range.Low) / kBalanceStep + 1);
+    }
+
+    void AddRow(int64_t stake) {
+        const bool base = stake == Settings.BaseStake;
+        const TRow row{stake, Layout.LowestBalance, States,
+                       base ? Layout.AllCount() : Layout.NegativeCount()};
+        States += row.Size;
+        Rows.push_back(row);
+    }
+
+    void BuildRows() {
+        for (int64_t stake = Layout.Stakes.Low; stake <= Layout.Stakes.High; ++stake) AddRow(stake);
+        for (int64_t stake : Layout.ExtraStakes()) {
+            ExtraRows.emplace_back(stake, Rows.size());
+            AddRow(stake);
+        }
+    }
+
+    std::optional<size_t> RowOf(int64_t stake) const {
+        if (Layout.InDense(stake)) return static_cast<size_t>(stake - Layout.Stakes.Low);
+        for (const auto& [extra, row] : ExtraRows)
+            if (extra == stake) return row;
+        return std::nullopt;
+    }
+
+    // The stake after the spin, as the game sets it, for a new balance that
+    // is below, at or above 0.
+    int64_t StakeAfter(int64_t stake, bool hit, int64_t balance) const {
+        if (balance > 0) return Settings.BaseStake;
+        const bool behind = balance < 0;
+        if (hit) return std::min<int64_t>(behind ? stake + 2 : stake, Settings.StakeCap);
+        return behind && stake > 1 ? stake - 1 : stake;
+    }
+
+    // The row's states whose new balance First + delta + 3j falls in each
+    // band move as a block: the new stake is the same across a band.
+    void AddOutcome(size_t rowIndex, int64_t delta, double weight, bool hit) {
+        const TRow row = Rows[rowIndex];
+        const int64_t first = row.First + delta;
+        const auto countUpTo = [&](int64_t limit) -> size_t {
+            if (limit < first) return 0;
+            return std::min(row.Size, static_cast<size_t>((limit - first) / kBalanceStep + 1));
+        };
+        const int64_t stopWin = Settings.StopWin, stopLoss = Settings.StopLoss;
+        const size_t lostEnd = countUpTo(-stopLoss), behindEnd = countUpTo(-1), evenEnd = countUpTo(0),
+                     aheadEnd = countUpTo(stopWin - 1);
+        const size_t mainWindow = Layout.InDense(row.Stake) ? 0 : NewWindow(first, row.Size);
+        AddEnd(row, first, 0, lostEnd, mainWindow, weight, hit, TGameEnd::Lost);
+        for (const auto& [from, to] : {std::pair{lostEnd, behindEnd}, std::pair{behindEnd, evenEnd},
+                                      std::pair{evenEnd, aheadEnd}}) {
+            if (from >= to) continue;
+            const int64_t balance = first + kBalanceStep * static_cast<int64_t>(from);
+            AddMove(row, from, to, balance, StakeAfter(row.Stake, hit, balance), weight, hit);
+        }
+        AddEnd(row, first, aheadEnd, row.Size, mainWindow, weight, hit, TGameEnd::Won);
+    }
+
+    size_t NewWindow(int64_t first, size_t size) {
+        Windows.push_back({first, std::vector<double>(size)});
+        return Windows.size() - 1;
+    }
+
+    static double CostOf(const TRow& row, bool hit) {
+        return hit ? static_cast<double>(row.Stake * kMissLoss) : 0.0;
+    }
+
+    void AddMove(const TRow& row, size_t from, size_t to, int64_t balance, int64_t stake, double weight,
+                 bool hit) {
+        const std::optional<size_t> target = RowOf(stake);
+        const int64_t last = balance + kBalanceStep * static_cast<int64_t>(to - from - 1);
+        if (!target || balance < Rows[*target].First ||
+            last > Rows[*target].First + kBalanceStep * static_cast<int64_t>(Rows[*target].Size - 1))
+            throw std::logic_error("exact: a spin leads out of the chain's states");
+        Moves.push_back({row.Offset + from, IndexOf(balance, stake), to - from, weight, hit, CostOf(row, hit)});
+    }
+
+    void AddEnd(const TRow& row, int64_t first, size_t from, size_t to, size_t window, double weight,
+                bool hit, TGameEnd end) {
+        if (from >= to) return;
+        const int64_t balance = first + kBalanceStep * static_cast<int64_t>(from);
+        const auto at = static_cast<size_t>((balance - Windows[window].First) / kBalanceStep);
+        Ends.push_back({row.Offset + from, at, to - from, window, weight, hit, CostOf(row, hit), end});
+    }
+
+    void FindFrozenStates() {
+        std::vector<uint8_t> stays(States);
+        for (const TMove& move : Moves)
+            if (move.From == move.To)
+                for (size_t i = 0; i < move.Count; ++i) ++stays[move.From + i];
+        for (size_t i = 0; i < States; ++i) {
+            if (stays[i] < 2) continue;
+            if (!Frozen.empty() && Frozen.back().second == i) ++Frozen.back().second;
+            else Frozen.emplace_back(i, i + 1);
+        }
+    }
+
+    std::vector<std::pair<int64_t, size_t>> ExtraRows;
+    size_t States = 0;
+};
+
+// The law of the first non-attacked spins of a cycle: the attack comes on
+// after the spin that brings the cycle's misses to `threshold`.
+struct TCycleLaw {
+    // Armed[k]: P(the threshold is reached at spin k of the cycle), k = 1..14.
+    std::array<double, kArmingSpins + 1> Armed{};
+    // Quiet[m]: P(fewer misses than the threshold in the first m spins).
+    std::array<double, kArmingSpins + 1> Quiet{};
+
+    explicit TCycleLaw(int64_t threshold) {
+        for (int m = 0; m <= kArmingSpins; ++m) {
+            for (int64_t misses = 0; misses < threshold && misses <= m; ++misses)
+                Quiet[m] += Binomial(m, misses) * std::pow(kMiss, misses) * std::pow(kHit, m - misses);
+            if (m >= threshold)
+                Armed[m] = Binomial(m - 1, threshold - 1) * std::pow(kMiss, threshold) *
+                           std::pow(kHit, m - threshold);
+        }
+    }
+
+    static double Binomial(int64_t n, int64_t k) {
+        double value = 1;
+        for (int64_t i = 1; i <= k; ++i) value = value * static_cast<double>(n - k + i) / i;
+        return value;
+    }
+};
+
+// Flushes numbers below the smallest normal double to zero while the solver
+// runs: the chain's far tail would otherwise crawl through subnormal
+// arithmetic, and such masses are far below any figure it reports.
+class TFlushSubnormals {
+public:
+#if defined(__SSE2__)
+    TFlushSubnormals() : Saved(__builtin_ia32_stmxcsr()) { __builtin_ia32_ldmxcsr(Saved | kFlushBits); }
+    ~TFlushSubnormals() { __builtin_ia32_ldmxcsr(Saved); }
+
+private:
+    static constexpr unsigned kFlushBits = 0x8040; // flush to zero, denormals are zero
+    unsigned Saved;
+#endif
+};
+
+class TSolver {
+public:
+    TSolver(const TRunSettings& settings, uint64_t maxSpins, const std::atomic<bool>& stop,
+            const TExactProgress& progress)
+        : Chain(settings), MaxSpins(maxSpins), Stop(stop), Progress(progress),
+          Threshold(TGame::kRiskThresholdBase - settings.RiskLevel), Quiet(Chain.StateCount()),
+          Attacked(Chain.StateCount()), Next(Chain.StateCount()) {}
+
+    std::optional<TExactAnswer> Solve() {
+        const TFlushSubnormals flush;
+        // The first two spins are not settled: with the stops out of reach
+        // nothing happens but the attack count.
+        Attacks = static_cast<double>(std::min<uint64_t>(MaxSpins, 2)) * (Threshold <= 0);
+        const size_t start = Chain.IndexOf(0, Chain.Settings.BaseStake);
+        const bool finished = Threshold <= 0 ? SolveAlwaysAttacked(start) : SolveByCycles(start);
+        if (!finished) return std::nullopt;
+        return Answer();
+    }
+
+private:
+    // Risk 10 and above: every settled spin is attacked.
+    bool SolveAlwaysAttacked(size_t start) {
+        Attacked[start] = 1;
+        for (uint64_t spin = 3; spin <= MaxSpins; ++spin) {
+            if (spin % kCycle == 0 && !KeepGoing(spin)) return false;
+            std::fill(Next.begin(), Next.end(), 0.0);
+            const double ended = Step(spin, true);
+            if (MassBefore == 0) break;
+            if (ended == 0 && AllFrozen(Attacked)) {
+                Attacks += MassBefore * static_cast<double>(MaxSpins - spin);
+                break;
+            }
+        }
+        Living = std::move(Attacked);
+        return true;
+    }
+
+    // The spins of a cycle before the attack move only the cycle counters,
+    // so the quiet states wait at the cycle's start, and their share that
+    // the attack reaches at each spin joins the attacked states there.
+    bool SolveByCycles(size_t start) {
+        Quiet[start] = 1;
+        const TCycleLaw law(Threshold);
+        // The first settled spin (the third) closes the first cycle alone.
+        for (uint64_t cycleStart = 3; cycleStart < MaxSpins; cycleStart += kCycle) {
+            if (!KeepGoing(cycleStart)) return false;
+            const uint64_t spins = std::min<uint64_t>(kCycle, MaxSpins - cycleStart);
+            const double ended = PlayCycle(law, cycleStart, static_cast<int>(spins));
+            if (spins < kCycle) return true;
+            if (QuietMass == 0) break;
+            if (ended == 0 && AllFrozen(Quiet)) {
+                // Only the attack count moves: the same each cycle.
+                const uint64_t cycles = (MaxSpins - cycleStart - kCycle) / kCycle;
+                Attacks += static_cast<double>(cycles) * QuietMass * ArmedSpinsPerCycle(law);
+                cycleStart += cycles * kCycle;
+            }
+        }
+        Living = std::move(Quiet);
+        return true;
+    }
+
+    // Plays `spins` spins of a cycle from its start; returns the mass that ended.
+    double PlayCycle(const TCycleLaw& law, uint64_t cycleStart, int spins) {
+        double ended = 0;
+        const double quietMass = QuietMass;
+        for (int spin = 1; spin <= spins; ++spin) {
+            const bool armed = spin <= kArmingSpins && law.Armed[spin] > 0;
+            if (spin > Threshold) {
+                // The quiet share armed by this spin joins after the attacked
+                // states have moved.
+                if (armed) Scale(Quiet, law.Armed[spin], Next);
+                else std::fill(Next.begin(), Next.end(), 0.0);
+                ended += Step(cycleStart + spin, spin <= kArmingSpins);
+            } else if (armed) {
+                Scale(Quiet, law.Armed[spin], Attacked);
+            }
+            if (armed) Attacks += law.Armed[spin] * quietMass;
+        }
+        if (spins < kCycle) {
+            Living = Quiet;
+            const double stillQuiet = law.Quiet[std::min(spins, kArmingSpins)];
+            for (size_t i = 0; i < Living.size(); ++i)
+                Living[i] = stillQuiet * Living[i] + (spins >= Threshold ? Attacked[i] : 0.0);
+            return ended;
+        }
+        // The last spin clears the cycle's misses: every living game is quiet again.
+        const double stillQuiet = law.Quiet[kArmingSpins];
+        double mass = 0;
+        for (size_t i = 0; i < Quiet.size(); ++i) {
+            Quiet[i] = stillQuiet * Quiet[i] + Attacked[i];
+            mass += Quiet[i];
+        }
+        QuietMass = mass;
+        return ended;
+    }
+
+    static double ArmedSpinsPerCycle(const TCycleLaw& law) {
+        double spins = 0;
+        for (int k = 1; k <= kArmingSpins; ++k) spins += law.Armed[k] * (kCycle - k);
+        return spins;
+    }
+
+    static void Scale(const std::vector<double>& from, double factor, std::vector<double>& to) {
+        for (size_t i = 0; i < from.size(); ++i) to[i] = factor * from[i];
+    }
+
+    // One attacked, settled spin of the attacked states into Next (which
+    // holds what joins them), then swapped in. Returns the mass that ended.
+    double Step(uint64_t spin, bool attackStaysOn) {
+        const double* from = Attacked.data();
+        double* to = Next.data();
+        double mass = 0, staked = 0;
+        for (const TMove& move : Chain.Moves) {
+            const double moved = AddScaled(from + move.From, to + move.To, move.Count, move.Weight);
+            // Each state has one hit band: those add up to the mass and the stakes.
+            if (move.Hit) mass += moved;
+            staked += move.Cost * moved;
+        }
+        double ended = 0;
+        for (const TEndMove& end : Chain.Ends) {
+            double* window = Chain.Windows[end.Window].Mass.data();
+            const double sum = AddScaled(from + end.From, window + end.To, end.Count, end.Weight);
+            if (end.Hit) mass += sum;
+            staked += end.Cost * sum;
+            const int which = end.End == TGameEnd::Won ? 0 : 1;
+            EndMass[which] += end.Weight * sum;
+            EndSpins[which] += end.Weight * sum * static_cast<double>(spin);
+            ended += end.Weight * sum;
+        }
+        if (attackStaysOn) Attacks += mass;
+        Staked += staked;
+        std::swap(Attacked, Next);
+        MassBefore = mass;
+        return ended;
+    }
+
+    bool AllFrozen(const std::vector<double>& states) const {
+        size_t i = 0;
+        for (const auto& [first, end] : Chain.Frozen) {
+            for (; i < first; ++i)
+                if (states[i] != 0) return false;
+            i = end;
+        }
+        for (; i < states.size(); ++i)
+            if (states[i] != 0) return false;
+        return true;
+    }
+
+    bool KeepGoing(uint64_t spinsDone) {
+        if (Progress) Progress(spinsDone);
+        return !Stop.load(std::memory_order_relaxed);
+    }
+
+    TExactAnswer Answer() {
+        TExactAnswer answer;
+        TWindow& main = Chain.Windows[0];
+        double unfinished = 0;
+        for (const TRow& row : Chain.Rows)
+            for (size_t i = 0; i < row.Size; ++i) {
+                const double mass = Living[row.Offset + i];
+                const int64_t balance = row.First + kBalanceStep * static_cast<int64_t>(i);
+                main.Mass[static_cast<size_t>((balance - main.First) / kBalanceStep)] += mass;
+                unfinished += mass;
+            }
+        answer.EndProbability[static_cast<int>(TGameEnd::Won)] = EndMass[0];
+        answer.EndProbability[static_cast<int>(TGameEnd::Lost)] = EndMass[1];
+        answer.EndProbability[static_cast<int>(TGameEnd::Unfinished)] = unfinished;
+        if (EndMass[0] > 0) answer.WonMeanSpins = EndSpins[0] / EndMass[0];
+        if (EndMass[1] > 0) answer.LostMeanSpins = EndSpins[1] / EndMass[1];
+        SetBalanceFigures(answer);
+        answer.MeanStaked = Staked;
+        answer.MeanAttacks = Attacks;
+        answer.States = Chain.StateCount();
+        return answer;
+    }
+
+    void SetBalanceFigures(TExactAnswer& answer) const {
+        std::vector<std::pair<int64_t, double>> law;
+        for (const TWindow& window : Chain.Windows)
+            for (size_t i = 0; i < window.Mass.size(); ++i)
+                if (window.Mass[i] > 0)
+                    law.emplace_back(window.First + kBalanceStep * static_cast<int64_t>(i), window.Mass[i]);
+        std::sort(law.begin(), law.end());
+        double total = 0, mean = 0;
+        for (const auto& [balance, mass] : law) {
+            total += mass;
+            mean += mass * static_cast<double>(balance);
+        }
+        answer.MeanBalance = mean;
+        answer.BalanceP5 = NearestRank(law, 0.05 * total);
+        answer.BalanceMedian = NearestRank(law, 0.5 * total);
+        answer.BalanceP95 = NearestRank(law, 0.95 * total);
+        SetCost(answer);
+    }
+
+    static int64_t NearestRank(const std::vector<std::pair<int64_t, double>>& law, double mass) {
+        double below = 0;
+        for (const auto& [balance, share] : law) {
+            below += share;
+            if (below >= mass) return balance;
+        }
+        return law.empty() ? 0 : law.back().first;
+    }
+
+    void SetCost(TExactAnswer& answer) const {
+        if (Staked > 0) answer.CostPercent = -100 * answer.MeanBalance / Staked;
+        answer.WaldResidual = answer.MeanBalance + Staked / 37;
+    }
+
+    TChain Chain;
+    const uint64_t MaxSpins;
+    const std::atomic<bool>& Stop;
+    const TExactProgress& Progress;
+    const int64_t Threshold;
+    std::vector<double> Quiet, Attacked, Next, Living;
+    double QuietMass = 1;
+    // The attacked states' mass before the last step.
+    double MassBefore = 1;
+    double EndMass[2] = {}, EndSpins[2] = {};
+    double Attacks = 0, Staked = 0;
+};
+
+// No chain is needed when the game ends at its first spin, when it is given
+// no spin, or when the attack can never come on: the balance then stays 0.
+std::optional<TExactAnswer> TrivialAnswer(const TRunSettings& s, uint64_t maxSpins) {
+    const int64_t threshold = TGame::kRiskThresholdBase - s.RiskLevel;
+    const bool won = s.StopWin <= 0, lost = s.StopLoss <= 0;
+    const bool neverAttacked = threshold > kArmingSpins;
+    if (maxSpins > 0 && !won && !lost && !neverAttacked) return std::nullopt;
+    TExactAnswer answer;
+    answer.States = 1;
+    if (maxSpins == 0 || (!won && !lost)) {
+        answer.EndProbability[static_cast<int>(TGameEnd::Unfinished)] = 1;
+        return answer;
+    }
+    const TGameEnd end = won && lost ? TGameEnd::WonAndLost : won ? TGameEnd::Won : TGameEnd::Lost;
+    answer.EndProbability[static_cast<int>(end)] = 1;
+    if (end == TGameEnd::Won) answer.WonMeanSpins = 1;
+    if (end == TGameEnd::Lost) answer.LostMeanSpins = 1;
+    answer.MeanAttacks = threshold <= 0;
+    return answer;
+}
+
+} // namespace
+
+void CheckExactFits(const TRunSettings& settings, uint64_t maxSpins) {
+    if (!TrivialAnswer(settings, maxSpins)) TLayout(settings).CheckFits();
+}
+
+std::optional<TExactAnswer> SolveExact(const TRunSettings& settings, uint64_t maxSpins,
+                                       const std::atomic<bool>& stop, const TExactProgress& progress) {
+    if (std::optional<TExactAnswer> trivial = TrivialAnswer(settings, maxSpins)) return trivial;
+    return TSolver(settings, maxSpins, stop, progress).Solve();
+}
+
+} // namespace terzine

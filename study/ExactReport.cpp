@@ -1,0 +1,120 @@
+#include "study/ExactReport.h"
+
+#include "study/SettingsOutput.h"
+#include "study/StudyReport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+namespace terzine {
+
+namespace {
+
+template <typename... T> std::string Format(const char* format, T... values) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+std::string MeanText(const std::optional<double>& mean) {
+    return mean ? Format("%.1f", *mean) : "-";
+}
+
+nlohmann::ordered_json OrNull(const std::optional<double>& value) {
+    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+}
+
+} // namespace
+
+std::string ExactText(const TExactQuestion& q, const TExactAnswer& a, double seconds) {
+    static const char* const captions[kGameEnds] = {"Won", "Lost", "Won and lost", "Unfinished"};
+    std::string text = Format("Exact: one game of at most %llu spins, method auto, every state's probability\n",
+                              static_cast<unsigned long long>(q.MaxSpins));
+    text += "Settings: " + SettingsText(q.Settings) + "\n\n";
+    text += Format("%-16s %14s\n", "End", "Probability");
+    for (int end = 0; end < kGameEnds; ++end)
+        text += Format("%-16s %13.6f%%\n", captions[end], 100 * a.EndProbability[end]);
+    text += Format("\n%-16s %12s\n", "Spins to the end", "Mean");
+    text += Format("%-16s %12s\n", "  won games", MeanText(a.WonMeanSpins).c_str());
+    text += Format("%-16s %12s\n\n", "  lost games", MeanText(a.LostMeanSpins).c_str());
+    text += Format("%-22s mean %.4f, 5th pct %lld, median %lld, 95th pct %lld\n", "Final balance", a.MeanBalance,
+                   static_cast<long long>(a.BalanceP5), static_cast<long long>(a.BalanceMedian),
+                   static_cast<long long>(a.BalanceP95));
+    text += Format("%-22s %.4f\n", "Staked per game", a.MeanStaked);
+    text += Format("%-22s %.4f\n", "Attacked spins/game", a.MeanAttacks);
+    const std::string cost = a.CostPercent ? Format("%.6f%%", *a.CostPercent) : "-";
+    text += Format("%-22s %s of the amount staked (Wald residual %.3g)\n", "Cost", cost.c_str(), a.WaldResidual);
+    text += Format("%-22s 1/37 = %.6f%%\n", "Wheel's edge", kWheelCostPercent);
+    text += Format("%-22s %llu\n\n", "States", static_cast<unsigned long long>(a.States));
+    text += Format("Elapsed: %.3f s\n", seconds);
+    text += "Percentiles by nearest rank over the exact distribution.\n";
+    return text;
+}
+
+nlohmann::ordered_json ExactJsonObject(const TExactQuestion& q, const TExactAnswer& a) {
+    nlohmann::ordered_json j;
+    j["method"] = MethodName(TMethod::Auto);
+    j["max_spins"] = q.MaxSpins;
+    j["settings"] = SettingsJson(q.Settings);
+    for (int end = 0; end < kGameEnds; ++end)
+        j["ends"][GameEndKey(static_cast<TGameEnd>(end))] = {{"probability", a.EndProbability[end]}};
+    j["spins_to_end"] = {{"won", {{"mean", OrNull(a.WonMeanSpins)}}}, {"lost", {{"mean", OrNull(a.LostMeanSpins)}}}};
+    j["final_balance"] = {
+        {"mean", a.MeanBalance}, {"p5", a.BalanceP5}, {"median", a.BalanceMedian}, {"p95", a.BalanceP95}};
+    j["staked_per_game"] = a.MeanStaked;
+    j["attacked_spins"] = {{"mean", a.MeanAttacks}};
+    j["cost"] = {{"percent", OrNull(a.CostPercent)}, {"wald_residual", a.WaldResidual}};
+    j["states"] = a.States;
+    return j;
+}
+
+namespace {
+
+struct TBeside {
+    const char* Caption;
+    std::optional<double> Estimate;
+    std::optional<TInterval> Interval;
+    std::optional<double> Exact;
+    int Decimals;
+};
+
+std::string BesideRow(const TBeside& row) {
+    const auto number = [&row](const std::optional<double>& value) {
+        return value ? Format("%.*f", row.Decimals, *value) : std::string("-");
+    };
+    const std::string interval =
+        row.Interval ? number(row.Interval->Low) + " - " + number(row.Interval->High) : "-";
+    const char* inside = !row.Interval || !row.Exact ? "-"
+                         : (*row.Exact >= row.Interval->Low && *row.Exact <= row.Interval->High) ? "yes"
+                                                                                                 : "NO";
+    return Format("%-24s %12s %25s %12s   %s\n", row.Caption, number(row.Estimate).c_str(), interval.c_str(),
+                  number(row.Exact).c_str(), inside);
+}
+
+std::optional<TInterval> Percent(const std::optional<TInterval>& share) {
+    if (!share) return std::nullopt;
+    return TInterval{100 * share->Low, 100 * share->High};
+}
+
+} // namespace
+
+std::string ExactBesideEstimatesText(const TStudySummary& s, const TStudyStats& stats, const TExactAnswer& a) {
+    static const char* const captions[kGameEnds] = {"Won (%)", "Lost (%)", "Won and lost (%)", "Unfinished (%)"};
+    std::string text = Format("%-24s %12s %25s %12s   %s\n", "Beside the exact answer", "Estimate",
+                              "95% interval", "Exact", "Inside");
+    for (int end = 0; end < kGameEnds; ++end) {
+        const TEndShare& share = s.Ends[end];
+        const std::optional<double> estimate =
+            share.Share ? std::optional<double>(100 * *share.Share) : std::nullopt;
+        text += BesideRow({captions[end], estimate, Percent(share.Interval), 100 * a.EndProbability[end], 4});
+    }
+    text += BesideRow({"Spins to the end, won", s.WonSpins.Mean, std::nullopt, a.WonMeanSpins, 1});
+    text += BesideRow({"Spins to the end, lost", s.LostSpins.Mean, std::nullopt, a.LostMeanSpins, 1});
+    text += BesideRow({"Final balance, mean", s.MeanBalance, MeanNetInterval(stats), a.MeanBalance, 3});
+    text += BesideRow({"Attacked spins/game", s.MeanAttacks, std::nullopt, a.MeanAttacks, 3});
+    text += BesideRow({"Cost (%)", s.CostPercent, CostIntervalPercent(s), a.CostPercent, 4});
+    return text;
+}
+
+} // namespace terzine

@@ -1,0 +1,30 @@
+#pragma once
+
+// The exact figures of one automatic game as a text report or a JSON object.
+
+#include "study/Exact.h"
+#include "study/StudyReport.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace terzine {
+
+// What the exact answer was asked for.
+struct TExactQuestion {
+    TRunSettings Settings;
+    uint64_t MaxSpins = 100000;
+};
+
+std::string ExactText(const TExactQuestion& question, const TExactAnswer& answer, double seconds);
+// Everything but the time it took, which depends on the machine.
+nlohmann::ordered_json ExactJsonObject(const TExactQuestion& question, const TExactAnswer& answer);
+
+// A study's estimates beside their exact values, saying for each estimate
+// with a 95% interval whether the exact value lies inside it.
+std::string ExactBesideEstimatesText(const TStudySummary& summary, const TStudyStats& stats,
+                                     const TExactAnswer& answer);
+
+} // namespace terzine
