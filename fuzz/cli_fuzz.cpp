@@ -178,6 +178,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case TCommand::Sweep:
         CheckSweep(line.Sweep);
         break;
+    case TCommand::Exact:
+        // Solving belongs to the exact tests; the parse must keep the settings.
+        CheckOverrides(line.Exact.Settings);
+        break;
     case TCommand::Merge:
         // Its only input is files, which are not opened here.
         break;
