@@ -21,8 +21,7 @@ int32_t ParseSetting(const std::string& text, const char* what) {
 }
 
 TMethod ParseMethod(const std::string& text) {
-    if (text == "auto") return TMethod::Auto;
-    if (text == "manual") return TMethod::Manual;
+    if (const std::optional<TMethod> method = MethodNamed(text)) return *method;
     throw TUsageError("--method: '" + text + "' is not auto or manual");
 }
 

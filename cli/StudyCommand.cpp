@@ -71,6 +71,11 @@ void TProgressBar::Clear() {
 
 bool ShowProgress(bool quiet) { return !quiet && ::isatty(STDERR_FILENO); }
 
+int FailInterruptedPartial(const std::string& name) {
+    return Fail(kExitInterrupted,
+                "interrupted: " + name + " was not written, since a partial file must hold its whole shard");
+}
+
 uint64_t ParseCount(const std::string& text, uint64_t max, const char* what) {
     uint64_t value = 0;
     try {
@@ -89,17 +94,9 @@ namespace {
 // `interrupted` when Ctrl+C was pressed.
 TStudyOutcome Play(const TStudyConfig& config, const TStudyOptions& o,
                    std::function<void(const TGameResult&)> onGame, bool& interrupted) {
-    TProgressBar progress;
-    const bool showProgress = ShowProgress(o.Quiet);
-    TStudyCallbacks callbacks;
-    callbacks.OnGame = std::move(onGame);
-    if (showProgress) callbacks.OnProgress = [&progress](const TStudyProgress& p) { progress.Draw(p); };
-
-    TInterruptGuard interrupt;
-    TStudyOutcome outcome = RunStudy(config, interrupt.Flag(), callbacks);
-    progress.Clear();
-    interrupted = interrupt.Flag().load();
-    return outcome;
+    return PlayInTerminal(o.Quiet, interrupted, [&](const std::atomic<bool>& stop, auto onProgress) {
+        return RunStudy(config, stop, {std::move(onGame), std::move(onProgress)});
+    });
 }
 
 // The exact answer for the study's own settings and spins, or why there is none.
@@ -167,9 +164,7 @@ int RunPartial(const TStudyConfig& config, uint64_t studyGames, const TShard& sh
     const TStudyOutcome outcome = Play(
         config, o, [&rows](const TGameResult& game) { rows.Write(game); }, interrupted);
     if (interrupted || outcome.Interrupted)
-        return Fail(kExitInterrupted,
-                    "interrupted: " + out.Name() +
-                        " was not written, since a partial file must hold its whole shard");
+        return FailInterruptedPartial(out.Name());
 
     WritePartial(out, StudyPartialHeader(config, studyGames, shard, outcome), &rows);
     return 0;
@@ -196,7 +191,7 @@ TShard ParseShard(const std::string& text) {
 } // namespace
 
 TStudyConfig CheckStudyOptions(const TStudyOptions& o) {
-    if (!o.Games) throw TUsageError("study: --games is required");
+    if (!o.Games) throw TUsageError(std::string(o.Command) + ": --games is required");
     TStudyConfig config;
     config.Games = ParseCount(*o.Games, kMaxStudyCount, "--games");
     if (o.MaxSpins) config.MaxSpins = ParseUnsigned<uint64_t>(*o.MaxSpins, kMaxStudyCount, "--max-spins");
@@ -214,16 +209,32 @@ void WriteStudyReport(const std::string& report, bool toStandardError) {
 }
 
 std::optional<TShard> CheckShardOptions(const TStudyOptions& o, uint64_t games) {
+    const std::string command = o.Command;
     if (o.PartialPath && o.Json)
-        throw TUsageError("study: --partial writes no report, so --json does not apply");
+        throw TUsageError(command + ": --partial writes no report, so --json does not apply");
     if (o.PartialPath && o.Exact)
-        throw TUsageError("study: --partial writes no report, so --exact does not apply");
+        throw TUsageError(command + ": --partial writes no report, so --exact does not apply");
     if (o.PartialPath && o.CsvPath)
-        throw TUsageError("study: --partial holds the rows, so --csv does not apply");
+        throw TUsageError(command + ": --partial writes the figures for merge instead, so --csv does not apply");
     if (!o.Shard && !o.PartialPath) return std::nullopt;
     TShard shard = o.Shard ? ParseShard(*o.Shard) : TShard{};
     shard.Games = ShardGames(shard.Index, shard.Count, games);
     return shard;
+}
+
+void AddPlayOptions(CLI::App& command, TStudyOptions& o, const std::string& whose) {
+    command.add_option("--max-spins", o.MaxSpins, "spins after which a game counts as unfinished (default 100000)")
+        ->type_name("M");
+    command.add_option("--threads", o.Threads, "worker threads (default: the machine's hardware threads)")
+        ->type_name("T");
+    command
+        .add_option("--seed", o.Seed,
+                    "the " + whose + " seed S (0..18446744073709551615); without it, from the system's random source")
+        ->type_name("S");
+    command.add_option("--method", o.Method, "procedure that processes every spin: auto or manual (default auto)")
+        ->type_name("auto|manual");
+    command.add_flag("--quiet", o.Quiet, "no progress display");
+    command.add_flag("--exact", o.Exact, "the exact answer beside each estimate (automatic method)");
 }
 
 CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& o) {
@@ -231,23 +242,11 @@ CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& o) {
         "study", "Plays many games, each on a random stream of its own, and reports how they end");
     study->add_option("--games", o.Games, "number of games N (game g plays stream g of the seed)")
         ->type_name("N");
-    study->add_option("--max-spins", o.MaxSpins,
-                      "spins after which a game counts as unfinished (default 100000)")
-        ->type_name("M");
-    study->add_option("--threads", o.Threads, "worker threads (default: the machine's hardware threads)")
-        ->type_name("T");
-    study->add_option("--seed", o.Seed,
-                      "the study's seed S (0..18446744073709551615); without it, from the system's "
-                      "random source")
-        ->type_name("S");
-    study->add_option("--method", o.Method, "procedure that processes every spin: auto or manual (default auto)")
-        ->type_name("auto|manual");
+    AddPlayOptions(*study, o, "study's");
     AddSettingOptions(*study, o.Settings);
     study->add_flag("--json", o.Json, "the report as one JSON object");
     study->add_option("--csv", o.CsvPath, "one CSV row per game, in game order; - for standard output")
         ->type_name("FILE");
-    study->add_flag("--quiet", o.Quiet, "no progress display");
-    study->add_flag("--exact", o.Exact, "the exact answer beside each estimate (automatic method)");
     study->add_option("--shard", o.Shard, "play only shard K of N (K/N, 0 <= K < N) of the games")
         ->type_name("K/N");
     study->add_option(

@@ -21,6 +21,8 @@ namespace terzine {
 constexpr int kExitInterrupted = 130;
 
 struct TStudyOptions {
+    // The command the options belong to, for its messages: study or sweep.
+    const char* Command = "study";
     std::optional<std::string> Games;
     std::optional<std::string> MaxSpins;
     std::optional<std::string> Threads;
@@ -35,7 +37,18 @@ struct TStudyOptions {
     bool Exact = false;
 };
 
+// The defaults, for the command named.
+inline TStudyOptions StudyOptionsOf(const char* command) {
+    TStudyOptions options;
+    options.Command = command;
+    return options;
+}
+
 CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& options);
+
+// The options that a study and a sweep take alike: how many games, how they
+// are played and shown. `whose` names the seed's owner ("study's").
+void AddPlayOptions(CLI::App& command, TStudyOptions& options, const std::string& whose);
 
 // Everything but the settings, which may come from a file, checked in the
 // order the messages are reported. Throws TUsageError.
@@ -78,8 +91,27 @@ class TProgressBar {
 // A progress bar only on a terminal, unless --quiet.
 bool ShowProgress(bool quiet);
 
-// --shard K/N over a study of `games` games, and what may go with --partial:
-// nothing without either, shard 0/1 for --partial alone. Throws TUsageError.
+// Calls play(stop, onProgress) with Ctrl+C caught and a progress bar on a
+// terminal (unless `quiet`), and returns what it returns; `interrupted` says
+// whether Ctrl+C was pressed.
+template <typename TPlay> auto PlayInTerminal(bool quiet, bool& interrupted, TPlay play) {
+    TProgressBar progress;
+    std::function<void(const TStudyProgress&)> onProgress;
+    if (ShowProgress(quiet)) onProgress = [&progress](const TStudyProgress& p) { progress.Draw(p); };
+    TInterruptGuard interrupt;
+    auto outcome = play(interrupt.Flag(), onProgress);
+    progress.Clear();
+    interrupted = interrupt.Flag().load();
+    return outcome;
+}
+
+// The refusal to write the partial file `name` of an interrupted shard: a
+// partial file stands for its whole shard, and merged it would pass for whole.
+int FailInterruptedPartial(const std::string& name);
+
+// --shard K/N over a study of `games` games, and what may go with --partial
+// (no report, so neither --json nor --exact nor --csv): nothing without
+// either, shard 0/1 for --partial alone. Throws TUsageError.
 std::optional<TShard> CheckShardOptions(const TStudyOptions& options, uint64_t games);
 
 // With the CSV rows on standard output the report goes to standard error, so

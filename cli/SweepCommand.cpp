@@ -72,14 +72,10 @@ namespace {
 // `interrupted` when Ctrl+C was pressed.
 TSweepOutcome Play(const TSweepConfig& config, const TSweepOptions& o, TSweepCallbacks callbacks,
                    bool& interrupted) {
-    TProgressBar progress;
-    if (ShowProgress(o.Study.Quiet))
-        callbacks.OnProgress = [&progress](const TStudyProgress& p) { progress.Draw(p); };
-    TInterruptGuard interrupt;
-    TSweepOutcome outcome = RunSweep(config, interrupt.Flag(), callbacks);
-    progress.Clear();
-    interrupted = interrupt.Flag().load();
-    return outcome;
+    return PlayInTerminal(o.Study.Quiet, interrupted, [&](const std::atomic<bool>& stop, auto onProgress) {
+        callbacks.OnProgress = std::move(onProgress);
+        return RunSweep(config, stop, callbacks);
+    });
 }
 
 // The report, on standard error when the CSV rows take standard output.
@@ -112,9 +108,7 @@ int RunPartial(const TSweepConfig& config, const TSweepOptions& o) {
     bool interrupted = false;
     const TSweepOutcome outcome = Play(config, o, callbacks, interrupted);
     if (interrupted || outcome.Interrupted)
-        return Fail(kExitInterrupted,
-                    "interrupted: " + out.Name() +
-                        " was not written, since a partial file must hold its whole shard");
+        return FailInterruptedPartial(out.Name());
     WritePartial(out, SweepPartialHeader(config, std::move(cells), outcome.Elapsed), nullptr);
     return 0;
 }
@@ -128,19 +122,7 @@ CLI::App* AddSweepCommand(CLI::App& app, TSweepOptions& o) {
     TStudyOptions& s = o.Study;
     sweep->add_option("--games", s.Games, "games N of every cell (game g plays stream g of the seed)")
         ->type_name("N");
-    sweep->add_option("--max-spins", s.MaxSpins,
-                      "spins after which a game counts as unfinished (default 100000)")
-        ->type_name("M");
-    sweep->add_option("--threads", s.Threads,
-                      "worker threads (default: the machine's hardware threads)")
-        ->type_name("T");
-    sweep->add_option("--seed", s.Seed,
-                      "the sweep's seed S (0..18446744073709551615); without it, from the system's "
-                      "random source")
-        ->type_name("S");
-    sweep->add_option("--method", s.Method,
-                      "procedure that processes every spin: auto or manual (default auto)")
-        ->type_name("auto|manual");
+    AddPlayOptions(*sweep, s, "sweep's");
     sweep->add_option("--settings", s.Settings.SettingsPath,
                       "settings not swept come from this settings file")
         ->type_name("FILE");
@@ -152,7 +134,6 @@ CLI::App* AddSweepCommand(CLI::App& app, TSweepOptions& o) {
     sweep->add_flag("--json", s.Json, "the report as one JSON object, one entry per cell");
     sweep->add_option("--csv", s.CsvPath, "one CSV row per cell; - for standard output")
         ->type_name("FILE");
-    sweep->add_flag("--quiet", s.Quiet, "no progress display");
     sweep->add_option("--shard", s.Shard,
                       "every cell plays only shard K of N (K/N, 0 <= K < N) of the games")
         ->type_name("K/N");
@@ -170,11 +151,6 @@ CLI::App* AddSweepCommand(CLI::App& app, TSweepOptions& o) {
 }
 
 TSweepConfig CheckSweepOptions(const TSweepOptions& o) {
-    if (!o.Study.Games) throw TUsageError("sweep: --games is required");
-    if (o.Study.PartialPath && o.Study.Json)
-        throw TUsageError("sweep: --partial writes no report, so --json does not apply");
-    if (o.Study.PartialPath && o.Study.CsvPath)
-        throw TUsageError("sweep: --partial writes no report, so --csv does not apply");
     TSweepConfig config;
     config.Study = CheckStudyOptions(o.Study);
     config.Shard = CheckShardOptions(o.Study, config.Study.Games);

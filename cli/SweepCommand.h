@@ -18,7 +18,7 @@ namespace terzine {
 
 struct TSweepOptions {
     // The study's options; the five settings hold lists instead of values.
-    TStudyOptions Study;
+    TStudyOptions Study = StudyOptionsOf("sweep");
     // The settings given, in the order given: the grid's axes.
     std::vector<TSweepSetting> Order;
 };

@@ -1,5 +1,6 @@
 #include "study/ExactReport.h"
 
+#include "study/ReportFormat.h"
 #include "study/SettingsOutput.h"
 #include "study/StudyReport.h"
 
@@ -10,12 +11,6 @@
 namespace terzine {
 
 namespace {
-
-template <typename... T> std::string Format(const char* format, T... values) {
-    char text[256];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
-}
 
 std::string MeanText(const std::optional<double>& mean) {
     return mean ? Format("%.1f", *mean) : "-";

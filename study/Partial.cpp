@@ -24,10 +24,6 @@ using TOrderedJson = nlohmann::ordered_json;
 
 constexpr const char* kFormat = "terzine-sim partial";
 
-const char* MethodKey(TMethod method) {
-    return method == TMethod::Auto ? "auto" : "manual";
-}
-
 // ---- Writing ----------------------------------------------------------
 
 TOrderedJson HistogramJson(const TValueHistogram& histogram) {
@@ -85,7 +81,7 @@ TOrderedJson HeaderJson(const TPartialHeader& h) {
     j["games"] = h.Study.Games;
     j["max_spins"] = h.Study.MaxSpins;
     j["seed"] = h.Study.Seed;
-    j["method"] = MethodKey(h.Study.Method);
+    j["method"] = MethodName(h.Study.Method);
     if (!h.Study.Grid.empty()) j["grid"] = TOrderedJson::parse(h.Study.Grid);
     j["shard"] = {{"index", h.Shard.Index},
                   {"count", h.Shard.Count},
@@ -310,8 +306,9 @@ TPartialStudy StudyFrom(const TFields& top) {
     study.MaxSpins = top.Unsigned("max_spins", kMaxStudyCount);
     study.Seed = top.Unsigned("seed");
     const std::string& method = top.String("method");
-    if (method != "auto" && method != "manual") top.Fail("method", "is unknown");
-    study.Method = method == "auto" ? TMethod::Auto : TMethod::Manual;
+    const std::optional<TMethod> named = MethodNamed(method);
+    if (!named) top.Fail("method", "is unknown");
+    study.Method = *named;
     if (study.Command == "sweep") study.Grid = top.Get("grid").dump();
     return study;
 }
@@ -505,7 +502,7 @@ std::string Difference(const TPartialHeader& a, const TPartialHeader& b) {
         return "at most " + std::to_string(x.MaxSpins) + " and " + std::to_string(y.MaxSpins) +
                " spins";
     if (x.Method != y.Method)
-        return std::string("methods ") + MethodKey(x.Method) + " and " + MethodKey(y.Method);
+        return std::string("methods ") + MethodName(x.Method) + " and " + MethodName(y.Method);
     if (x.Grid != y.Grid) return "different grids";
     if (a.Cells.size() != b.Cells.size()) return "different grids";
     for (size_t i = 0; i < a.Cells.size(); ++i)

@@ -18,6 +18,14 @@ TRunSettings TRunSettings::From(const TGame& game) {
     return {game.StopWin, game.StopLoss, game.BaseStake, game.StakeCap, game.RiskLevel};
 }
 
+const char* MethodName(TMethod method) { return method == TMethod::Auto ? "auto" : "manual"; }
+
+std::optional<TMethod> MethodNamed(const std::string& name) {
+    for (const TMethod method : {TMethod::Auto, TMethod::Manual})
+        if (name == MethodName(method)) return method;
+    return std::nullopt;
+}
+
 const char* RunEndKey(TRunEnd end) {
     switch (end) {
     case TRunEnd::Won: return "won";

@@ -11,6 +11,11 @@ namespace terzine {
 
 enum class TMethod { Auto, Manual };
 
+// The names a method goes by on the command line, in reports and in partial
+// files: auto, manual.
+const char* MethodName(TMethod method);
+std::optional<TMethod> MethodNamed(const std::string& name);
+
 // The five settings a run is played with.
 struct TRunSettings {
     int32_t StopWin = 50;

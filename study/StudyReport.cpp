@@ -1,5 +1,6 @@
 #include "study/StudyReport.h"
 
+#include "study/ReportFormat.h"
 #include "study/GameStream.h"
 #include "study/SettingsOutput.h"
 
@@ -112,7 +113,6 @@ std::optional<TInterval> CostIntervalPercent(const TStudySummary& s) {
     return TInterval{*s.CostPercent - kZ95 * *s.CostErrorPercent, *s.CostPercent + kZ95 * *s.CostErrorPercent};
 }
 
-const char* MethodName(TMethod method) { return method == TMethod::Auto ? "auto" : "manual"; }
 
 std::string StreamsText(const TStudyConfig& config) {
     const std::string seed = std::to_string(config.Seed);
@@ -137,12 +137,6 @@ std::string BigIntText(TBigInt value) {
         digits.insert(digits.begin(), static_cast<char>('0' + (negative ? -digit : digit)));
     }
     return negative ? "-" + digits : digits;
-}
-
-template <typename... T> std::string Format(const char* format, T... values) {
-    char text[256];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
 }
 
 std::string Fixed(std::optional<double> value, int decimals) {
@@ -206,17 +200,29 @@ std::string FigureRows(const TStudySummary& s) {
     return text;
 }
 
-std::string ShardLine(const TShard& shard) {
-    const auto number = [](uint64_t value) { return static_cast<unsigned long long>(value); };
-    std::string line = Format("Shard %llu/%llu: ", number(shard.Index), number(shard.Count));
-    if (shard.Games.First == shard.Games.End) return line + "no games (more shards than games)\n";
-    return line + Format("games %llu to %llu of the study, played as in the whole study\n",
-                         number(shard.Games.First), number(shard.Games.End - 1));
-}
 
 double SpinsPerSecond(const TStudySummary& s) { return s.Seconds > 0 ? ToDouble(s.TotalSpins) / s.Seconds : 0; }
 
 } // namespace
+
+std::string ShardLine(const TShard& shard, const char* scope) {
+    const auto number = [](uint64_t value) { return static_cast<unsigned long long>(value); };
+    std::string line = Format("Shard %llu/%llu: ", number(shard.Index), number(shard.Count));
+    if (shard.Games.First == shard.Games.End) return line + "no games (more shards than games)\n";
+    return line + Format("games %llu to %llu ", number(shard.Games.First), number(shard.Games.End - 1)) + scope + "\n";
+}
+
+nlohmann::ordered_json ShardJson(const TShard& shard) {
+    return {{"index", shard.Index},
+            {"count", shard.Count},
+            {"first_game", shard.Games.First},
+            {"end_game", shard.Games.End}};
+}
+
+std::string ElapsedLine(double seconds, double spinsPerSecond, unsigned threads) {
+    return Format("Elapsed: %.3f s, %.2f million spins/s, %u thread%s\n", seconds, spinsPerSecond / 1e6, threads,
+                  threads == 1 ? "" : "s");
+}
 
 std::string StudyText(const TStudyConfig& config, const TStudySummary& s) {
     std::string text;
@@ -227,13 +233,12 @@ std::string StudyText(const TStudyConfig& config, const TStudySummary& s) {
                    static_cast<unsigned long long>(s.Games), static_cast<unsigned long long>(config.MaxSpins),
                    MethodName(config.Method)) +
             StreamsText(config) + "\n";
-    if (s.Shard) text += ShardLine(*s.Shard);
+    if (s.Shard) text += ShardLine(*s.Shard, "of the study, played as in the whole study");
     text += "Settings: " + SettingsText(config.Settings) + "\n";
     text += kIndependenceText;
     text += "Replay game G: " + ReplayCommand(config, "G") + "\n\n";
     text += EndRows(s) + "\n" + SpinRows(s) + "\n" + FigureRows(s) + "\n";
-    text += Format("Elapsed: %.3f s, %.2f million spins/s, %u thread%s\n", s.Seconds, SpinsPerSecond(s) / 1e6,
-                   s.Threads, s.Threads == 1 ? "" : "s");
+    text += ElapsedLine(s.Seconds, SpinsPerSecond(s), s.Threads);
     text += "Percentiles by nearest rank; exact below 131072, else within 1/65536 of the value.\n";
     return text;
 }
@@ -294,11 +299,7 @@ nlohmann::ordered_json StudyJsonObject(const TStudyConfig& config, const TStudyS
     j["method"] = MethodName(config.Method);
     j["max_spins"] = config.MaxSpins;
     j["settings"] = SettingsJson(settings);
-    if (s.Shard)
-        j["shard"] = {{"index", s.Shard->Index},
-                      {"count", s.Shard->Count},
-                      {"first_game", s.Shard->Games.First},
-                      {"end_game", s.Shard->Games.End}};
+    if (s.Shard) j["shard"] = ShardJson(*s.Shard);
     for (int end = 0; end < kGameEnds; ++end) j["ends"][GameEndKey(static_cast<TGameEnd>(end))] = EndJson(s.Ends[end]);
     j["spins_to_end"] = {{"won", SpinJson(s.WonSpins)}, {"lost", SpinJson(s.LostSpins)}};
     j["final_balance"] = {{"mean", OrNull(s.MeanBalance)}};

@@ -73,7 +73,6 @@ TStudySummary Summarize(const TStudyConfig& config, const TStudyOutcome& outcome
 // side; nothing without a standard error.
 std::optional<TInterval> CostIntervalPercent(const TStudySummary& summary);
 
-const char* MethodName(TMethod method); // auto, manual
 
 // The study's seed and how it names the games' streams, as the reports say it.
 std::string StreamsText(const TStudyConfig& config);
@@ -88,6 +87,13 @@ constexpr const char* kIndependenceText =
 // given.
 std::string ReplayCommand(const TStudyConfig& config, const std::string& game,
                           const std::string& settings = "");
+
+// What the reports of a study and of a sweep share: the line and the JSON
+// of a shard (`scope` says whose games they are), and the closing line of
+// time and speed.
+std::string ShardLine(const TShard& shard, const char* scope);
+nlohmann::ordered_json ShardJson(const TShard& shard);
+std::string ElapsedLine(double seconds, double spinsPerSecond, unsigned threads);
 
 std::string StudyText(const TStudyConfig& config, const TStudySummary& summary);
 // One line. Everything that depends on the machine or the thread count is

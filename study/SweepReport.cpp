@@ -1,5 +1,6 @@
 #include "study/SweepReport.h"
 
+#include "study/ReportFormat.h"
 #include "study/GameStream.h"
 #include "study/SettingsOutput.h"
 
@@ -10,12 +11,6 @@
 namespace terzine {
 
 namespace {
-
-template <typename... T> std::string Format(const char* format, T... values) {
-    char text[256];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
-}
 
 std::string Unsigned(uint64_t value) {
     return std::to_string(value);
@@ -79,14 +74,6 @@ std::string UnsweptSettingsText(const TSweepConfig& config) {
     return text.empty() ? "none" : text;
 }
 
-std::string ShardText(const TShard& shard) {
-    const auto number = [](uint64_t value) { return static_cast<unsigned long long>(value); };
-    const std::string line = Format("Shard %llu/%llu: ", number(shard.Index), number(shard.Count));
-    if (shard.Games.First == shard.Games.End) return line + "no games (more shards than games)\n";
-    return line + Format("games %llu to %llu of every cell\n", number(shard.Games.First),
-                         number(shard.Games.End - 1));
-}
-
 std::string HeaderText(const TSweepConfig& config, const TSweepOutcome& outcome) {
     const TStudyConfig& study = config.Study;
     std::string text;
@@ -109,7 +96,7 @@ std::string HeaderText(const TSweepConfig& config, const TSweepOutcome& outcome)
             ReplayCommand(study, "G",
                           "--stop-win N --stop-loss N --base-stake N --stake-cap N --risk N") +
             " (N: the cell's settings)\n";
-    if (config.Shard) text += ShardText(*config.Shard);
+    if (config.Shard) text += ShardLine(*config.Shard, "of every cell");
     for (size_t i = 0; i < config.Grid.Axes().size(); ++i) {
         const TSweepAxis& axis = config.Grid.Axes()[i];
         text += Format("%-12s %s%s\n", SweepOption(axis.Setting), ValuesText(axis.Values).c_str(),
@@ -204,9 +191,7 @@ std::string SweepText(const TSweepConfig& config, const TSweepOutcome& outcome) 
         text += TableRow(config, cell);
     text += '\n';
     text += VerdictText(config, outcome);
-    text += Format("Elapsed: %.3f s, %.2f million spins/s, %u thread%s\n", Seconds(outcome),
-                   SpinsPerSecond(outcome) / 1e6, config.Study.Threads,
-                   config.Study.Threads == 1 ? "" : "s");
+    text += ElapsedLine(Seconds(outcome), SpinsPerSecond(outcome), config.Study.Threads);
     text += "Intervals: Wilson for shares, normal for the mean net and the cost (standard error x "
             "1.96).\n";
     return text;
@@ -263,17 +248,6 @@ TSweepGrid SweepGridFromJson(const nlohmann::json& json) {
     }
     return TSweepGrid(base, std::move(axes));
 }
-
-namespace {
-
-nlohmann::ordered_json ShardJson(const TShard& shard) {
-    return {{"index", shard.Index},
-            {"count", shard.Count},
-            {"first_game", shard.Games.First},
-            {"end_game", shard.Games.End}};
-}
-
-} // namespace
 
 std::string SweepJson(const TSweepConfig& config, const TSweepOutcome& outcome) {
     nlohmann::ordered_json j;
