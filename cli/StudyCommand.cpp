@@ -99,26 +99,14 @@ TStudyOutcome Play(const TStudyConfig& config, const TStudyOptions& o,
     });
 }
 
-// The exact answer for the study's own settings and spins, or why there is none.
-struct TExactBeside {
-    std::optional<TExactAnswer> Answer;
-    std::string WhyNone;
-};
-
+// After Ctrl+C the study's report is written at once, without the exact
+// answer; a Ctrl+C while solving ends the solve the same way.
 TExactBeside ExactBeside(const TStudyConfig& config, bool& interrupted) {
-    if (config.Method == TMethod::Manual) return {std::nullopt, kManualHasNoExactAnswer};
     if (interrupted) return {std::nullopt, "interrupted"};
-    try {
-        TInterruptGuard interrupt;
-        TExactBeside beside{SolveExact(config.Settings, config.MaxSpins, interrupt.Flag()), ""};
-        if (!beside.Answer) {
-            interrupted = true;
-            beside.WhyNone = "interrupted";
-        }
-        return beside;
-    } catch (const TExactTooLarge& e) {
-        return {std::nullopt, e.what()};
-    }
+    TInterruptGuard interrupt;
+    TExactBeside beside = SolveExactBeside(config, interrupt.Flag(), "interrupted");
+    interrupted = interrupt.Flag().load();
+    return beside;
 }
 
 std::string Report(const TStudyConfig& config, const TStudySummary& summary, const TStudyStats& stats,
@@ -127,14 +115,10 @@ std::string Report(const TStudyConfig& config, const TStudySummary& summary, con
         o.Exact ? std::optional(ExactBeside(config, interrupted)) : std::nullopt;
     if (o.Json) {
         nlohmann::ordered_json j = StudyJsonObject(config, summary);
-        if (exact && exact->Answer) j["exact"] = ExactJsonObject({config.Settings, config.MaxSpins}, *exact->Answer);
-        if (exact && !exact->Answer) j["exact"] = {{"none", exact->WhyNone}};
+        if (exact) j["exact"] = ExactBesideJson(config, *exact);
         return j.dump() + "\n";
     }
-    std::string text = StudyText(config, summary);
-    if (exact && exact->Answer) text += "\n" + ExactBesideEstimatesText(summary, stats, *exact->Answer);
-    if (exact && !exact->Answer) text += "\nExact: none, " + exact->WhyNone + "\n";
-    return text;
+    return StudyText(config, summary) + (exact ? ExactBesideText(summary, stats, *exact) : "");
 }
 
 int Run(const TStudyConfig& config, const TStudyOptions& o, const std::optional<TShard>& shard,

@@ -112,4 +112,34 @@ std::string ExactBesideEstimatesText(const TStudySummary& s, const TStudyStats& 
     return text;
 }
 
+TExactBeside SolveExactBeside(const TStudyConfig& config, const std::atomic<bool>& stop, const char* whyStopped) {
+    if (config.Method == TMethod::Manual) return {std::nullopt, kManualHasNoExactAnswer};
+    try {
+        TExactBeside beside{SolveExact(config.Settings, config.MaxSpins, stop), ""};
+        if (!beside.Answer) beside.WhyNone = whyStopped;
+        return beside;
+    } catch (const TExactTooLarge& e) {
+        return {std::nullopt, e.what()};
+    }
+}
+
+std::string ExactBesideText(const TStudySummary& summary, const TStudyStats& stats, const TExactBeside& exact) {
+    // Appended piece by piece: GCC 12 at -O3 takes a literal + temporary
+    // string for an overlapping copy (-Werror=restrict).
+    std::string text = "\n";
+    if (!exact.Answer) {
+        text += "Exact: none, ";
+        text += exact.WhyNone;
+        text += '\n';
+    } else {
+        text += ExactBesideEstimatesText(summary, stats, *exact.Answer);
+    }
+    return text;
+}
+
+nlohmann::ordered_json ExactBesideJson(const TStudyConfig& config, const TExactBeside& exact) {
+    if (!exact.Answer) return {{"none", exact.WhyNone}};
+    return ExactJsonObject({config.Settings, config.MaxSpins}, *exact.Answer);
+}
+
 } // namespace terzine

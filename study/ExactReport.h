@@ -27,4 +27,21 @@ nlohmann::ordered_json ExactJsonObject(const TExactQuestion& question, const TEx
 std::string ExactBesideEstimatesText(const TStudySummary& summary, const TStudyStats& stats,
                                      const TExactAnswer& answer);
 
+// The exact answer for a study's own settings and spins, or why it has none.
+struct TExactBeside {
+    std::optional<TExactAnswer> Answer;
+    std::string WhyNone;
+};
+
+// Nothing for the manual method or a chain too large, saying why; nothing
+// either, with `whyStopped`, once `stop` is raised.
+TExactBeside SolveExactBeside(const TStudyConfig& config, const std::atomic<bool>& stop, const char* whyStopped);
+
+// What follows a study's text report: the table beside the estimates, or the
+// line saying why there is none.
+std::string ExactBesideText(const TStudySummary& summary, const TStudyStats& stats, const TExactBeside& exact);
+// The "exact" member of a study's JSON report: the answer's object, or
+// {"none": why}.
+nlohmann::ordered_json ExactBesideJson(const TStudyConfig& config, const TExactBeside& exact);
+
 } // namespace terzine

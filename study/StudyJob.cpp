@@ -3,10 +3,12 @@
 #include "core/TextFile.h"
 #include "study/StudyReport.h"
 
+#include <nlohmann/json.hpp>
+
 namespace terzine {
 
-TStudyJob::TStudyJob(const TStudyConfig& config, std::function<void()> onFinished)
-    : StudyConfig(config), LatestProgress{0, config.Games, 0, {}},
+TStudyJob::TStudyJob(const TStudyConfig& config, std::function<void()> onFinished, bool withExact)
+    : StudyConfig(config), WithExact(withExact), LatestProgress{0, config.Games, 0, {}},
       Thread([this, onFinished = std::move(onFinished)] { Run(onFinished); }) {}
 
 TStudyJob::~TStudyJob() {
@@ -16,6 +18,9 @@ TStudyJob::~TStudyJob() {
 }
 
 void TStudyJob::Run(std::function<void()> onFinished) {
+    // The solver takes one thread beside the study's, and stops with it.
+    std::jthread exact;
+    if (WithExact) exact = std::jthread([this] { ExactAnswer = SolveExactBeside(StudyConfig, StopFlag, "stopped"); });
     TStudyCallbacks callbacks;
     callbacks.OnGame = [this](const TGameResult& game) {
         Balances.Add(game);
@@ -32,6 +37,7 @@ void TStudyJob::Run(std::function<void()> onFinished) {
                           static_cast<uint64_t>(StudyOutcome.Stats.TotalSpins),
                           StudyOutcome.Elapsed};
     }
+    if (exact.joinable()) exact.join();
     Done.store(true, std::memory_order_release);
     if (onFinished) onFinished();
 }
@@ -42,11 +48,16 @@ TStudyProgress TStudyJob::Progress() const {
 }
 
 std::string TStudyJob::ReportText() const {
-    return StudyText(StudyConfig, Summarize(StudyConfig, StudyOutcome));
+    const TStudySummary summary = Summarize(StudyConfig, StudyOutcome);
+    std::string text = StudyText(StudyConfig, summary);
+    if (ExactAnswer) text += ExactBesideText(summary, StudyOutcome.Stats, *ExactAnswer);
+    return text;
 }
 
 std::string TStudyJob::ReportJson() const {
-    return StudyJson(StudyConfig, Summarize(StudyConfig, StudyOutcome));
+    nlohmann::ordered_json j = StudyJsonObject(StudyConfig, Summarize(StudyConfig, StudyOutcome));
+    if (ExactAnswer) j["exact"] = ExactBesideJson(StudyConfig, *ExactAnswer);
+    return j.dump() + "\n";
 }
 
 void TStudyJob::SaveReport(const std::string& path) const {

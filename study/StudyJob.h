@@ -5,6 +5,7 @@
 // owner shows and saves afterwards, with memory that does not grow with the
 // number of games.
 
+#include "study/ExactReport.h"
 #include "study/Study.h"
 #include "study/StudyCsv.h"
 #include "study/StudyHistogram.h"
@@ -19,16 +20,18 @@ namespace terzine {
 
 class TStudyJob {
   public:
-    // Starts the study at once. `onFinished` is called once, on the study's
-    // own thread, when Finished() has become true.
-    explicit TStudyJob(const TStudyConfig& config, std::function<void()> onFinished = {});
+    // Starts the study at once, and with `withExact` the exact answer for its
+    // settings alongside. `onFinished` is called once, on the study's own
+    // thread, when Finished() has become true: both are done.
+    explicit TStudyJob(const TStudyConfig& config, std::function<void()> onFinished = {}, bool withExact = false);
     // Stops a study still running and waits for its threads.
     ~TStudyJob();
     TStudyJob(const TStudyJob&) = delete;
     TStudyJob& operator=(const TStudyJob&) = delete;
 
     // No new game starts; the games before the first unfinished one remain,
-    // as after Ctrl+C in the terminal.
+    // as after Ctrl+C in the terminal. An exact answer still being solved is
+    // given up.
     void Stop() { StopFlag.store(true); }
     bool Finished() const { return Done.load(std::memory_order_acquire); }
 
@@ -39,7 +42,10 @@ class TStudyJob {
     // Once Finished():
     const TStudyOutcome& Outcome() const { return StudyOutcome; }
     const TBalanceHistograms& Histograms() const { return Balances; }
-    // The report of `terzine-sim study` for the same study, as text or JSON.
+    // Set when the job was asked for the exact answer.
+    const std::optional<TExactBeside>& Exact() const { return ExactAnswer; }
+    // The report of `terzine-sim study` (with --exact when the job solves it
+    // too) for the same study, as text or JSON.
     std::string ReportText() const;
     std::string ReportJson() const;
     // The JSON report and the per-game CSV as the whole content of `path`,
@@ -51,6 +57,8 @@ class TStudyJob {
     void Run(std::function<void()> onFinished);
 
     const TStudyConfig StudyConfig;
+    const bool WithExact;
+    std::optional<TExactBeside> ExactAnswer;
     std::atomic<bool> StopFlag{false};
     std::atomic<bool> Done{false};
     mutable std::mutex ProgressMutex;

@@ -255,9 +255,10 @@ void TfrmStudio::cmdAvviaClick() {
     if (!config) return;
     Job.reset();
     // Called on the study's thread: the window takes the end up in its own.
-    Job = std::make_unique<TStudyJob>(*config, [this] {
-        QMetaObject::invokeMethod(this, &TfrmStudio::StudyFinished, Qt::QueuedConnection);
-    });
+    // The exact answer is solved alongside, and "Ferma" stops both.
+    Job = std::make_unique<TStudyJob>(
+        *config, [this] { QMetaObject::invokeMethod(this, &TfrmStudio::StudyFinished, Qt::QueuedConnection); },
+        true);
     lblSeme->setText(QStringLiteral("Seme usato: %1 (partita g: flusso g del seme %1)")
                          .arg(static_cast<qulonglong>(config->Seed)));
     lblSalvato->clear();
