@@ -214,9 +214,13 @@ TEST_F(StudyCommandTest, AConstantStakeCostsTheWheelsEdge) {
     const double cost = report["cost"]["percent"];
     const double error = report["cost"]["standard_error_percent"];
     EXPECT_NEAR(error, expectedError, 0.15 * expectedError); // about 0.03 points
-    EXPECT_NEAR(cost, 100.0 / 37.0, 1.96 * error);
-    EXPECT_LT(report["cost"]["ci95_percent"][0].get<double>(), 100.0 / 37.0);
-    EXPECT_GT(report["cost"]["ci95_percent"][1].get<double>(), 100.0 / 37.0);
+    // A fault in the stream or in settling (hits off by one number in 37, say)
+    // moves the cost by dozens of standard errors; chance moves it beyond four
+    // for one seed in 16,000, where a 95% interval misses for one in 20.
+    EXPECT_NEAR(cost, 100.0 / 37.0, 4 * error);
+    const json& interval = report["cost"]["ci95_percent"];
+    EXPECT_NEAR(interval[0].get<double>(), cost - 1.96 * error, 0.01 * error);
+    EXPECT_NEAR(interval[1].get<double>(), cost + 1.96 * error, 0.01 * error);
 }
 
 TEST_F(StudyCommandTest, BadInputExitsTwoWithOneLineAndLeavesNoFile) {
