@@ -117,9 +117,10 @@ template <uint32_t Need> uint32_t DrawBatched(TRandom& rng) {
 }
 
 #if defined(__x86_64__)
-// With AVX2 the later draws of a batch are computed eight at a time while
-// scalar code marks the first ones: the vector results take longer to reach
-// the marking chain, so the chain starts on draws computed on the spot.
+// With AVX2 the later draws of a batch are computed eight at a time. Below
+// nine streets the chain of marks starts on draws computed on the spot,
+// since it needs them one by one; from nine on, the first eight draws only
+// make marks, which a vector of their own gives in fewer instructions.
 constexpr uint32_t kLanes = 8;
 constexpr uint32_t kScalarLead = 8;
 static_assert((kBatch - kScalarLead) % (kLanes / 2) == 0 && kBatch - kScalarLead <= 2 * kLanes);
