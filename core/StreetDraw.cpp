@@ -117,17 +117,18 @@ template <uint32_t Need> uint32_t DrawBatched(TRandom& rng) {
 }
 
 #if defined(__x86_64__)
-// With AVX2 the later draws of a batch are computed eight at a time while
-// scalar code marks the first ones: the vector results take longer to reach
-// the marking chain, so the chain starts on draws computed on the spot.
+// With AVX2 the later draws of a batch are computed eight at a time. Below
+// nine streets the chain of marks starts on draws computed on the spot,
+// since it needs them one by one; from nine on, the first eight draws only
+// make marks, which a vector of their own gives in fewer instructions.
 constexpr uint32_t kLanes = 8;
 constexpr uint32_t kScalarLead = 8;
 static_assert((kBatch - kScalarLead) % (kLanes / 2) == 0 && kBatch - kScalarLead <= 2 * kLanes);
 
 // Seeds and streets of draws first+1 .. first+8 (1-based), into the arrays
-// at those indices.
-__attribute__((target("avx2"))) inline void VectorDraws(uint32_t seed, uint32_t first, uint32_t* seedAfter,
-                                                        uint32_t* streets) {
+// at those indices; returns the streets.
+__attribute__((target("avx2"))) inline __m256i VectorDraws(uint32_t seed, uint32_t first, uint32_t* seedAfter,
+                                                           uint32_t* streets) {
     const __m256i seeds = _mm256_set1_epi32(static_cast<int>(seed));
     const __m256i mul = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kJump.Mul[first + 1]));
     const __m256i add = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kJump.Add[first + 1]));
@@ -141,11 +142,23 @@ __attribute__((target("avx2"))) inline void VectorDraws(uint32_t seed, uint32_t 
     const __m256i street = _mm256_add_epi32(h3, _mm256_srli_epi32(l3, 30));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(seedAfter + first + 1), s);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(streets + first + 1), street);
+    return street;
 }
 
+// The marks of eight streets: their bits or-ed across the vector.
+__attribute__((target("avx2"))) inline uint32_t MarksOfStreets(__m256i streets) {
+    const __m256i bits = _mm256_sllv_epi32(_mm256_set1_epi32(1), streets);
+    __m128i marks = _mm_or_si128(_mm256_castsi256_si128(bits), _mm256_extracti128_si256(bits, 1));
+    marks = _mm_or_si128(marks, _mm_shuffle_epi32(marks, _MM_SHUFFLE(1, 0, 3, 2)));
+    marks = _mm_or_si128(marks, _mm_shuffle_epi32(marks, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(marks));
+}
+
+// For a Need beyond the lead, the lead's marks come from a vector of its own
+// and its steps have nothing left to do.
 template <uint32_t Need, uint32_t J> inline void DrawMixedStep(TBatchState& b, const uint32_t* streets) {
-    if constexpr (J <= kScalarLead) DrawComputedStep<Need, J>(b);
-    else DrawStep<Need, J>(b, streets[J]);
+    if constexpr (J > kScalarLead) DrawStep<Need, J>(b, streets[J]);
+    else if constexpr (Need <= kScalarLead) DrawComputedStep<Need, J>(b);
 }
 
 template <uint32_t Need, uint32_t... J>
@@ -159,6 +172,7 @@ template <uint32_t Need> __attribute__((target("avx2"))) uint32_t DrawBatchedAvx
     // Two overlapping vectors cover the draws after the scalar lead (stored
     // unaligned: aligning the stack would cost more than it saves).
     uint32_t streets[kBatch + 1];
+    if constexpr (Need > kScalarLead) b.Marks = MarksOfStreets(VectorDraws(b.Seed, 0, b.SeedAfter.data(), streets));
     VectorDraws(b.Seed, kScalarLead, b.SeedAfter.data(), streets);
     VectorDraws(b.Seed, kBatch - kLanes, b.SeedAfter.data(), streets);
     // Reading the streets back from memory costs one load each; without this
