@@ -144,6 +144,44 @@ TEST_F(StudyJobTest, RowsThatCouldNotBeKeptFailTheCsvAndKeepTheOldFile) {
     EXPECT_EQ(ReadAll(target), "old");
 }
 
+// A job asked for the exact answer reports it as `study --exact` does: the
+// solver's own figures beside the estimates, or why there are none.
+TEST_F(StudyJobTest, ExactAnswerComesWithTheReportOrSaysWhyNot) {
+    TStudyConfig automatic = SmallStudy();
+    automatic.Method = TMethod::Auto;
+    TStudyJob job(automatic, {}, true);
+    WaitUntilFinished(job);
+    ASSERT_TRUE(job.Exact() && job.Exact()->Answer);
+    const std::atomic<bool> noStop{false};
+    const TExactAnswer expected = *SolveExact(automatic.Settings, automatic.MaxSpins, noStop);
+    EXPECT_EQ(nlohmann::json::parse(job.ReportJson())["exact"],
+              nlohmann::json::parse(ExactJsonObject({automatic.Settings, automatic.MaxSpins}, expected).dump()));
+    EXPECT_NE(job.ReportText().find("Beside the exact answer"), std::string::npos);
+
+    TStudyJob manual(SmallStudy(), {}, true);
+    WaitUntilFinished(manual);
+    EXPECT_EQ(nlohmann::json::parse(manual.ReportJson())["exact"]["none"], kManualHasNoExactAnswer);
+
+    TStudyJob plain(automatic);
+    WaitUntilFinished(plain);
+    EXPECT_FALSE(plain.Exact());
+    EXPECT_FALSE(nlohmann::json::parse(plain.ReportJson()).contains("exact"));
+}
+
+// Stopping the job gives up the exact answer with the games.
+TEST_F(StudyJobTest, StopEndsTheExactAnswerToo) {
+    TStudyConfig automatic = SmallStudy();
+    automatic.Method = TMethod::Auto;
+    automatic.Games = 1000000;
+    automatic.Settings = {50, 1000, 1, 64, 1}; // long games, a long solve
+    TStudyJob job(automatic, {}, true);
+    job.Stop();
+    WaitUntilFinished(job);
+    ASSERT_TRUE(job.Exact());
+    EXPECT_FALSE(job.Exact()->Answer);
+    EXPECT_EQ(job.Exact()->WhyNone, "stopped");
+}
+
 TEST(ProgressFiguresTest, ShareRateAndTimeLeft) {
     struct TCase {
         TStudyProgress Progress;
