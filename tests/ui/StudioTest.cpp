@@ -178,7 +178,7 @@ void StudioTest::reportAndCsvAreTheTerminals() {
 
     const QString command =
         QStringLiteral("study --games %1 --max-spins %2 --seed %3 --method %4 --stop-win %5 "
-                       "--stop-loss %6 --base-stake %7 --stake-cap %8 --risk %9 --quiet --json")
+                       "--stop-loss %6 --base-stake %7 --stake-cap %8 --risk %9 --quiet --json --exact")
             .arg(games.trimmed(), spins, seed, QLatin1String(method == 0 ? "auto" : "manual"))
             .arg(kStopWin)
             .arg(kStopLoss)
@@ -201,6 +201,8 @@ void StudioTest::reportAndCsvAreTheTerminals() {
     QVERIFY(shown.contains(QStringLiteral("95% interval (Wilson)")));
     QVERIFY(shown.contains(QStringLiteral("Wheel's edge           1/37 = 2.70%")));
     QVERIFY(!shown.contains(QStringLiteral("PARTIAL")));
+    // The exact answer beside the estimates, or the line saying why not.
+    QVERIFY(shown.contains(method == 0 ? QStringLiteral("Beside the exact answer") : QStringLiteral("Exact: none, ")));
     const auto count = static_cast<uint64_t>(games.trimmed().toULongLong());
     QCOMPARE(Control<THistogramView>(Studio(), "hstSaldoFinale")->Histogram().Count(), count);
     QCOMPARE(Control<THistogramView>(Studio(), "hstSaldoMinimo")->Histogram().Count(), count);
@@ -246,6 +248,10 @@ void StudioTest::fermaLeavesAPartialStudyOfTheFirstGames() {
     const qint64 games = report[QStringLiteral("games")].toInteger();
     QVERIFY(games > 0 && games < 1000000000);
     QCOMPARE(report[QStringLiteral("games_requested")].toInteger(), 1000000000);
+    // "Ferma" stops the exact answer too, unless it was already there.
+    const QJsonObject exact = report[QStringLiteral("exact")].toObject();
+    QVERIFY(exact[QStringLiteral("none")].toString() == QStringLiteral("stopped") ||
+            exact.contains(QStringLiteral("ends")));
     QCOMPARE(LineCount(ReadBytes(PathOf("partial.csv"))), games + 1);
     QCOMPARE(Control<THistogramView>(Studio(), "hstSaldoFinale")->Histogram().Count(),
              static_cast<uint64_t>(games));
