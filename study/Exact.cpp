@@ -54,6 +54,25 @@ struct TWindow {
     std::vector<double> Mass;
 };
 
+// How one step writes a block of the next vector. A cell's first write stores
+// what it starts with (nothing, or the quiet share that joins the attacked
+// states) plus its first move, so that the vector needs no pass of its own
+// to be cleared; later moves add to it; cells no move reaches only start.
+enum class TWriteKind : uint8_t { Add, First, StartOnly };
+
+struct TWrite {
+    size_t From = 0, To = 0, Count = 0;
+    double Weight = 0;
+    TWriteKind Kind = TWriteKind::Add;
+};
+
+// The source block of a hit band: each state has one, so they add up to the
+// living mass, and what is staked on it.
+struct THitBand {
+    size_t From = 0, Count = 0;
+    double Cost = 0;
+};
+
 // The same for states whose spin ends the game, into a window of final balances.
 struct TEndMove {
     size_t From = 0, To = 0, Count = 0;
@@ -64,15 +83,31 @@ struct TEndMove {
     TGameEnd End = TGameEnd::Won;
 };
 
-// target[i] += weight * source[i] for i < count; returns the sum of the
-// sources. Four running sums keep the additions independent; the wider
-// vectors of AVX2 are used where the processor has them, with the same
-// operations in the same order, so the figures do not depend on it.
+// The kernels below use the same operations in the same order whichever
+// vector width the processor offers, so the figures do not depend on it.
+// Every product is rounded before it is added (the file is built without
+// contraction into fused multiply-adds).
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
+#define TERZINE_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define TERZINE_WIDE_VECTORS
 #endif
-double AddScaled(const double* __restrict source, double* __restrict target, size_t count,
-                 double weight) {
+#define TERZINE_INLINE [[gnu::always_inline]] inline
+
+// The sum of source[i] for i < count, in four running sums that keep the
+// additions independent.
+TERZINE_INLINE double SumOf(const double* __restrict source, size_t count) {
+    double sums[4] = {};
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        for (size_t lane = 0; lane < 4; ++lane) sums[lane] += source[i + lane];
+    for (; i < count; ++i) sums[0] += source[i];
+    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+}
+
+// target[i] += weight * source[i] for i < count; returns SumOf(source, count).
+TERZINE_INLINE double AddScaled(const double* __restrict source, double* __restrict target,
+                                size_t count, double weight) {
     double sums[4] = {};
     size_t i = 0;
     for (; i + 4 <= count; i += 4)
@@ -181,6 +216,7 @@ public:
             AddOutcome(row, -kMissLoss * Rows[row].Stake, kMiss, false);
         }
         FindFrozenStates();
+        PlanWrites();
     }
 
     size_t StateCount() const { return States; }
@@ -193,6 +229,8 @@ public:
     TLayout Layout;
     std::vector<TRow> Rows;
     std::vector<TMove> Moves;
+    std::vector<TWrite> Writes;
+    std::vector<THitBand> HitBands;
     std::vector<TEndMove> Ends;
     std::vector<TWindow> Windows;
     // States that a spin leaves where they are, hit or miss (a stake of 0):
@@ -298,9 +336,102 @@ private:
         }
     }
 
+    // The moves in their order, split where their cells switch between a first
+    // write and a later one, then the cells no move reaches.
+    void PlanWrites() {
+        std::vector<bool> written(States);
+        for (const TMove& move : Moves) {
+            if (move.Hit) HitBands.push_back({move.From, move.Count, move.Cost});
+            for (size_t i = 0, end = 0; i < move.Count; i = end) {
+                const bool first = !written[move.To + i];
+                for (end = i; end < move.Count && written[move.To + end] != first; ++end)
+                    written[move.To + end] = true;
+                Writes.push_back({move.From + i, move.To + i, end - i, move.Weight,
+                                  first ? TWriteKind::First : TWriteKind::Add});
+            }
+        }
+        for (size_t i = 0, end = 0; i < States; i = end) {
+            for (end = i; end < States && written[end] == written[i]; ++end) {}
+            if (!written[i]) Writes.push_back({0, i, end - i, 0, TWriteKind::StartOnly});
+        }
+    }
+
     std::vector<std::pair<int64_t, size_t>> ExtraRows;
     size_t States = 0;
 };
+
+// What the attacked states start the next spin with besides their moves: the
+// quiet share `Share` of `Quiet` that the attack reaches at this spin, or
+// nothing when Quiet is null.
+struct TJoining {
+    const double* Quiet = nullptr;
+    double Share = 0;
+};
+
+template <bool Joins>
+TERZINE_INLINE void Apply(const TWrite& write, const double* __restrict from, double* __restrict to,
+                          const double* __restrict quiet, double share) {
+    const double* source = from + write.From;
+    double* target = to + write.To;
+    const double* start = quiet + write.To;
+    const double weight = write.Weight;
+    switch (write.Kind) {
+    case TWriteKind::Add:
+        for (size_t i = 0; i < write.Count; ++i) target[i] += weight * source[i];
+        break;
+    case TWriteKind::First:
+        for (size_t i = 0; i < write.Count; ++i)
+            target[i] = Joins ? share * start[i] + weight * source[i] : weight * source[i];
+        break;
+    case TWriteKind::StartOnly:
+        for (size_t i = 0; i < write.Count; ++i) target[i] = Joins ? share * start[i] : 0.0;
+        break;
+    }
+}
+
+// The next vector of the attacked states after one spin of `from`.
+TERZINE_WIDE_VECTORS
+void WriteNext(const std::vector<TWrite>& writes, const double* from, double* to,
+               TJoining joining) {
+    if (joining.Quiet)
+        for (const TWrite& write : writes) Apply<true>(write, from, to, joining.Quiet, joining.Share);
+    else
+        for (const TWrite& write : writes) Apply<false>(write, from, to, nullptr, 0);
+}
+
+// What one spin of the attacked states adds up to.
+struct TSpinSums {
+    double Mass = 0, Staked = 0, Ended = 0;
+};
+
+// The mass and stakes of the living states, in the order of their bands.
+TERZINE_WIDE_VECTORS
+TSpinSums SumHitBands(const std::vector<THitBand>& bands, const double* from) {
+    TSpinSums sums;
+    for (const THitBand& band : bands) {
+        const double moved = SumOf(from + band.From, band.Count);
+        sums.Mass += moved;
+        sums.Staked += band.Cost * moved;
+    }
+    return sums;
+}
+
+// The games this spin ends, into the windows of final balances and the
+// running sums of each end (won, lost) and of its spins.
+TERZINE_WIDE_VECTORS
+void EndGames(TChain& chain, const double* from, uint64_t spin, TSpinSums& sums,
+              double* endMass, double* endSpins) {
+    for (const TEndMove& end : chain.Ends) {
+        double* window = chain.Windows[end.Window].Mass.data();
+        const double sum = AddScaled(from + end.From, window + end.To, end.Count, end.Weight);
+        if (end.Hit) sums.Mass += sum;
+        sums.Staked += end.Cost * sum;
+        const int which = end.End == TGameEnd::Won ? 0 : 1;
+        endMass[which] += end.Weight * sum;
+        endSpins[which] += end.Weight * sum * static_cast<double>(spin);
+        sums.Ended += end.Weight * sum;
+    }
+}
 
 // The law of the first non-attacked spins of a cycle: the attack comes on
 // after the spin that brings the cycle's misses to `threshold`.
@@ -367,7 +498,6 @@ private:
         Attacked[start] = 1;
         for (uint64_t spin = 3; spin <= MaxSpins; ++spin) {
             if (spin % kCycle == 0 && !KeepGoing(spin)) return false;
-            std::fill(Next.begin(), Next.end(), 0.0);
             const double ended = Step(spin, true);
             if (MassBefore == 0) break;
             if (ended == 0 && AllFrozen(Attacked)) {
@@ -412,9 +542,8 @@ private:
             if (spin > Threshold) {
                 // The quiet share armed by this spin joins after the attacked
                 // states have moved.
-                if (armed) Scale(Quiet, law.Armed[spin], Next);
-                else std::fill(Next.begin(), Next.end(), 0.0);
-                ended += Step(cycleStart + spin, spin <= kArmingSpins);
+                const TJoining joining = armed ? TJoining{Quiet.data(), law.Armed[spin]} : TJoining{};
+                ended += Step(cycleStart + spin, spin <= kArmingSpins, joining);
             } else if (armed) {
                 Scale(Quiet, law.Armed[spin], Attacked);
             }
@@ -448,34 +577,17 @@ private:
         for (size_t i = 0; i < from.size(); ++i) to[i] = factor * from[i];
     }
 
-    // One attacked, settled spin of the attacked states into Next (which
-    // holds what joins them), then swapped in. Returns the mass that ended.
-    double Step(uint64_t spin, bool attackStaysOn) {
-        const double* from = Attacked.data();
-        double* to = Next.data();
-        double mass = 0, staked = 0;
-        for (const TMove& move : Chain.Moves) {
-            const double moved = AddScaled(from + move.From, to + move.To, move.Count, move.Weight);
-            // Each state has one hit band: those add up to the mass and the stakes.
-            if (move.Hit) mass += moved;
-            staked += move.Cost * moved;
-        }
-        double ended = 0;
-        for (const TEndMove& end : Chain.Ends) {
-            double* window = Chain.Windows[end.Window].Mass.data();
-            const double sum = AddScaled(from + end.From, window + end.To, end.Count, end.Weight);
-            if (end.Hit) mass += sum;
-            staked += end.Cost * sum;
-            const int which = end.End == TGameEnd::Won ? 0 : 1;
-            EndMass[which] += end.Weight * sum;
-            EndSpins[which] += end.Weight * sum * static_cast<double>(spin);
-            ended += end.Weight * sum;
-        }
-        if (attackStaysOn) Attacks += mass;
-        Staked += staked;
+    // One attacked, settled spin of the attacked states, with what joins them,
+    // into Next, then swapped in. Returns the mass that ended.
+    double Step(uint64_t spin, bool attackStaysOn, TJoining joining = {}) {
+        WriteNext(Chain.Writes, Attacked.data(), Next.data(), joining);
+        TSpinSums sums = SumHitBands(Chain.HitBands, Attacked.data());
+        EndGames(Chain, Attacked.data(), spin, sums, EndMass, EndSpins);
+        if (attackStaysOn) Attacks += sums.Mass;
+        Staked += sums.Staked;
         std::swap(Attacked, Next);
-        MassBefore = mass;
-        return ended;
+        MassBefore = sums.Mass;
+        return sums.Ended;
     }
 
     bool AllFrozen(const std::vector<double>& states) const {
