@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,13 +67,6 @@ struct TWrite {
     TWriteKind Kind = TWriteKind::Add;
 };
 
-// The source block of a hit band: each state has one, so they add up to the
-// living mass, and what is staked on it.
-struct THitBand {
-    size_t From = 0, Count = 0;
-    double Cost = 0;
-};
-
 // The same for states whose spin ends the game, into a window of final balances.
 struct TEndMove {
     size_t From = 0, To = 0, Count = 0;
@@ -94,32 +88,67 @@ struct TEndMove {
 #endif
 #define TERZINE_INLINE [[gnu::always_inline]] inline
 
-// The sum of source[i] for i < count, in four running sums that keep the
-// additions independent.
-TERZINE_INLINE double SumOf(const double* __restrict source, size_t count) {
-    double sums[4] = {};
-    size_t i = 0;
-    for (; i + 4 <= count; i += 4)
-        for (size_t lane = 0; lane < 4; ++lane) sums[lane] += source[i + lane];
-    for (; i < count; ++i) sums[0] += source[i];
-    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+// A block of the living states whose mass a spin needs.
+struct TBlock {
+    size_t From = 0, Count = 0;
+};
+
+// Four doubles that the processor adds side by side where it can.
+using TLanes = double __attribute__((vector_size(4 * sizeof(double))));
+
+// lanes += source[0..3]; by reference, as a vector this wide is passed
+// differently with and without AVX.
+TERZINE_INLINE void AddLanes(TLanes& lanes, const double* source) {
+    TLanes loaded;
+    __builtin_memcpy(&loaded, source, sizeof loaded);
+    lanes += loaded;
 }
 
-// target[i] += weight * source[i] for i < count; returns SumOf(source, count).
-TERZINE_INLINE double AddScaled(const double* __restrict source, double* __restrict target,
-                                size_t count, double weight) {
-    double sums[4] = {};
-    size_t i = 0;
-    for (; i + 4 <= count; i += 4)
-        for (size_t lane = 0; lane < 4; ++lane) {
-            sums[lane] += source[i + lane];
-            target[i + lane] += weight * source[i + lane];
+// Adds the block's values from `from` on to four running sums, then returns
+// their total: the sum of a block always takes these steps.
+TERZINE_INLINE double FinishSum(TLanes& lanes, const double* block, size_t from, size_t count) {
+    size_t i = from;
+    for (; i + 4 <= count; i += 4) AddLanes(lanes, block + i);
+    for (; i < count; ++i) lanes[0] += block[i];
+    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+}
+
+// sums[b] = the sum of block b of `source`. Four blocks of about the same
+// length (taken in `byLength` order) are summed side by side: their
+// additions are independent, so each hides the others' latency.
+TERZINE_INLINE void SumBlocks(const std::vector<TBlock>& blocks, const std::vector<size_t>& byLength,
+                              const double* source, double* sums) {
+    size_t k = 0;
+    for (; k + 4 <= byLength.size(); k += 4) {
+        const size_t b0 = byLength[k], b1 = byLength[k + 1], b2 = byLength[k + 2], b3 = byLength[k + 3];
+        const double* p0 = source + blocks[b0].From;
+        const double* p1 = source + blocks[b1].From;
+        const double* p2 = source + blocks[b2].From;
+        const double* p3 = source + blocks[b3].From;
+        const size_t common =
+            std::min({blocks[b0].Count, blocks[b1].Count, blocks[b2].Count, blocks[b3].Count}) / 4 * 4;
+        TLanes s0{}, s1{}, s2{}, s3{};
+        for (size_t i = 0; i < common; i += 4) {
+            AddLanes(s0, p0 + i);
+            AddLanes(s1, p1 + i);
+            AddLanes(s2, p2 + i);
+            AddLanes(s3, p3 + i);
         }
-    for (; i < count; ++i) {
-        sums[0] += source[i];
-        target[i] += weight * source[i];
+        sums[b0] = FinishSum(s0, p0, common, blocks[b0].Count);
+        sums[b1] = FinishSum(s1, p1, common, blocks[b1].Count);
+        sums[b2] = FinishSum(s2, p2, common, blocks[b2].Count);
+        sums[b3] = FinishSum(s3, p3, common, blocks[b3].Count);
     }
-    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    for (; k < byLength.size(); ++k) {
+        TLanes lanes{};
+        sums[byLength[k]] = FinishSum(lanes, source + blocks[byLength[k]].From, 0, blocks[byLength[k]].Count);
+    }
+}
+
+// target[i] += weight * source[i] for i < count.
+TERZINE_INLINE void AddScaled(const double* __restrict source, double* __restrict target,
+                              size_t count, double weight) {
+    for (size_t i = 0; i < count; ++i) target[i] += weight * source[i];
 }
 
 struct TRange {
@@ -230,8 +259,14 @@ public:
     std::vector<TRow> Rows;
     std::vector<TMove> Moves;
     std::vector<TWrite> Writes;
-    std::vector<THitBand> HitBands;
     std::vector<TEndMove> Ends;
+    // The source blocks of the hit bands (each state has one, so they add up
+    // to the living mass), then those of the ends.
+    std::vector<TBlock> Summed;
+    // What each hit band stakes, in the order of Summed.
+    std::vector<double> HitCosts;
+    // The indices of Summed from the longest block to the shortest.
+    std::vector<size_t> SummedByLength;
     std::vector<TWindow> Windows;
     // States that a spin leaves where they are, hit or miss (a stake of 0):
     // once all the living mass is there, nothing changes any more.
@@ -341,7 +376,10 @@ private:
     void PlanWrites() {
         std::vector<bool> written(States);
         for (const TMove& move : Moves) {
-            if (move.Hit) HitBands.push_back({move.From, move.Count, move.Cost});
+            if (move.Hit) {
+                Summed.push_back({move.From, move.Count});
+                HitCosts.push_back(move.Cost);
+            }
             for (size_t i = 0, end = 0; i < move.Count; i = end) {
                 const bool first = !written[move.To + i];
                 for (end = i; end < move.Count && written[move.To + end] != first; ++end)
@@ -354,6 +392,11 @@ private:
             for (end = i; end < States && written[end] == written[i]; ++end) {}
             if (!written[i]) Writes.push_back({0, i, end - i, 0, TWriteKind::StartOnly});
         }
+        for (const TEndMove& end : Ends) Summed.push_back({end.From, end.Count});
+        SummedByLength.resize(Summed.size());
+        std::iota(SummedByLength.begin(), SummedByLength.end(), size_t{0});
+        std::stable_sort(SummedByLength.begin(), SummedByLength.end(),
+                         [&](size_t a, size_t b) { return Summed[a].Count > Summed[b].Count; });
     }
 
     std::vector<std::pair<int64_t, size_t>> ExtraRows;
@@ -404,26 +447,24 @@ struct TSpinSums {
     double Mass = 0, Staked = 0, Ended = 0;
 };
 
-// The mass and stakes of the living states, in the order of their bands.
+// What one spin of the attacked states `from` adds up to, given the sums of
+// the chain's Summed blocks; the games it ends go into the windows of final
+// balances and the running sums of each end (won, lost) and of its spins.
 TERZINE_WIDE_VECTORS
-TSpinSums SumHitBands(const std::vector<THitBand>& bands, const double* from) {
+TSpinSums SettleSpin(TChain& chain, const double* from, uint64_t spin, double* blockSums,
+                     double* endMass, double* endSpins) {
+    SumBlocks(chain.Summed, chain.SummedByLength, from, blockSums);
     TSpinSums sums;
-    for (const THitBand& band : bands) {
-        const double moved = SumOf(from + band.From, band.Count);
-        sums.Mass += moved;
-        sums.Staked += band.Cost * moved;
+    const size_t hitBands = chain.HitCosts.size();
+    for (size_t band = 0; band < hitBands; ++band) {
+        sums.Mass += blockSums[band];
+        sums.Staked += chain.HitCosts[band] * blockSums[band];
     }
-    return sums;
-}
-
-// The games this spin ends, into the windows of final balances and the
-// running sums of each end (won, lost) and of its spins.
-TERZINE_WIDE_VECTORS
-void EndGames(TChain& chain, const double* from, uint64_t spin, TSpinSums& sums,
-              double* endMass, double* endSpins) {
-    for (const TEndMove& end : chain.Ends) {
-        double* window = chain.Windows[end.Window].Mass.data();
-        const double sum = AddScaled(from + end.From, window + end.To, end.Count, end.Weight);
+    for (size_t e = 0; e < chain.Ends.size(); ++e) {
+        const TEndMove& end = chain.Ends[e];
+        AddScaled(from + end.From, chain.Windows[end.Window].Mass.data() + end.To, end.Count,
+                  end.Weight);
+        const double sum = blockSums[hitBands + e];
         if (end.Hit) sums.Mass += sum;
         sums.Staked += end.Cost * sum;
         const int which = end.End == TGameEnd::Won ? 0 : 1;
@@ -431,6 +472,7 @@ void EndGames(TChain& chain, const double* from, uint64_t spin, TSpinSums& sums,
         endSpins[which] += end.Weight * sum * static_cast<double>(spin);
         sums.Ended += end.Weight * sum;
     }
+    return sums;
 }
 
 // The law of the first non-attacked spins of a cycle: the attack comes on
@@ -479,7 +521,7 @@ public:
             const TExactProgress& progress)
         : Chain(settings), MaxSpins(maxSpins), Stop(stop), Progress(progress),
           Threshold(TGame::kRiskThresholdBase - settings.RiskLevel), Quiet(Chain.StateCount()),
-          Attacked(Chain.StateCount()), Next(Chain.StateCount()) {}
+          Attacked(Chain.StateCount()), Next(Chain.StateCount()), BlockSums(Chain.Summed.size()) {}
 
     std::optional<TExactAnswer> Solve() {
         const TFlushSubnormals flush;
@@ -581,8 +623,8 @@ private:
     // into Next, then swapped in. Returns the mass that ended.
     double Step(uint64_t spin, bool attackStaysOn, TJoining joining = {}) {
         WriteNext(Chain.Writes, Attacked.data(), Next.data(), joining);
-        TSpinSums sums = SumHitBands(Chain.HitBands, Attacked.data());
-        EndGames(Chain, Attacked.data(), spin, sums, EndMass, EndSpins);
+        const TSpinSums sums =
+            SettleSpin(Chain, Attacked.data(), spin, BlockSums.data(), EndMass, EndSpins);
         if (attackStaysOn) Attacks += sums.Mass;
         Staked += sums.Staked;
         std::swap(Attacked, Next);
@@ -669,6 +711,8 @@ private:
     const TExactProgress& Progress;
     const int64_t Threshold;
     std::vector<double> Quiet, Attacked, Next, Living;
+    // Room for the sums of the chain's Summed blocks in one spin.
+    std::vector<double> BlockSums;
     double QuietMass = 1;
     // The attacked states' mass before the last step.
     double MassBefore = 1;
