@@ -102,36 +102,23 @@ TStudyOutcome Play(const TStudyConfig& config, const TStudyOptions& o,
     return outcome;
 }
 
-// The exact answer for the study's own settings and spins, or why there is none.
-struct TExactBeside {
-    std::optional<TExactAnswer> Answer;
-    std::string WhyNone;
-};
-
-TExactBeside ExactBeside(const TStudyConfig& config, bool& interrupted) {
-    if (config.Method == TMethod::Manual) return {std::nullopt, kManualHasNoExactAnswer};
+// The exact answer for the study's own settings and spins, or why there is
+// none; nothing is solved once the study was interrupted.
+TExactBeside ExactAfterStudy(const TStudyConfig& config, bool& interrupted) {
     if (interrupted) return {std::nullopt, "interrupted"};
-    try {
-        TInterruptGuard interrupt;
-        TExactBeside beside{SolveExact(config.Settings, config.MaxSpins, interrupt.Flag()), ""};
-        if (!beside.Answer) {
-            interrupted = true;
-            beside.WhyNone = "interrupted";
-        }
-        return beside;
-    } catch (const TExactTooLarge& e) {
-        return {std::nullopt, e.what()};
-    }
+    TInterruptGuard interrupt;
+    TExactBeside beside = ExactBeside(config, interrupt.Flag());
+    interrupted = interrupt.Flag().load();
+    return beside;
 }
 
 std::string Report(const TStudyConfig& config, const TStudySummary& summary, const TStudyStats& stats,
                    const TStudyOptions& o, bool& interrupted) {
     const std::optional<TExactBeside> exact =
-        o.Exact ? std::optional(ExactBeside(config, interrupted)) : std::nullopt;
+        o.Exact ? std::optional(ExactAfterStudy(config, interrupted)) : std::nullopt;
     if (o.Json) {
         nlohmann::ordered_json j = StudyJsonObject(config, summary);
-        if (exact && exact->Answer) j["exact"] = ExactJsonObject({config.Settings, config.MaxSpins}, *exact->Answer);
-        if (exact && !exact->Answer) j["exact"] = {{"none", exact->WhyNone}};
+        if (exact) j["exact"] = ExactBesideJson(config, *exact);
         return j.dump() + "\n";
     }
     std::string text = StudyText(config, summary);

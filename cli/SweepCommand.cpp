@@ -1,6 +1,7 @@
 #include "cli/SweepCommand.h"
 
 #include "core/TextFile.h"
+#include "study/ExactReport.h"
 #include "study/SweepReport.h"
 
 #include <CLI/CLI.hpp>
@@ -92,9 +93,22 @@ void WriteSweep(const TSweepConfig& config, const TSweepOutcome& outcome, bool j
     }
 }
 
+// Each cell's exact answer once the games are played. After a Ctrl+C, here
+// or during the games, the cells left say "interrupted".
+void AddExactAnswers(TSweepOutcome& outcome, bool& interrupted) {
+    TInterruptGuard interrupt;
+    for (TSweepCell& cell : outcome.Cells) {
+        interrupted = interrupted || interrupt.Flag().load();
+        cell.Exact = interrupted ? TExactBeside{std::nullopt, "interrupted"}
+                                 : ExactBeside(cell.Config, interrupt.Flag());
+    }
+    interrupted = interrupted || interrupt.Flag().load();
+}
+
 int Run(const TSweepConfig& config, const TSweepOptions& o, TOutputFile* csv) {
     bool interrupted = false;
-    const TSweepOutcome outcome = Play(config, o, {}, interrupted);
+    TSweepOutcome outcome = Play(config, o, {}, interrupted);
+    if (o.Study.Exact) AddExactAnswers(outcome, interrupted);
     WriteSweep(config, outcome, o.Study.Json, csv);
     return interrupted ? kExitInterrupted : 0;
 }
@@ -141,6 +155,8 @@ CLI::App* AddSweepCommand(CLI::App& app, TSweepOptions& o) {
     AddListOption(*sweep, o, TSweepSetting::BaseStake, "base stakes");
     AddListOption(*sweep, o, TSweepSetting::StopWin, "stop-win levels");
     AddListOption(*sweep, o, TSweepSetting::StopLoss, "stop-loss amounts");
+    sweep->add_flag("--exact", s.Exact,
+                    "every cell's exact answer beside its estimates (automatic method)");
     sweep->add_flag("--json", s.Json, "the report as one JSON object, one entry per cell");
     sweep->add_option("--csv", s.CsvPath, "one CSV row per cell; - for standard output");
     sweep->add_flag("--quiet", s.Quiet, "no progress display");
@@ -164,6 +180,8 @@ TSweepConfig CheckSweepOptions(const TSweepOptions& o) {
         throw TUsageError("sweep: --partial writes no report, so --json does not apply");
     if (o.Study.PartialPath && o.Study.CsvPath)
         throw TUsageError("sweep: --partial writes no report, so --csv does not apply");
+    if (o.Study.PartialPath && o.Study.Exact)
+        throw TUsageError("sweep: --partial writes no report, so --exact does not apply");
     TSweepConfig config;
     config.Study = CheckStudyOptions(o.Study);
     config.Shard = CheckShardOptions(o.Study, config.Study.Games);

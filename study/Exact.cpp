@@ -108,25 +108,30 @@ TERZINE_INLINE void AddLanes(TLanes& lanes, const double* source) {
 // their total: the sum of a block always takes these steps.
 TERZINE_INLINE double FinishSum(TLanes& lanes, const double* block, size_t from, size_t count) {
     size_t i = from;
-    for (; i + 4 <= count; i += 4) AddLanes(lanes, block + i);
-    for (; i < count; ++i) lanes[0] += block[i];
+    for (; i + 4 <= count; i += 4)
+        AddLanes(lanes, block + i);
+    for (; i < count; ++i)
+        lanes[0] += block[i];
     return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
 }
 
 // sums[b] = the sum of block b of `source`. Four blocks of about the same
 // length (taken in `byLength` order) are summed side by side: their
 // additions are independent, so each hides the others' latency.
-TERZINE_INLINE void SumBlocks(const std::vector<TBlock>& blocks, const std::vector<size_t>& byLength,
-                              const double* source, double* sums) {
+TERZINE_INLINE void SumBlocks(const std::vector<TBlock>& blocks,
+                              const std::vector<size_t>& byLength, const double* source,
+                              double* sums) {
     size_t k = 0;
     for (; k + 4 <= byLength.size(); k += 4) {
-        const size_t b0 = byLength[k], b1 = byLength[k + 1], b2 = byLength[k + 2], b3 = byLength[k + 3];
+        const size_t b0 = byLength[k], b1 = byLength[k + 1], b2 = byLength[k + 2],
+                     b3 = byLength[k + 3];
         const double* p0 = source + blocks[b0].From;
         const double* p1 = source + blocks[b1].From;
         const double* p2 = source + blocks[b2].From;
         const double* p3 = source + blocks[b3].From;
         const size_t common =
-            std::min({blocks[b0].Count, blocks[b1].Count, blocks[b2].Count, blocks[b3].Count}) / 4 * 4;
+            std::min({blocks[b0].Count, blocks[b1].Count, blocks[b2].Count, blocks[b3].Count}) / 4 *
+            4;
         TLanes s0{}, s1{}, s2{}, s3{};
         for (size_t i = 0; i < common; i += 4) {
             AddLanes(s0, p0 + i);
@@ -141,14 +146,16 @@ TERZINE_INLINE void SumBlocks(const std::vector<TBlock>& blocks, const std::vect
     }
     for (; k < byLength.size(); ++k) {
         TLanes lanes{};
-        sums[byLength[k]] = FinishSum(lanes, source + blocks[byLength[k]].From, 0, blocks[byLength[k]].Count);
+        sums[byLength[k]] =
+            FinishSum(lanes, source + blocks[byLength[k]].From, 0, blocks[byLength[k]].Count);
     }
 }
 
 // target[i] += weight * source[i] for i < count.
 TERZINE_INLINE void AddScaled(const double* __restrict source, double* __restrict target,
                               size_t count, double weight) {
-    for (size_t i = 0; i < count; ++i) target[i] += weight * source[i];
+    for (size_t i = 0; i < count; ++i)
+        target[i] += weight * source[i];
 }
 
 struct TRange {
@@ -389,10 +396,12 @@ private:
             }
         }
         for (size_t i = 0, end = 0; i < States; i = end) {
-            for (end = i; end < States && written[end] == written[i]; ++end) {}
+            for (end = i; end < States && written[end] == written[i]; ++end) {
+            }
             if (!written[i]) Writes.push_back({0, i, end - i, 0, TWriteKind::StartOnly});
         }
-        for (const TEndMove& end : Ends) Summed.push_back({end.From, end.Count});
+        for (const TEndMove& end : Ends)
+            Summed.push_back({end.From, end.Count});
         SummedByLength.resize(Summed.size());
         std::iota(SummedByLength.begin(), SummedByLength.end(), size_t{0});
         std::stable_sort(SummedByLength.begin(), SummedByLength.end(),
@@ -420,14 +429,16 @@ TERZINE_INLINE void Apply(const TWrite& write, const double* __restrict from, do
     const double weight = write.Weight;
     switch (write.Kind) {
     case TWriteKind::Add:
-        for (size_t i = 0; i < write.Count; ++i) target[i] += weight * source[i];
+        for (size_t i = 0; i < write.Count; ++i)
+            target[i] += weight * source[i];
         break;
     case TWriteKind::First:
         for (size_t i = 0; i < write.Count; ++i)
             target[i] = Joins ? share * start[i] + weight * source[i] : weight * source[i];
         break;
     case TWriteKind::StartOnly:
-        for (size_t i = 0; i < write.Count; ++i) target[i] = Joins ? share * start[i] : 0.0;
+        for (size_t i = 0; i < write.Count; ++i)
+            target[i] = Joins ? share * start[i] : 0.0;
         break;
     }
 }
@@ -437,9 +448,11 @@ TERZINE_WIDE_VECTORS
 void WriteNext(const std::vector<TWrite>& writes, const double* from, double* to,
                TJoining joining) {
     if (joining.Quiet)
-        for (const TWrite& write : writes) Apply<true>(write, from, to, joining.Quiet, joining.Share);
+        for (const TWrite& write : writes)
+            Apply<true>(write, from, to, joining.Quiet, joining.Share);
     else
-        for (const TWrite& write : writes) Apply<false>(write, from, to, nullptr, 0);
+        for (const TWrite& write : writes)
+            Apply<false>(write, from, to, nullptr, 0);
 }
 
 // What one spin of the attacked states adds up to.
@@ -517,21 +530,21 @@ private:
 
 class TSolver {
 public:
-    TSolver(const TRunSettings& settings, uint64_t maxSpins, const std::atomic<bool>& stop,
-            const TExactProgress& progress)
-        : Chain(settings), MaxSpins(maxSpins), Stop(stop), Progress(progress),
-          Threshold(TGame::kRiskThresholdBase - settings.RiskLevel), Quiet(Chain.StateCount()),
-          Attacked(Chain.StateCount()), Next(Chain.StateCount()), BlockSums(Chain.Summed.size()) {}
+  TSolver(const TRunSettings& settings, uint64_t maxSpins, const std::atomic<bool>& stop,
+          const TExactProgress& progress)
+      : Chain(settings), MaxSpins(maxSpins), Stop(stop), Progress(progress),
+        Threshold(TGame::kRiskThresholdBase - settings.RiskLevel), Quiet(Chain.StateCount()),
+        Attacked(Chain.StateCount()), Next(Chain.StateCount()), BlockSums(Chain.Summed.size()) {}
 
-    std::optional<TExactAnswer> Solve() {
-        const TFlushSubnormals flush;
-        // The first two spins are not settled: with the stops out of reach
-        // nothing happens but the attack count.
-        Attacks = static_cast<double>(std::min<uint64_t>(MaxSpins, 2)) * (Threshold <= 0);
-        const size_t start = Chain.IndexOf(0, Chain.Settings.BaseStake);
-        const bool finished = Threshold <= 0 ? SolveAlwaysAttacked(start) : SolveByCycles(start);
-        if (!finished) return std::nullopt;
-        return Answer();
+  std::optional<TExactAnswer> Solve() {
+      const TFlushSubnormals flush;
+      // The first two spins are not settled: with the stops out of reach
+      // nothing happens but the attack count.
+      Attacks = static_cast<double>(std::min<uint64_t>(MaxSpins, 2)) * (Threshold <= 0);
+      const size_t start = Chain.IndexOf(0, Chain.Settings.BaseStake);
+      const bool finished = Threshold <= 0 ? SolveAlwaysAttacked(start) : SolveByCycles(start);
+      if (!finished) return std::nullopt;
+      return Answer();
     }
 
 private:
@@ -584,7 +597,8 @@ private:
             if (spin > Threshold) {
                 // The quiet share armed by this spin joins after the attacked
                 // states have moved.
-                const TJoining joining = armed ? TJoining{Quiet.data(), law.Armed[spin]} : TJoining{};
+                const TJoining joining =
+                    armed ? TJoining{Quiet.data(), law.Armed[spin]} : TJoining{};
                 ended += Step(cycleStart + spin, spin <= kArmingSpins, joining);
             } else if (armed) {
                 Scale(Quiet, law.Armed[spin], Attacked);

@@ -69,6 +69,22 @@ nlohmann::ordered_json ExactJsonObject(const TExactQuestion& q, const TExactAnsw
     return j;
 }
 
+TExactBeside ExactBeside(const TStudyConfig& config, const std::atomic<bool>& stop) {
+    if (config.Method == TMethod::Manual) return {std::nullopt, kManualHasNoExactAnswer};
+    try {
+        TExactBeside beside{SolveExact(config.Settings, config.MaxSpins, stop), ""};
+        if (!beside.Answer) beside.WhyNone = "interrupted";
+        return beside;
+    } catch (const TExactTooLarge& e) {
+        return {std::nullopt, e.what()};
+    }
+}
+
+nlohmann::ordered_json ExactBesideJson(const TStudyConfig& config, const TExactBeside& beside) {
+    if (!beside.Answer) return {{"none", beside.WhyNone}};
+    return ExactJsonObject({config.Settings, config.MaxSpins}, *beside.Answer);
+}
+
 namespace {
 
 struct TBeside {
@@ -85,9 +101,9 @@ std::string BesideRow(const TBeside& row) {
     };
     const std::string interval =
         row.Interval ? number(row.Interval->Low) + " - " + number(row.Interval->High) : "-";
-    const char* inside = !row.Interval || !row.Exact ? "-"
-                         : (*row.Exact >= row.Interval->Low && *row.Exact <= row.Interval->High) ? "yes"
-                                                                                                 : "NO";
+    const char* inside = !row.Interval || !row.Exact          ? "-"
+                         : row.Interval->Contains(*row.Exact) ? "yes"
+                                                              : "NO";
     return Format("%-24s %12s %25s %12s   %s\n", row.Caption, number(row.Estimate).c_str(), interval.c_str(),
                   number(row.Exact).c_str(), inside);
 }

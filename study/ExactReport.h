@@ -22,6 +22,15 @@ std::string ExactText(const TExactQuestion& question, const TExactAnswer& answer
 // Everything but the time it took, which depends on the machine.
 nlohmann::ordered_json ExactJsonObject(const TExactQuestion& question, const TExactAnswer& answer);
 
+// The exact answer for a study's own settings and spins, or why there is
+// none: the manual method, a chain too large, or "interrupted" once `stop`
+// is raised.
+TExactBeside ExactBeside(const TStudyConfig& config, const std::atomic<bool>& stop);
+
+// The `exact` object of a study's or a sweep cell's JSON: ExactJsonObject's
+// keys, or "none" and why.
+nlohmann::ordered_json ExactBesideJson(const TStudyConfig& config, const TExactBeside& beside);
+
 // A study's estimates beside their exact values, saying for each estimate
 // with a 95% interval whether the exact value lies inside it.
 std::string ExactBesideEstimatesText(const TStudySummary& summary, const TStudyStats& stats,
