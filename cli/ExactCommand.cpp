@@ -82,9 +82,10 @@ int Run(const TExactQuestion& question, const TExactOptions& o) {
 CLI::App* AddExactCommand(CLI::App& app, TExactOptions& o) {
     CLI::App* exact = app.add_subcommand(
         "exact", "Computes the true figures of one automatic game on random spins, without sampling");
-    exact->add_option("--max-spins", o.MaxSpins, "spins after which a game counts as unfinished (default 100000)");
-    exact->add_option("--method", o.Method, "auto (the manual method has no exact answer)");
-    exact->add_option("--spins", o.SpinsPath, "not accepted: the answer is over random spins");
+    exact->add_option("--max-spins", o.MaxSpins, "spins after which a game counts as unfinished (default 100000)")
+        ->type_name("M");
+    exact->add_option("--method", o.Method, "auto (the manual method has no exact answer)")->type_name("auto");
+    exact->add_option("--spins", o.SpinsPath, "not accepted: the answer is over random spins")->type_name("FILE");
     AddSettingOptions(*exact, o.Settings);
     exact->add_flag("--json", o.Json, "the report as one JSON object");
     exact->add_flag("--quiet", o.Quiet, "no progress display");

@@ -99,12 +99,12 @@ TStudyOutcome Play(const TStudyConfig& config, const TStudyOptions& o,
     });
 }
 
-// After Ctrl+C the study's report is written at once, without the exact
-// answer; a Ctrl+C while solving ends the solve the same way.
-TExactBeside ExactBeside(const TStudyConfig& config, bool& interrupted) {
+// The exact answer for the study's own settings and spins, or why there is
+// none; nothing is solved once the study was interrupted.
+TExactBeside ExactAfterStudy(const TStudyConfig& config, bool& interrupted) {
     if (interrupted) return {std::nullopt, "interrupted"};
     TInterruptGuard interrupt;
-    TExactBeside beside = SolveExactBeside(config, interrupt.Flag(), "interrupted");
+    TExactBeside beside = ExactBeside(config, interrupt.Flag());
     interrupted = interrupt.Flag().load();
     return beside;
 }
@@ -112,7 +112,7 @@ TExactBeside ExactBeside(const TStudyConfig& config, bool& interrupted) {
 std::string Report(const TStudyConfig& config, const TStudySummary& summary, const TStudyStats& stats,
                    const TStudyOptions& o, bool& interrupted) {
     const std::optional<TExactBeside> exact =
-        o.Exact ? std::optional(ExactBeside(config, interrupted)) : std::nullopt;
+        o.Exact ? std::optional(ExactAfterStudy(config, interrupted)) : std::nullopt;
     if (o.Json) {
         nlohmann::ordered_json j = StudyJsonObject(config, summary);
         if (exact) j["exact"] = ExactBesideJson(config, *exact);

@@ -1,6 +1,7 @@
 #include "cli/SweepCommand.h"
 
 #include "core/TextFile.h"
+#include "study/ExactReport.h"
 #include "study/SweepReport.h"
 
 #include <CLI/CLI.hpp>
@@ -89,9 +90,22 @@ void WriteSweep(const TSweepConfig& config, const TSweepOutcome& outcome, bool j
     }
 }
 
+// Each cell's exact answer once the games are played. After a Ctrl+C, here
+// or during the games, the cells left say "interrupted".
+void AddExactAnswers(TSweepOutcome& outcome, bool& interrupted) {
+    TInterruptGuard interrupt;
+    for (TSweepCell& cell : outcome.Cells) {
+        interrupted = interrupted || interrupt.Flag().load();
+        cell.Exact = interrupted ? TExactBeside{std::nullopt, "interrupted"}
+                                 : ExactBeside(cell.Config, interrupt.Flag());
+    }
+    interrupted = interrupted || interrupt.Flag().load();
+}
+
 int Run(const TSweepConfig& config, const TSweepOptions& o, TOutputFile* csv) {
     bool interrupted = false;
-    const TSweepOutcome outcome = Play(config, o, {}, interrupted);
+    TSweepOutcome outcome = Play(config, o, {}, interrupted);
+    if (o.Study.Exact) AddExactAnswers(outcome, interrupted);
     WriteSweep(config, outcome, o.Study.Json, csv);
     return interrupted ? kExitInterrupted : 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,18 @@ struct TWindow {
     std::vector<double> Mass;
 };
 
+// How one step writes a block of the next vector. A cell's first write stores
+// what it starts with (nothing, or the quiet share that joins the attacked
+// states) plus its first move, so that the vector needs no pass of its own
+// to be cleared; later moves add to it; cells no move reaches only start.
+enum class TWriteKind : uint8_t { Add, First, StartOnly };
+
+struct TWrite {
+    size_t From = 0, To = 0, Count = 0;
+    double Weight = 0;
+    TWriteKind Kind = TWriteKind::Add;
+};
+
 // The same for states whose spin ends the game, into a window of final balances.
 struct TEndMove {
     size_t From = 0, To = 0, Count = 0;
@@ -64,27 +77,85 @@ struct TEndMove {
     TGameEnd End = TGameEnd::Won;
 };
 
-// target[i] += weight * source[i] for i < count; returns the sum of the
-// sources. Four running sums keep the additions independent; the wider
-// vectors of AVX2 are used where the processor has them, with the same
-// operations in the same order, so the figures do not depend on it.
+// The kernels below use the same operations in the same order whichever
+// vector width the processor offers, so the figures do not depend on it.
+// Every product is rounded before it is added (the file is built without
+// contraction into fused multiply-adds).
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
+#define TERZINE_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define TERZINE_WIDE_VECTORS
 #endif
-double AddScaled(const double* __restrict source, double* __restrict target, size_t count,
-                 double weight) {
-    double sums[4] = {};
-    size_t i = 0;
+#define TERZINE_INLINE [[gnu::always_inline]] inline
+
+// A block of the living states whose mass a spin needs.
+struct TBlock {
+    size_t From = 0, Count = 0;
+};
+
+// Four doubles that the processor adds side by side where it can.
+using TLanes = double __attribute__((vector_size(4 * sizeof(double))));
+
+// lanes += source[0..3]; by reference, as a vector this wide is passed
+// differently with and without AVX.
+TERZINE_INLINE void AddLanes(TLanes& lanes, const double* source) {
+    TLanes loaded;
+    __builtin_memcpy(&loaded, source, sizeof loaded);
+    lanes += loaded;
+}
+
+// Adds the block's values from `from` on to four running sums, then returns
+// their total: the sum of a block always takes these steps.
+TERZINE_INLINE double FinishSum(TLanes& lanes, const double* block, size_t from, size_t count) {
+    size_t i = from;
     for (; i + 4 <= count; i += 4)
-        for (size_t lane = 0; lane < 4; ++lane) {
-            sums[lane] += source[i + lane];
-            target[i + lane] += weight * source[i + lane];
+        AddLanes(lanes, block + i);
+    for (; i < count; ++i)
+        lanes[0] += block[i];
+    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+}
+
+// sums[b] = the sum of block b of `source`. Four blocks of about the same
+// length (taken in `byLength` order) are summed side by side: their
+// additions are independent, so each hides the others' latency.
+TERZINE_INLINE void SumBlocks(const std::vector<TBlock>& blocks,
+                              const std::vector<size_t>& byLength, const double* source,
+                              double* sums) {
+    size_t k = 0;
+    for (; k + 4 <= byLength.size(); k += 4) {
+        const size_t b0 = byLength[k], b1 = byLength[k + 1], b2 = byLength[k + 2],
+                     b3 = byLength[k + 3];
+        const double* p0 = source + blocks[b0].From;
+        const double* p1 = source + blocks[b1].From;
+        const double* p2 = source + blocks[b2].From;
+        const double* p3 = source + blocks[b3].From;
+        const size_t common =
+            std::min({blocks[b0].Count, blocks[b1].Count, blocks[b2].Count, blocks[b3].Count}) / 4 *
+            4;
+        TLanes s0{}, s1{}, s2{}, s3{};
+        for (size_t i = 0; i < common; i += 4) {
+            AddLanes(s0, p0 + i);
+            AddLanes(s1, p1 + i);
+            AddLanes(s2, p2 + i);
+            AddLanes(s3, p3 + i);
         }
-    for (; i < count; ++i) {
-        sums[0] += source[i];
-        target[i] += weight * source[i];
+        sums[b0] = FinishSum(s0, p0, common, blocks[b0].Count);
+        sums[b1] = FinishSum(s1, p1, common, blocks[b1].Count);
+        sums[b2] = FinishSum(s2, p2, common, blocks[b2].Count);
+        sums[b3] = FinishSum(s3, p3, common, blocks[b3].Count);
     }
-    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    for (; k < byLength.size(); ++k) {
+        TLanes lanes{};
+        sums[byLength[k]] =
+            FinishSum(lanes, source + blocks[byLength[k]].From, 0, blocks[byLength[k]].Count);
+    }
+}
+
+// target[i] += weight * source[i] for i < count.
+TERZINE_INLINE void AddScaled(const double* __restrict source, double* __restrict target,
+                              size_t count, double weight) {
+    for (size_t i = 0; i < count; ++i)
+        target[i] += weight * source[i];
 }
 
 struct TRange {
@@ -181,6 +252,7 @@ public:
             AddOutcome(row, -kMissLoss * Rows[row].Stake, kMiss, false);
         }
         FindFrozenStates();
+        PlanWrites();
     }
 
     size_t StateCount() const { return States; }
@@ -193,7 +265,15 @@ public:
     TLayout Layout;
     std::vector<TRow> Rows;
     std::vector<TMove> Moves;
+    std::vector<TWrite> Writes;
     std::vector<TEndMove> Ends;
+    // The source blocks of the hit bands (each state has one, so they add up
+    // to the living mass), then those of the ends.
+    std::vector<TBlock> Summed;
+    // What each hit band stakes, in the order of Summed.
+    std::vector<double> HitCosts;
+    // The indices of Summed from the longest block to the shortest.
+    std::vector<size_t> SummedByLength;
     std::vector<TWindow> Windows;
     // States that a spin leaves where they are, hit or miss (a stake of 0):
     // once all the living mass is there, nothing changes any more.
@@ -298,9 +378,115 @@ private:
         }
     }
 
+    // The moves in their order, split where their cells switch between a first
+    // write and a later one, then the cells no move reaches.
+    void PlanWrites() {
+        std::vector<bool> written(States);
+        for (const TMove& move : Moves) {
+            if (move.Hit) {
+                Summed.push_back({move.From, move.Count});
+                HitCosts.push_back(move.Cost);
+            }
+            for (size_t i = 0, end = 0; i < move.Count; i = end) {
+                const bool first = !written[move.To + i];
+                for (end = i; end < move.Count && written[move.To + end] != first; ++end)
+                    written[move.To + end] = true;
+                Writes.push_back({move.From + i, move.To + i, end - i, move.Weight,
+                                  first ? TWriteKind::First : TWriteKind::Add});
+            }
+        }
+        for (size_t i = 0, end = 0; i < States; i = end) {
+            for (end = i; end < States && written[end] == written[i]; ++end) {
+            }
+            if (!written[i]) Writes.push_back({0, i, end - i, 0, TWriteKind::StartOnly});
+        }
+        for (const TEndMove& end : Ends)
+            Summed.push_back({end.From, end.Count});
+        SummedByLength.resize(Summed.size());
+        std::iota(SummedByLength.begin(), SummedByLength.end(), size_t{0});
+        std::stable_sort(SummedByLength.begin(), SummedByLength.end(),
+                         [&](size_t a, size_t b) { return Summed[a].Count > Summed[b].Count; });
+    }
+
     std::vector<std::pair<int64_t, size_t>> ExtraRows;
     size_t States = 0;
 };
+
+// What the attacked states start the next spin with besides their moves: the
+// quiet share `Share` of `Quiet` that the attack reaches at this spin, or
+// nothing when Quiet is null.
+struct TJoining {
+    const double* Quiet = nullptr;
+    double Share = 0;
+};
+
+template <bool Joins>
+TERZINE_INLINE void Apply(const TWrite& write, const double* __restrict from, double* __restrict to,
+                          const double* __restrict quiet, double share) {
+    const double* source = from + write.From;
+    double* target = to + write.To;
+    const double* start = quiet + write.To;
+    const double weight = write.Weight;
+    switch (write.Kind) {
+    case TWriteKind::Add:
+        for (size_t i = 0; i < write.Count; ++i)
+            target[i] += weight * source[i];
+        break;
+    case TWriteKind::First:
+        for (size_t i = 0; i < write.Count; ++i)
+            target[i] = Joins ? share * start[i] + weight * source[i] : weight * source[i];
+        break;
+    case TWriteKind::StartOnly:
+        for (size_t i = 0; i < write.Count; ++i)
+            target[i] = Joins ? share * start[i] : 0.0;
+        break;
+    }
+}
+
+// The next vector of the attacked states after one spin of `from`.
+TERZINE_WIDE_VECTORS
+void WriteNext(const std::vector<TWrite>& writes, const double* from, double* to,
+               TJoining joining) {
+    if (joining.Quiet)
+        for (const TWrite& write : writes)
+            Apply<true>(write, from, to, joining.Quiet, joining.Share);
+    else
+        for (const TWrite& write : writes)
+            Apply<false>(write, from, to, nullptr, 0);
+}
+
+// What one spin of the attacked states adds up to.
+struct TSpinSums {
+    double Mass = 0, Staked = 0, Ended = 0;
+};
+
+// What one spin of the attacked states `from` adds up to, given the sums of
+// the chain's Summed blocks; the games it ends go into the windows of final
+// balances and the running sums of each end (won, lost) and of its spins.
+TERZINE_WIDE_VECTORS
+TSpinSums SettleSpin(TChain& chain, const double* from, uint64_t spin, double* blockSums,
+                     double* endMass, double* endSpins) {
+    SumBlocks(chain.Summed, chain.SummedByLength, from, blockSums);
+    TSpinSums sums;
+    const size_t hitBands = chain.HitCosts.size();
+    for (size_t band = 0; band < hitBands; ++band) {
+        sums.Mass += blockSums[band];
+        sums.Staked += chain.HitCosts[band] * blockSums[band];
+    }
+    for (size_t e = 0; e < chain.Ends.size(); ++e) {
+        const TEndMove& end = chain.Ends[e];
+        AddScaled(from + end.From, chain.Windows[end.Window].Mass.data() + end.To, end.Count,
+                  end.Weight);
+        const double sum = blockSums[hitBands + e];
+        if (end.Hit) sums.Mass += sum;
+        sums.Staked += end.Cost * sum;
+        const int which = end.End == TGameEnd::Won ? 0 : 1;
+        endMass[which] += end.Weight * sum;
+        endSpins[which] += end.Weight * sum * static_cast<double>(spin);
+        sums.Ended += end.Weight * sum;
+    }
+    return sums;
+}
 
 // The law of the first non-attacked spins of a cycle: the attack comes on
 // after the spin that brings the cycle's misses to `threshold`.
@@ -344,21 +530,21 @@ private:
 
 class TSolver {
 public:
-    TSolver(const TRunSettings& settings, uint64_t maxSpins, const std::atomic<bool>& stop,
-            const TExactProgress& progress)
-        : Chain(settings), MaxSpins(maxSpins), Stop(stop), Progress(progress),
-          Threshold(TGame::kRiskThresholdBase - settings.RiskLevel), Quiet(Chain.StateCount()),
-          Attacked(Chain.StateCount()), Next(Chain.StateCount()) {}
+  TSolver(const TRunSettings& settings, uint64_t maxSpins, const std::atomic<bool>& stop,
+          const TExactProgress& progress)
+      : Chain(settings), MaxSpins(maxSpins), Stop(stop), Progress(progress),
+        Threshold(TGame::kRiskThresholdBase - settings.RiskLevel), Quiet(Chain.StateCount()),
+        Attacked(Chain.StateCount()), Next(Chain.StateCount()), BlockSums(Chain.Summed.size()) {}
 
-    std::optional<TExactAnswer> Solve() {
-        const TFlushSubnormals flush;
-        // The first two spins are not settled: with the stops out of reach
-        // nothing happens but the attack count.
-        Attacks = static_cast<double>(std::min<uint64_t>(MaxSpins, 2)) * (Threshold <= 0);
-        const size_t start = Chain.IndexOf(0, Chain.Settings.BaseStake);
-        const bool finished = Threshold <= 0 ? SolveAlwaysAttacked(start) : SolveByCycles(start);
-        if (!finished) return std::nullopt;
-        return Answer();
+  std::optional<TExactAnswer> Solve() {
+      const TFlushSubnormals flush;
+      // The first two spins are not settled: with the stops out of reach
+      // nothing happens but the attack count.
+      Attacks = static_cast<double>(std::min<uint64_t>(MaxSpins, 2)) * (Threshold <= 0);
+      const size_t start = Chain.IndexOf(0, Chain.Settings.BaseStake);
+      const bool finished = Threshold <= 0 ? SolveAlwaysAttacked(start) : SolveByCycles(start);
+      if (!finished) return std::nullopt;
+      return Answer();
     }
 
 private:
@@ -367,7 +553,6 @@ private:
         Attacked[start] = 1;
         for (uint64_t spin = 3; spin <= MaxSpins; ++spin) {
             if (spin % kCycle == 0 && !KeepGoing(spin)) return false;
-            std::fill(Next.begin(), Next.end(), 0.0);
             const double ended = Step(spin, true);
             if (MassBefore == 0) break;
             if (ended == 0 && AllFrozen(Attacked)) {
@@ -412,9 +597,9 @@ private:
             if (spin > Threshold) {
                 // The quiet share armed by this spin joins after the attacked
                 // states have moved.
-                if (armed) Scale(Quiet, law.Armed[spin], Next);
-                else std::fill(Next.begin(), Next.end(), 0.0);
-                ended += Step(cycleStart + spin, spin <= kArmingSpins);
+                const TJoining joining =
+                    armed ? TJoining{Quiet.data(), law.Armed[spin]} : TJoining{};
+                ended += Step(cycleStart + spin, spin <= kArmingSpins, joining);
             } else if (armed) {
                 Scale(Quiet, law.Armed[spin], Attacked);
             }
@@ -448,34 +633,17 @@ private:
         for (size_t i = 0; i < from.size(); ++i) to[i] = factor * from[i];
     }
 
-    // One attacked, settled spin of the attacked states into Next (which
-    // holds what joins them), then swapped in. Returns the mass that ended.
-    double Step(uint64_t spin, bool attackStaysOn) {
-        const double* from = Attacked.data();
-        double* to = Next.data();
-        double mass = 0, staked = 0;
-        for (const TMove& move : Chain.Moves) {
-            const double moved = AddScaled(from + move.From, to + move.To, move.Count, move.Weight);
-            // Each state has one hit band: those add up to the mass and the stakes.
-            if (move.Hit) mass += moved;
-            staked += move.Cost * moved;
-        }
-        double ended = 0;
-        for (const TEndMove& end : Chain.Ends) {
-            double* window = Chain.Windows[end.Window].Mass.data();
-            const double sum = AddScaled(from + end.From, window + end.To, end.Count, end.Weight);
-            if (end.Hit) mass += sum;
-            staked += end.Cost * sum;
-            const int which = end.End == TGameEnd::Won ? 0 : 1;
-            EndMass[which] += end.Weight * sum;
-            EndSpins[which] += end.Weight * sum * static_cast<double>(spin);
-            ended += end.Weight * sum;
-        }
-        if (attackStaysOn) Attacks += mass;
-        Staked += staked;
+    // One attacked, settled spin of the attacked states, with what joins them,
+    // into Next, then swapped in. Returns the mass that ended.
+    double Step(uint64_t spin, bool attackStaysOn, TJoining joining = {}) {
+        WriteNext(Chain.Writes, Attacked.data(), Next.data(), joining);
+        const TSpinSums sums =
+            SettleSpin(Chain, Attacked.data(), spin, BlockSums.data(), EndMass, EndSpins);
+        if (attackStaysOn) Attacks += sums.Mass;
+        Staked += sums.Staked;
         std::swap(Attacked, Next);
-        MassBefore = mass;
-        return ended;
+        MassBefore = sums.Mass;
+        return sums.Ended;
     }
 
     bool AllFrozen(const std::vector<double>& states) const {
@@ -557,6 +725,8 @@ private:
     const TExactProgress& Progress;
     const int64_t Threshold;
     std::vector<double> Quiet, Attacked, Next, Living;
+    // Room for the sums of the chain's Summed blocks in one spin.
+    std::vector<double> BlockSums;
     double QuietMass = 1;
     // The attacked states' mass before the last step.
     double MassBefore = 1;

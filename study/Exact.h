@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace terzine {
 
@@ -56,6 +57,12 @@ struct TExactAnswer {
     double WaldResidual = 0;
     // (balance, stake) pairs the chain holds.
     uint64_t States = 0;
+};
+
+// The exact answer set beside a study's estimates, or why there is none.
+struct TExactBeside {
+    std::optional<TExactAnswer> Answer;
+    std::string WhyNone;
 };
 
 // Throws TExactTooLarge when SolveExact would refuse these settings.

@@ -64,6 +64,22 @@ nlohmann::ordered_json ExactJsonObject(const TExactQuestion& q, const TExactAnsw
     return j;
 }
 
+TExactBeside ExactBeside(const TStudyConfig& config, const std::atomic<bool>& stop, const char* whyStopped) {
+    if (config.Method == TMethod::Manual) return {std::nullopt, kManualHasNoExactAnswer};
+    try {
+        TExactBeside beside{SolveExact(config.Settings, config.MaxSpins, stop), ""};
+        if (!beside.Answer) beside.WhyNone = whyStopped;
+        return beside;
+    } catch (const TExactTooLarge& e) {
+        return {std::nullopt, e.what()};
+    }
+}
+
+nlohmann::ordered_json ExactBesideJson(const TStudyConfig& config, const TExactBeside& beside) {
+    if (!beside.Answer) return {{"none", beside.WhyNone}};
+    return ExactJsonObject({config.Settings, config.MaxSpins}, *beside.Answer);
+}
+
 namespace {
 
 struct TBeside {
@@ -80,9 +96,9 @@ std::string BesideRow(const TBeside& row) {
     };
     const std::string interval =
         row.Interval ? number(row.Interval->Low) + " - " + number(row.Interval->High) : "-";
-    const char* inside = !row.Interval || !row.Exact ? "-"
-                         : (*row.Exact >= row.Interval->Low && *row.Exact <= row.Interval->High) ? "yes"
-                                                                                                 : "NO";
+    const char* inside = !row.Interval || !row.Exact          ? "-"
+                         : row.Interval->Contains(*row.Exact) ? "yes"
+                                                              : "NO";
     return Format("%-24s %12s %25s %12s   %s\n", row.Caption, number(row.Estimate).c_str(), interval.c_str(),
                   number(row.Exact).c_str(), inside);
 }
@@ -112,17 +128,6 @@ std::string ExactBesideEstimatesText(const TStudySummary& s, const TStudyStats& 
     return text;
 }
 
-TExactBeside SolveExactBeside(const TStudyConfig& config, const std::atomic<bool>& stop, const char* whyStopped) {
-    if (config.Method == TMethod::Manual) return {std::nullopt, kManualHasNoExactAnswer};
-    try {
-        TExactBeside beside{SolveExact(config.Settings, config.MaxSpins, stop), ""};
-        if (!beside.Answer) beside.WhyNone = whyStopped;
-        return beside;
-    } catch (const TExactTooLarge& e) {
-        return {std::nullopt, e.what()};
-    }
-}
-
 std::string ExactBesideText(const TStudySummary& summary, const TStudyStats& stats, const TExactBeside& exact) {
     // Appended piece by piece: GCC 12 at -O3 takes a literal + temporary
     // string for an overlapping copy (-Werror=restrict).
@@ -135,11 +140,6 @@ std::string ExactBesideText(const TStudySummary& summary, const TStudyStats& sta
         text += ExactBesideEstimatesText(summary, stats, *exact.Answer);
     }
     return text;
-}
-
-nlohmann::ordered_json ExactBesideJson(const TStudyConfig& config, const TExactBeside& exact) {
-    if (!exact.Answer) return {{"none", exact.WhyNone}};
-    return ExactJsonObject({config.Settings, config.MaxSpins}, *exact.Answer);
 }
 
 } // namespace terzine

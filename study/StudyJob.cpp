@@ -20,7 +20,7 @@ TStudyJob::~TStudyJob() {
 void TStudyJob::Run(std::function<void()> onFinished) {
     // The solver takes one thread beside the study's, and stops with it.
     std::jthread exact;
-    if (WithExact) exact = std::jthread([this] { ExactAnswer = SolveExactBeside(StudyConfig, StopFlag, "stopped"); });
+    if (WithExact) exact = std::jthread([this] { ExactAnswer = ExactBeside(StudyConfig, StopFlag, "stopped"); });
     TStudyCallbacks callbacks;
     callbacks.OnGame = [this](const TGameResult& game) {
         Balances.Add(game);

@@ -21,6 +21,8 @@ constexpr double kZ95 = 1.959963984540054;
 struct TInterval {
     double Low = 0;
     double High = 0;
+
+    bool Contains(double value) const { return value >= Low && value <= High; }
 };
 
 // The 95% Wilson score interval of a share of `hits` in `trials`; nothing for

@@ -4,6 +4,7 @@
 // settings, so that the cells differ only by their settings and every
 // comparison between them is paired.
 
+#include "study/Exact.h"
 #include "study/Partial.h"
 #include "study/StudyReport.h"
 #include "study/SweepGrid.h"
@@ -36,6 +37,8 @@ struct TSweepCell {
     TStudySummary Summary;
     // The 95% interval of the mean final balance per game.
     std::optional<TInterval> MeanNet;
+    // The cell's exact answer, when the sweep was asked for it.
+    std::optional<TExactBeside> Exact;
 };
 
 TSweepCell SummarizeCell(const TSweepConfig& config, uint64_t cell, const TStudyOutcome& outcome);

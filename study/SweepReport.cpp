@@ -1,11 +1,13 @@
 #include "study/SweepReport.h"
 
-#include "study/ReportFormat.h"
+#include "study/ExactReport.h"
 #include "study/GameStream.h"
+#include "study/ReportFormat.h"
 #include "study/SettingsOutput.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace terzine {
@@ -136,27 +138,81 @@ std::string Fixed(std::optional<double> value, int decimals) {
     return value ? Format("%.*f", decimals, *value) : "-";
 }
 
-std::string TableHeader(const TSweepConfig& config) {
+bool AnyExact(const TSweepOutcome& outcome) {
+    return std::any_of(outcome.Cells.begin(), outcome.Cells.end(),
+                       [](const TSweepCell& cell) { return cell.Exact.has_value(); });
+}
+
+constexpr const char* kExactColumns = " %15s %15s %17s";
+
+std::string TableHeader(const TSweepConfig& config, bool exact) {
     std::string text = Format("%7s", "cell");
     for (const TSweepAxis& axis : config.Grid.Axes())
         text += Format(" %11s", SweepKey(axis.Setting));
-    return text + Format(" %10s  %-24s %-24s %-30s %-28s %11s %10s\n", "games", "won % [95%]",
-                         "lost % [95%]", "mean net/game [95%]", "cost % staked [95%]", "p5 lowest",
-                         "mean spins");
+    text +=
+        Format(" %10s  %-24s %-24s %-30s %-28s %11s %10s", "games", "won % [95%]", "lost % [95%]",
+               "mean net/game [95%]", "cost % staked [95%]", "p5 lowest", "mean spins");
+    if (exact) text += Format(kExactColumns, "exact won %", "exact lost %", "exact mean net");
+    return text + "\n";
 }
 
-std::string TableRow(const TSweepConfig& config, const TSweepCell& cell) {
+// An exact value, and whether it lies inside the estimate's 95% interval.
+std::string ExactValueText(double exact, const std::optional<TInterval>& interval) {
+    std::string text = Format("%.2f", exact);
+    if (interval) text += interval->Contains(exact) ? " in" : " OUT";
+    return text;
+}
+
+std::optional<TInterval> Percent(const std::optional<TInterval>& share) {
+    if (!share) return std::nullopt;
+    return TInterval{100 * share->Low, 100 * share->High};
+}
+
+std::string ExactColumns(const TSweepCell& cell) {
+    if (!cell.Exact || !cell.Exact->Answer) return Format(kExactColumns, "-", "-", "-");
+    const TExactAnswer& answer = *cell.Exact->Answer;
+    const auto percent = [&](TGameEnd end) {
+        const int index = static_cast<int>(end);
+        return ExactValueText(100 * answer.EndProbability[index],
+                              Percent(cell.Summary.Ends[index].Interval));
+    };
+    return Format(kExactColumns, percent(TGameEnd::Won).c_str(), percent(TGameEnd::Lost).c_str(),
+                  ExactValueText(answer.MeanBalance, cell.MeanNet).c_str());
+}
+
+std::string TableRow(const TSweepConfig& config, const TSweepCell& cell, bool exact) {
     const TStudySummary& s = cell.Summary;
     std::string text =
         Format("%6llu%s", static_cast<unsigned long long>(cell.Index), s.Partial ? "*" : " ");
     for (const TSweepAxis& axis : config.Grid.Axes())
         text += Format(" %11d", SettingOf(cell.Config.Settings, axis.Setting));
-    return text + Format(" %10llu  %-24s %-24s %-30s %-28s %11s %10s\n",
-                         static_cast<unsigned long long>(s.Games),
-                         ShareText(s.Ends[static_cast<int>(TGameEnd::Won)]).c_str(),
-                         ShareText(s.Ends[static_cast<int>(TGameEnd::Lost)]).c_str(),
-                         MeanNetText(cell).c_str(), CostText(s).c_str(),
-                         Whole(s.LowestBalanceP5).c_str(), Fixed(MeanSpins(s), 1).c_str());
+    text += Format(
+        " %10llu  %-24s %-24s %-30s %-28s %11s %10s", static_cast<unsigned long long>(s.Games),
+        ShareText(s.Ends[static_cast<int>(TGameEnd::Won)]).c_str(),
+        ShareText(s.Ends[static_cast<int>(TGameEnd::Lost)]).c_str(), MeanNetText(cell).c_str(),
+        CostText(s).c_str(), Whole(s.LowestBalanceP5).c_str(), Fixed(MeanSpins(s), 1).c_str());
+    if (exact) text += ExactColumns(cell);
+    return text + "\n";
+}
+
+// Why cells have no exact answer: one line when it is the same for every
+// cell (the manual method), else one per cell.
+std::string ExactNoneText(const TSweepOutcome& outcome) {
+    std::vector<const TSweepCell*> none;
+    for (const TSweepCell& cell : outcome.Cells)
+        if (cell.Exact && !cell.Exact->Answer) none.push_back(&cell);
+    if (none.empty()) return "";
+    const bool sameForAll = none.size() == outcome.Cells.size() &&
+                            std::all_of(none.begin(), none.end(), [&](const TSweepCell* cell) {
+                                return cell->Exact->WhyNone == none.front()->Exact->WhyNone;
+                            });
+    if (sameForAll) return "Exact: none, " + none.front()->Exact->WhyNone + "\n";
+    std::string text;
+    for (const TSweepCell* cell : none)
+        text +=
+            Format("Exact: none for cell %llu, ", static_cast<unsigned long long>(cell->Index)) +
+            cell->Exact->WhyNone + "\n";
+    return text;
 }
 
 std::string VerdictText(const TSweepConfig& config, const TSweepOutcome& outcome) {
@@ -186,11 +242,19 @@ std::optional<double> MeanSpins(const TStudySummary& s) {
 }
 
 std::string SweepText(const TSweepConfig& config, const TSweepOutcome& outcome) {
-    std::string text = HeaderText(config, outcome) + TableHeader(config);
+    const bool exact = AnyExact(outcome);
+    std::string text = HeaderText(config, outcome) + TableHeader(config, exact);
     for (const TSweepCell& cell : outcome.Cells)
-        text += TableRow(config, cell);
+        text += TableRow(config, cell, exact);
     text += '\n';
     text += VerdictText(config, outcome);
+    const bool anyAnswer =
+        std::any_of(outcome.Cells.begin(), outcome.Cells.end(),
+                    [](const TSweepCell& cell) { return cell.Exact && cell.Exact->Answer; });
+    if (anyAnswer)
+        text += "Exact: the true value of one game beside the estimate; in/OUT: inside or outside "
+                "its 95% interval.\n";
+    if (exact) text += ExactNoneText(outcome);
     text += ElapsedLine(Seconds(outcome), SpinsPerSecond(outcome), config.Study.Threads);
     text += "Intervals: Wilson for shares, normal for the mean net and the cost (standard error x "
             "1.96).\n";
@@ -210,6 +274,7 @@ nlohmann::ordered_json CellJson(const TSweepCell& cell) {
     j.update(StudyJsonObject(cell.Config, cell.Summary));
     j["final_balance_ci95"] = IntervalJson(cell.MeanNet);
     j["cost_excludes_wheel"] = CostExcludesWheel(cell);
+    if (cell.Exact) j["exact"] = ExactBesideJson(cell.Config, *cell.Exact);
     return j;
 }
 
@@ -291,6 +356,13 @@ std::string ShareFields(const TEndShare& share) {
     return Number(share.Share) + "," + IntervalFields(share.Interval);
 }
 
+std::string ExactFields(const TSweepCell& cell) {
+    if (!cell.Exact || !cell.Exact->Answer) return ",,";
+    const TExactAnswer& a = *cell.Exact->Answer;
+    return Number(a.EndProbability[static_cast<int>(TGameEnd::Won)]) + "," +
+           Number(a.EndProbability[static_cast<int>(TGameEnd::Lost)]) + "," + Number(a.MeanBalance);
+}
+
 std::string CsvRow(const TSweepCell& cell) {
     const TStudySummary& s = cell.Summary;
     const TRunSettings& r = cell.Config.Settings;
@@ -304,8 +376,8 @@ std::string CsvRow(const TSweepCell& cell) {
     row += Number(s.CostPercent) + "," + IntervalFields(CostIntervalPercent(s)) + ",";
     row += std::string(CostExcludesWheel(cell) ? "1" : "0") + ",";
     row += (s.LowestBalanceP5 ? std::to_string(*s.LowestBalanceP5) : "") + "," +
-           Number(MeanSpins(s)) + "\n";
-    return row;
+           Number(MeanSpins(s)) + ",";
+    return row + ExactFields(cell) + "\n";
 }
 
 } // namespace

@@ -467,7 +467,7 @@ help_and_version_exit_0() {
     # Option values are named as the manual names them, not by CLI11's types.
     grep -q -- "--random N " "$W/out" || fail "--help does not name --random N"
     local command
-    for command in "" study sweep merge; do
+    for command in "" study sweep merge exact; do
         # shellcheck disable=SC2086
         run $command --help
         check_ok "$command --help"

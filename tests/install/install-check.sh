@@ -76,7 +76,7 @@ check_options_in_step() {
   local man completion
   man=$(zcat "$usr/share/man/man1/terzine-sim.1.gz")
   completion=$(<"$usr/share/bash-completion/completions/terzine-sim")
-  for option in $({ "$sim" --help; "$sim" study --help; "$sim" sweep --help; "$sim" merge --help; } | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+  for option in $({ "$sim" --help; "$sim" study --help; "$sim" sweep --help; "$sim" merge --help; "$sim" exact --help; } | grep -o -- '--[a-z][a-z-]*' | sort -u); do
     grep -qF -- "${option//-/\\-}" <<<"$man" || fail "terzine-sim.1 lacks $option"
     grep -qE -- "(^|[ \"'])$option( |\"|'|\$)" <<<"$completion" || fail "the completion lacks $option"
   done
@@ -105,6 +105,8 @@ check_completion() {
     "terzine-sim --method m|manual"
     "terzine-sim st|study"
     "terzine-sim sw|sweep"
+    "terzine-sim ex|exact"
+    "terzine-sim exact --q|--quiet"
     "terzine-sim sweep --st|--stop-win --stop-loss --stake-cap"
     "terzine-sim study --qu|--quiet"
     "terzine-sim study --max|--max-spins"

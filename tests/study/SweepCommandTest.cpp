@@ -32,7 +32,6 @@ class SweepCommandTest : public TSimFolderTest {
         EXPECT_EQ(run.Status, 0) << run.Err;
         return json::parse(run.Out);
     }
-
 };
 
 // Each cell plays exactly what `study` plays with the cell's settings; the
@@ -117,6 +116,96 @@ TEST_F(SweepCommandTest, ThreeShardsMergedEqualTheWholeSweep) {
     EXPECT_NE(refused.Err.find("different grids"), std::string::npos) << refused.Err;
 }
 
+// Each cell's exact answer is what `exact` gives for the cell's settings, in
+// the JSON, the CSV and the table.
+TEST_F(SweepCommandTest, ExactAnswerOfEveryCellIsTheExactCommandsOfItsSettings) {
+    const std::vector<std::string> common{"--max-spins", "2000", "--stake-cap", "16", "--quiet"};
+    std::vector<std::string> sweep{"sweep",   "--games",     "300",     "--seed", "9",
+                                   "--exact", "--stop-loss", "200,400", "--risk", "7..8"};
+    sweep.insert(sweep.end(), common.begin(), common.end());
+    const TProcessResult text = Sim(sweep);
+    ASSERT_EQ(text.Status, 0) << text.Err;
+    EXPECT_NE(text.Out.find("exact won %"), std::string::npos) << text.Out;
+    EXPECT_EQ(text.Out.find("Exact: none"), std::string::npos) << text.Out;
+    sweep.insert(sweep.end(), {"--json", "--csv", OutFile("cells.csv").string()});
+    const json report = ParsedRun(sweep);
+
+    const std::vector<std::string> rows = SplitLines(ReadFile(OutFile("cells.csv")));
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].substr(rows[0].rfind(",mean_spins,")),
+              ",mean_spins,exact_won,exact_lost,exact_mean_net");
+    const std::pair<int, int> grid[] = {{200, 7}, {200, 8}, {400, 7}, {400, 8}};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        std::vector<std::string> args{"exact",
+                                      "--stop-loss",
+                                      std::to_string(grid[i].first),
+                                      "--risk",
+                                      std::to_string(grid[i].second),
+                                      "--json"};
+        args.insert(args.end(), common.begin(), common.end());
+        json exact = ParsedRun(args);
+        exact.erase("performance");
+        EXPECT_EQ(report["cells"][i]["exact"], exact);
+        // The CSV's last three fields read back as the same doubles.
+        std::istringstream fields(rows[i + 1]);
+        std::vector<std::string> row;
+        for (std::string field; std::getline(fields, field, ',');)
+            row.push_back(field);
+        ASSERT_GE(row.size(), 3u);
+        EXPECT_EQ(std::stod(row[row.size() - 3]),
+                  exact["ends"]["won"]["probability"].get<double>());
+        EXPECT_EQ(std::stod(row[row.size() - 2]),
+                  exact["ends"]["lost"]["probability"].get<double>());
+        EXPECT_EQ(std::stod(row.back()), exact["final_balance"]["mean"].get<double>());
+    }
+}
+
+// Cells without an exact answer say why in one line, and the estimates are
+// reported as ever; the CSV leaves their exact fields empty.
+TEST_F(SweepCommandTest, CellsWithoutAnExactAnswerSayWhyInOneLine) {
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> Args;
+        std::string Line;
+        std::vector<bool> HasExact;
+    };
+    const TCase cases[] = {
+        {"manual method",
+         {"--method", "manual", "--risk", "7,8"},
+         "Exact: none, the manual method",
+         {false, false}},
+        {"chain over the limit in one cell",
+         {"--stop-loss", "300,2000000000"},
+         "Exact: none for cell 1, these settings make a chain of",
+         {true, false}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::string> args{"sweep",       "--games", "40",      "--seed", "2",
+                                      "--max-spins", "300",     "--exact", "--quiet"};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        const TProcessResult text = Sim(args);
+        ASSERT_EQ(text.Status, 0) << text.Err;
+        const size_t at = text.Out.find(c.Line);
+        ASSERT_NE(at, std::string::npos) << text.Out;
+        EXPECT_EQ(text.Out.find("Exact: none", at + 1), std::string::npos) << "one line only";
+        EXPECT_NE(text.Out.find("won % [95%]"), std::string::npos) << text.Out;
+
+        args.insert(args.end(), {"--json", "--csv", OutFile("cells.csv").string()});
+        const json report = ParsedRun(args);
+        const std::vector<std::string> rows = SplitLines(ReadFile(OutFile("cells.csv")));
+        ASSERT_EQ(rows.size(), c.HasExact.size() + 1);
+        for (size_t i = 0; i < c.HasExact.size(); ++i) {
+            const json& exact = report["cells"][i]["exact"];
+            EXPECT_EQ(exact.contains("none"), !c.HasExact[i]) << exact;
+            EXPECT_GT(report["cells"][i]["games"].get<int>(), 0);
+            EXPECT_EQ(rows[i + 1].substr(rows[i + 1].size() - 3) == ",,,", !c.HasExact[i])
+                << rows[i + 1];
+        }
+    }
+}
+
 TEST_F(SweepCommandTest, BadInputExitsTwoWithOneLineNamingTheOptionAndLeavesNoFile) {
     const std::string csv = OutFile("cells.csv").string();
     std::ofstream(OutFile("plain")).put('x');
@@ -142,6 +231,8 @@ TEST_F(SweepCommandTest, BadInputExitsTwoWithOneLineNamingTheOptionAndLeavesNoFi
         {"bad shard", {"sweep", "--games", "5", "--shard", "3/3", "--csv", csv}},
         {"partial with csv",
          {"sweep", "--games", "5", "--partial", OutFile("p.json").string(), "--csv", csv}},
+        {"partial with exact",
+         {"sweep", "--games", "5", "--partial", OutFile("p.json").string(), "--exact"}},
         {"single-run option before sweep", {"--seed", "1", "sweep", "--games", "5", "--csv", csv}},
     };
     ExpectRefusedAsBadInput(cases);
