@@ -35,13 +35,14 @@ public:
         const TClock::time_point now = TClock::now();
         if (now - LastDrawn < std::chrono::milliseconds(100)) return;
         LastDrawn = now;
-        const double done = static_cast<double>(spinsDone) / static_cast<double>(MaxSpins);
-        const double seconds = std::chrono::duration<double>(now - Start).count();
-        const std::string left = done > 0 ? DurationText(seconds * (1 - done) / done) : "?";
+        // The share done and the time left as a study's bar works them out,
+        // with spins in place of games.
+        const TProgressFigures figures = ProgressFigures({spinsDone, MaxSpins, 0, now - Start});
+        const std::string left = figures.SecondsLeft ? DurationText(*figures.SecondsLeft) : "?";
         char text[128];
         std::snprintf(text, sizeof text, "spin %llu/%llu  %s left", static_cast<unsigned long long>(spinsDone),
                       static_cast<unsigned long long>(MaxSpins), left.c_str());
-        Bar.Draw(done, text);
+        Bar.Draw(figures.Done, text);
     }
     void Clear() { Bar.Clear(); }
 
