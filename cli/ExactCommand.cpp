@@ -21,7 +21,7 @@ TExactQuestion CheckExactOptions(const TExactOptions& o) {
     if (ParseMethod(o.Method) == TMethod::Manual) throw TUsageError(std::string("exact: ") + kManualHasNoExactAnswer);
     if (o.SpinsPath) throw TUsageError("exact: --spins does not apply, the answer is over random spins");
     TExactQuestion question;
-    if (o.MaxSpins) question.MaxSpins = ParseUnsigned<uint64_t>(*o.MaxSpins, kMaxStudyCount, "--max-spins");
+    if (o.MaxSpins) question.MaxSpins = ParseUnsigned<uint64_t>(*o.MaxSpins, kMaxGameSpins, "--max-spins");
     question.Settings = ResolveSettings(o.Settings);
     return question;
 }

@@ -1,21 +1,17 @@
 #include "cli/StudyCommand.h"
 
+#include "cli/RunCommand.h"
+
 #include "core/TextFile.h"
-#include "study/ExactReport.h"
-#include "study/Partial.h"
 #include "study/Study.h"
-#include "study/StudyCsv.h"
 #include "study/StudyProgress.h"
-#include "study/StudyReport.h"
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <unistd.h>
 
 namespace terzine {
@@ -90,70 +86,6 @@ uint64_t ParseCount(const std::string& text, uint64_t max, const char* what) {
 
 namespace {
 
-// Plays the study with the progress display and Ctrl+C handling; true in
-// `interrupted` when Ctrl+C was pressed.
-TStudyOutcome Play(const TStudyConfig& config, const TStudyOptions& o,
-                   std::function<void(const TGameResult&)> onGame, bool& interrupted) {
-    return PlayInTerminal(o.Quiet, interrupted, [&](const std::atomic<bool>& stop, auto onProgress) {
-        return RunStudy(config, stop, {std::move(onGame), std::move(onProgress)});
-    });
-}
-
-// The exact answer for the study's own settings and spins, or why there is
-// none; nothing is solved once the study was interrupted.
-TExactBeside ExactAfterStudy(const TStudyConfig& config, bool& interrupted) {
-    if (interrupted) return {std::nullopt, "interrupted"};
-    TInterruptGuard interrupt;
-    TExactBeside beside = ExactBeside(config, interrupt.Flag());
-    interrupted = interrupt.Flag().load();
-    return beside;
-}
-
-std::string Report(const TStudyConfig& config, const TStudySummary& summary, const TStudyStats& stats,
-                   const TStudyOptions& o, bool& interrupted) {
-    const std::optional<TExactBeside> exact =
-        o.Exact ? std::optional(ExactAfterStudy(config, interrupted)) : std::nullopt;
-    if (o.Json) {
-        nlohmann::ordered_json j = StudyJsonObject(config, summary);
-        if (exact) j["exact"] = ExactBesideJson(config, *exact);
-        return j.dump() + "\n";
-    }
-    return StudyText(config, summary) + (exact ? ExactBesideText(summary, stats, *exact) : "");
-}
-
-int Run(const TStudyConfig& config, const TStudyOptions& o, const std::optional<TShard>& shard,
-        TStudyCsvFile* csv) {
-    std::function<void(const TGameResult&)> onGame;
-    if (csv) onGame = [csv](const TGameResult& game) { csv->WriteRow(game); };
-    bool interrupted = false;
-    const TStudyOutcome outcome = Play(config, o, std::move(onGame), interrupted);
-
-    TStudySummary summary = Summarize(config, outcome);
-    summary.Shard = shard;
-    WriteStudyReport(Report(config, summary, outcome.Stats, o, interrupted), csv && csv->ToStandardOutput());
-    // The rows of an interrupted study are exactly the games of its report,
-    // so they are kept too.
-    if (csv) csv->Commit();
-    return interrupted ? kExitInterrupted : 0;
-}
-
-// The shard's exact figures and rows instead of a report. A partial file
-// stands for its whole shard, so an interrupted shard writes none: merged,
-// it would pass for complete.
-int RunPartial(const TStudyConfig& config, uint64_t studyGames, const TShard& shard,
-               const TStudyOptions& o) {
-    TOutputFile out(*o.PartialPath);
-    TPartialRowSpool rows;
-    bool interrupted = false;
-    const TStudyOutcome outcome = Play(
-        config, o, [&rows](const TGameResult& game) { rows.Write(game); }, interrupted);
-    if (interrupted || outcome.Interrupted)
-        return FailInterruptedPartial(out.Name());
-
-    WritePartial(out, StudyPartialHeader(config, studyGames, shard, outcome), &rows);
-    return 0;
-}
-
 TShard ParseShard(const std::string& text) {
     const size_t slash = text.find('/');
     const auto fail = [&text]() -> TUsageError {
@@ -163,8 +95,8 @@ TShard ParseShard(const std::string& text) {
     if (slash == std::string::npos) throw fail();
     TShard shard;
     try {
-        shard.Index = ParseUnsigned<uint64_t>(text.substr(0, slash), kMaxStudyCount, "--shard");
-        shard.Count = ParseUnsigned<uint64_t>(text.substr(slash + 1), kMaxStudyCount, "--shard");
+        shard.Index = ParseUnsigned<uint64_t>(text.substr(0, slash), kMaxStudyGames, "--shard");
+        shard.Count = ParseUnsigned<uint64_t>(text.substr(slash + 1), kMaxStudyGames, "--shard");
     } catch (const TUsageError&) {
         throw fail();
     }
@@ -177,8 +109,8 @@ TShard ParseShard(const std::string& text) {
 TStudyConfig CheckStudyOptions(const TStudyOptions& o) {
     if (!o.Games) throw TUsageError(std::string(o.Command) + ": --games is required");
     TStudyConfig config;
-    config.Games = ParseCount(*o.Games, kMaxStudyCount, "--games");
-    if (o.MaxSpins) config.MaxSpins = ParseUnsigned<uint64_t>(*o.MaxSpins, kMaxStudyCount, "--max-spins");
+    config.Games = ParseCount(*o.Games, kMaxStudyGames, "--games");
+    if (o.MaxSpins) config.MaxSpins = ParseUnsigned<uint64_t>(*o.MaxSpins, kMaxGameSpins, "--max-spins");
     config.Threads = o.Threads ? static_cast<unsigned>(ParseCount(*o.Threads, kMaxThreads, "--threads"))
                                : DefaultStudyThreads();
     config.Method = ParseMethod(o.Method);
@@ -241,24 +173,17 @@ CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& o) {
 }
 
 int RunStudyCommand(const TStudyOptions& options) {
-    TStudyConfig config;
-    std::optional<TShard> shard;
+    TSweepConfig config;
     try {
-        config = CheckStudyOptions(options);
-        shard = CheckShardOptions(options, config.Games);
-        config.Settings = ResolveSettings(options.Settings);
+        TStudyConfig study = CheckStudyOptions(options);
+        const std::optional<TShard> shard = CheckShardOptions(options, study.Games);
+        study.Settings = ResolveSettings(options.Settings);
+        config = StudySweep(study, shard);
     } catch (const std::exception& e) {
         return Fail(kExitBadInput, e.what());
     }
-    const uint64_t studyGames = config.Games;
-    if (shard) config = ShardConfig(config, *shard);
     try {
-        if (options.PartialPath) return RunPartial(config, studyGames, *shard, options);
-        // Opened once the input has passed every check, so bad input never
-        // leaves a file behind; a CSV that cannot be written fails the run.
-        std::unique_ptr<TStudyCsvFile> csv;
-        if (options.CsvPath) csv = std::make_unique<TStudyCsvFile>(*options.CsvPath);
-        return Run(config, options, shard, csv.get());
+        return PlayRun(config, options);
     } catch (const std::exception& e) {
         return Fail(kExitRunFailed, e.what());
     }

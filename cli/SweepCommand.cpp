@@ -1,7 +1,7 @@
 #include "cli/SweepCommand.h"
 
-#include "core/TextFile.h"
-#include "study/ExactReport.h"
+#include "cli/RunCommand.h"
+
 #include "study/SweepReport.h"
 
 #include <CLI/CLI.hpp>
@@ -67,68 +67,6 @@ std::vector<TSweepAxis> SweepAxes(const TSweepOptions& o) {
     return axes;
 }
 
-namespace {
-
-// Plays the sweep with the progress display and Ctrl+C handling; true in
-// `interrupted` when Ctrl+C was pressed.
-TSweepOutcome Play(const TSweepConfig& config, const TSweepOptions& o, TSweepCallbacks callbacks,
-                   bool& interrupted) {
-    return PlayInTerminal(o.Study.Quiet, interrupted, [&](const std::atomic<bool>& stop, auto onProgress) {
-        callbacks.OnProgress = std::move(onProgress);
-        return RunSweep(config, stop, callbacks);
-    });
-}
-
-// The report, on standard error when the CSV rows take standard output.
-void WriteSweep(const TSweepConfig& config, const TSweepOutcome& outcome, bool json,
-                TOutputFile* csv) {
-    WriteStudyReport(json ? SweepJson(config, outcome) : SweepText(config, outcome),
-                     csv && csv->ToStandardOutput());
-    if (csv) {
-        csv->Write(SweepCsv(outcome));
-        csv->Commit();
-    }
-}
-
-// Each cell's exact answer once the games are played. After a Ctrl+C, here
-// or during the games, the cells left say "interrupted".
-void AddExactAnswers(TSweepOutcome& outcome, bool& interrupted) {
-    TInterruptGuard interrupt;
-    for (TSweepCell& cell : outcome.Cells) {
-        interrupted = interrupted || interrupt.Flag().load();
-        cell.Exact = interrupted ? TExactBeside{std::nullopt, "interrupted"}
-                                 : ExactBeside(cell.Config, interrupt.Flag());
-    }
-    interrupted = interrupted || interrupt.Flag().load();
-}
-
-int Run(const TSweepConfig& config, const TSweepOptions& o, TOutputFile* csv) {
-    bool interrupted = false;
-    TSweepOutcome outcome = Play(config, o, {}, interrupted);
-    if (o.Study.Exact) AddExactAnswers(outcome, interrupted);
-    WriteSweep(config, outcome, o.Study.Json, csv);
-    return interrupted ? kExitInterrupted : 0;
-}
-
-// Every cell's exact figures over the shard instead of a report. As for a
-// study, an interrupted shard writes none: merged, it would pass for whole.
-int RunPartial(const TSweepConfig& config, const TSweepOptions& o) {
-    TOutputFile out(*o.Study.PartialPath);
-    std::vector<TPartialCell> cells;
-    TSweepCallbacks callbacks;
-    callbacks.OnCell = [&cells, &config](uint64_t cell, const TStudyOutcome& outcome) {
-        cells.push_back({config.Grid.CellSettings(cell), outcome.Stats});
-    };
-    bool interrupted = false;
-    const TSweepOutcome outcome = Play(config, o, callbacks, interrupted);
-    if (interrupted || outcome.Interrupted)
-        return FailInterruptedPartial(out.Name());
-    WritePartial(out, SweepPartialHeader(config, std::move(cells), outcome.Elapsed), nullptr);
-    return 0;
-}
-
-} // namespace
-
 CLI::App* AddSweepCommand(CLI::App& app, TSweepOptions& o) {
     CLI::App* sweep = app.add_subcommand(
         "sweep",
@@ -186,26 +124,10 @@ int RunSweepCommand(const TSweepOptions& options) {
         return Fail(kExitBadInput, e.what());
     }
     try {
-        // Opened once the input has passed every check, so bad input never
-        // leaves a file behind; a CSV that cannot be written fails at once.
-        if (options.Study.PartialPath) return RunPartial(config, options);
-        std::unique_ptr<TOutputFile> csv;
-        if (options.Study.CsvPath) csv = std::make_unique<TOutputFile>(*options.Study.CsvPath);
-        return Run(config, options, csv.get());
+        return PlayRun(config, options.Study);
     } catch (const std::exception& e) {
         return Fail(kExitRunFailed, e.what());
     }
-}
-
-int WriteMergedSweep(const TMergedPartials& merged, bool json,
-                     const std::optional<std::string>& csvPath) {
-    const TSweepConfig config = MergedSweepConfig(merged);
-    const TSweepOutcome outcome = MergedSweepOutcome(config, merged);
-    // Opened before the report is written, so an unwritable CSV fails first.
-    std::unique_ptr<TOutputFile> csv;
-    if (csvPath) csv = std::make_unique<TOutputFile>(*csvPath);
-    WriteSweep(config, outcome, json, csv.get());
-    return 0;
 }
 
 } // namespace terzine

@@ -37,10 +37,4 @@ TSweepConfig CheckSweepOptions(const TSweepOptions& options);
 // 2 for bad input, 130 after Ctrl+C.
 int RunSweepCommand(const TSweepOptions& options);
 
-// The report, and the CSV when asked, of the whole sweep whose shards were
-// merged; returns 0. Throws TPartialError for a grid that does not read
-// back, TIoError when an output cannot be written.
-int WriteMergedSweep(const TMergedPartials& merged, bool json,
-                     const std::optional<std::string>& csvPath);
-
 } // namespace terzine

@@ -110,7 +110,8 @@ std::optional<TInterval> Percent(const std::optional<TInterval>& share) {
 
 } // namespace
 
-std::string ExactBesideEstimatesText(const TStudySummary& s, const TStudyStats& stats, const TExactAnswer& a) {
+std::string ExactBesideEstimatesText(const TStudySummary& s, const std::optional<TInterval>& meanNet,
+                                     const TExactAnswer& a) {
     static const char* const captions[kGameEnds] = {"Won (%)", "Lost (%)", "Won and lost (%)", "Unfinished (%)"};
     std::string text = Format("%-24s %12s %25s %12s   %s\n", "Beside the exact answer", "Estimate",
                               "95% interval", "Exact", "Inside");
@@ -122,13 +123,14 @@ std::string ExactBesideEstimatesText(const TStudySummary& s, const TStudyStats& 
     }
     text += BesideRow({"Spins to the end, won", s.WonSpins.Mean, std::nullopt, a.WonMeanSpins, 1});
     text += BesideRow({"Spins to the end, lost", s.LostSpins.Mean, std::nullopt, a.LostMeanSpins, 1});
-    text += BesideRow({"Final balance, mean", s.MeanBalance, MeanNetInterval(stats), a.MeanBalance, 3});
+    text += BesideRow({"Final balance, mean", s.MeanBalance, meanNet, a.MeanBalance, 3});
     text += BesideRow({"Attacked spins/game", s.MeanAttacks, std::nullopt, a.MeanAttacks, 3});
     text += BesideRow({"Cost (%)", s.CostPercent, CostIntervalPercent(s), a.CostPercent, 4});
     return text;
 }
 
-std::string ExactBesideText(const TStudySummary& summary, const TStudyStats& stats, const TExactBeside& exact) {
+std::string ExactBesideText(const TStudySummary& summary, const std::optional<TInterval>& meanNet,
+                            const TExactBeside& exact) {
     // Appended piece by piece: GCC 12 at -O3 takes a literal + temporary
     // string for an overlapping copy (-Werror=restrict).
     std::string text = "\n";
@@ -137,7 +139,7 @@ std::string ExactBesideText(const TStudySummary& summary, const TStudyStats& sta
         text += exact.WhyNone;
         text += '\n';
     } else {
-        text += ExactBesideEstimatesText(summary, stats, *exact.Answer);
+        text += ExactBesideEstimatesText(summary, meanNet, *exact.Answer);
     }
     return text;
 }

@@ -34,11 +34,13 @@ nlohmann::ordered_json ExactBesideJson(const TStudyConfig& config, const TExactB
 
 // A study's estimates beside their exact values, saying for each estimate
 // with a 95% interval whether the exact value lies inside it.
-std::string ExactBesideEstimatesText(const TStudySummary& summary, const TStudyStats& stats,
+// `meanNet` is the 95% interval of the mean final balance.
+std::string ExactBesideEstimatesText(const TStudySummary& summary, const std::optional<TInterval>& meanNet,
                                      const TExactAnswer& answer);
 
 // What follows a study's text report: the table beside the estimates, or the
 // line saying why there is none.
-std::string ExactBesideText(const TStudySummary& summary, const TStudyStats& stats, const TExactBeside& exact);
+std::string ExactBesideText(const TStudySummary& summary, const std::optional<TInterval>& meanNet,
+                            const TExactBeside& exact);
 
 } // namespace terzine

@@ -121,18 +121,6 @@ TStudyConfig ShardConfig(TStudyConfig whole, const TShard& shard) {
     return whole;
 }
 
-TPartialHeader StudyPartialHeader(const TStudyConfig& shardConfig, uint64_t studyGames,
-                                  const TShard& shard, const TStudyOutcome& outcome) {
-    TPartialHeader header;
-    header.Study = {"study",          studyGames,         shardConfig.MaxSpins,
-                    shardConfig.Seed, shardConfig.Method, ""};
-    header.Shard = shard;
-    header.Threads = shardConfig.Threads;
-    header.Seconds = std::chrono::duration<double>(outcome.Elapsed).count();
-    header.Cells.push_back({shardConfig.Settings, outcome.Stats});
-    return header;
-}
-
 void WritePartial(TOutputFile& out, const TPartialHeader& header, TPartialRowSpool* rows) {
     std::string text = HeaderJson(header).dump();
     if (!rows) {
@@ -255,11 +243,11 @@ TSpinFigures SpinFiguresFrom(const TFields& figures) {
 
 TStudyStats FiguresFrom(const TFields& cell) {
     TStudyStats s;
-    s.Games = cell.Unsigned("games", kMaxStudyCount);
+    s.Games = cell.Unsigned("games", kMaxStudyGames);
     const TFields ends = cell.Nested("ends");
     TBigInt endSum = 0;
     for (int end = 0; end < kGameEnds; ++end) {
-        s.EndCounts[end] = ends.Unsigned(GameEndKey(static_cast<TGameEnd>(end)), kMaxStudyCount);
+        s.EndCounts[end] = ends.Unsigned(GameEndKey(static_cast<TGameEnd>(end)), kMaxStudyGames);
         endSum += s.EndCounts[end];
     }
     if (endSum != s.Games) cell.Fail("ends", "do not add up to the games");
@@ -301,9 +289,9 @@ TPartialStudy StudyFrom(const TFields& top) {
     TPartialStudy study;
     study.Command = top.String("command");
     if (study.Command != "study" && study.Command != "sweep") top.Fail("command", "is unknown");
-    study.Games = top.Unsigned("games", kMaxStudyCount);
+    study.Games = top.Unsigned("games", kMaxStudyGames);
     if (study.Games == 0) top.Fail("games", "is out of range");
-    study.MaxSpins = top.Unsigned("max_spins", kMaxStudyCount);
+    study.MaxSpins = top.Unsigned("max_spins", kMaxGameSpins);
     study.Seed = top.Unsigned("seed");
     const std::string& method = top.String("method");
     const std::optional<TMethod> named = MethodNamed(method);
@@ -316,7 +304,7 @@ TPartialStudy StudyFrom(const TFields& top) {
 TPartialShard ShardFrom(const TFields& top, uint64_t games) {
     const TFields shard = top.Nested("shard");
     TPartialShard result;
-    result.Count = shard.Unsigned("count", kMaxStudyCount);
+    result.Count = shard.Unsigned("count", kMaxStudyGames);
     if (result.Count == 0) shard.Fail("count", "is out of range");
     result.Index = shard.Unsigned("index", result.Count - 1);
     result.Games = ShardGames(result.Index, result.Count, games);

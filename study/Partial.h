@@ -81,13 +81,8 @@ class TPartialRowSpool {
 // The configuration that plays only `shard` of the study `whole`.
 TStudyConfig ShardConfig(TStudyConfig whole, const TShard& shard);
 
-// The header of a study's shard played with `shardConfig` (from ShardConfig)
-// out of a study of `studyGames` games.
-TPartialHeader StudyPartialHeader(const TStudyConfig& shardConfig, uint64_t studyGames,
-                                  const TShard& shard, const TStudyOutcome& outcome);
-
-// Writes the partial and commits `out`; `rows` for a study, nothing for a
-// sweep. Throws TIoError.
+// Writes the partial (its header from PartialHeader, study/Sweep.h) and
+// commits `out`; `rows` for a study, nothing for a sweep. Throws TIoError.
 void WritePartial(TOutputFile& out, const TPartialHeader& header, TPartialRowSpool* rows);
 
 // A file that is not a complete partial this program can merge, or partials

@@ -175,7 +175,8 @@ private:
 
     TChunk Play(uint64_t chunk) const {
         const uint64_t first = chunk * kGamesPerChunk;
-        const uint64_t last = std::min(first + kGamesPerChunk, Config.Games);
+        // Subtracted first: the last chunk of 2^64 - 1 games ends at the top of the range.
+        const uint64_t last = first + std::min(kGamesPerChunk, Config.Games - first);
         TChunk result;
         result.Games.reserve(last - first);
         // Automatic games have a faster way of their own, several at a time;

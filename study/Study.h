@@ -29,8 +29,11 @@ struct TStudyConfig {
     TRunSettings Settings;
 };
 
-// The most games, and the most spins of a game, a study may be asked for.
-constexpr uint64_t kMaxStudyCount = INT64_MAX;
+// The most games a study may be asked for: each has a stream of its own.
+constexpr uint64_t kMaxStudyGames = UINT64_MAX;
+// The most spins a game may be asked to last: spins are counted in 64
+// signed bits.
+constexpr uint64_t kMaxGameSpins = INT64_MAX;
 
 // All the machine's hardware threads, at least one.
 unsigned DefaultStudyThreads();

@@ -1,5 +1,7 @@
 #include "study/StudyJob.h"
 
+#include "study/SweepReport.h"
+
 #include "core/TextFile.h"
 #include "study/StudyReport.h"
 
@@ -47,17 +49,24 @@ TStudyProgress TStudyJob::Progress() const {
     return LatestProgress;
 }
 
+namespace {
+
+// The window's study as the one cell the command line reports.
+TSweepCell CellOf(const TStudyConfig& config, const TStudyOutcome& outcome,
+                  const std::optional<TExactBeside>& exact) {
+    TSweepCell cell = SummarizeCell(StudySweep(config), 0, outcome);
+    cell.Exact = exact;
+    return cell;
+}
+
+} // namespace
+
 std::string TStudyJob::ReportText() const {
-    const TStudySummary summary = Summarize(StudyConfig, StudyOutcome);
-    std::string text = StudyText(StudyConfig, summary);
-    if (ExactAnswer) text += ExactBesideText(summary, StudyOutcome.Stats, *ExactAnswer);
-    return text;
+    return StudyCellText(CellOf(StudyConfig, StudyOutcome, ExactAnswer));
 }
 
 std::string TStudyJob::ReportJson() const {
-    nlohmann::ordered_json j = StudyJsonObject(StudyConfig, Summarize(StudyConfig, StudyOutcome));
-    if (ExactAnswer) j["exact"] = ExactBesideJson(StudyConfig, *ExactAnswer);
-    return j.dump() + "\n";
+    return StudyCellJson(CellOf(StudyConfig, StudyOutcome, ExactAnswer)).dump() + "\n";
 }
 
 void TStudyJob::SaveReport(const std::string& path) const {

@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint64_t kMax64 = std::numeric_limits<uint64_t>::max();
 
-// A sweep of INT64_MAX games a cell overflows the counts of a progress bar;
+// A sweep of 2^64 - 1 games a cell overflows the counts of a progress bar;
 // they stop at the largest value instead.
 uint64_t SaturatedProduct(uint64_t a, uint64_t b) {
     return b && a > kMax64 / b ? kMax64 : a * b;
@@ -72,6 +72,14 @@ class TSweepProgress {
 
 } // namespace
 
+TSweepConfig StudySweep(const TStudyConfig& study, std::optional<TShard> shard) {
+    TSweepConfig config;
+    config.Study = study;
+    config.Grid = TSweepGrid(study.Settings, {});
+    config.Shard = std::move(shard);
+    return config;
+}
+
 TStudyConfig CellConfig(const TSweepConfig& config, uint64_t cell) {
     TStudyConfig study = config.Study;
     study.Settings = config.Grid.CellSettings(cell);
@@ -95,10 +103,12 @@ TSweepOutcome RunSweep(const TSweepConfig& config, const std::atomic<bool>& stop
     TStudyCallbacks callbacks;
     if (sweepCallbacks.OnProgress)
         callbacks.OnProgress = [&progress](const TStudyProgress& p) { progress.OnCellProgress(p); };
+    callbacks.OnGame = sweepCallbacks.OnGame;
     for (uint64_t cell = 0; cell < config.Grid.Cells() && !sweep.Interrupted; ++cell) {
         const TStudyOutcome outcome = RunStudy(CellConfig(config, cell), stop, callbacks);
         sweep.Interrupted = outcome.Interrupted || stop.load();
-        if (outcome.GamesDone == 0 && sweep.Interrupted) break;
+        // A study reports even no games, saying it was interrupted.
+        if (outcome.GamesDone == 0 && sweep.Interrupted && !IsStudy(config)) break;
         if (sweepCallbacks.OnCell) sweepCallbacks.OnCell(cell, outcome);
         sweep.Cells.push_back(SummarizeCell(config, cell, outcome));
         progress.OnCellDone(sweep.Cells.back().Summary);
@@ -107,12 +117,12 @@ TSweepOutcome RunSweep(const TSweepConfig& config, const std::atomic<bool>& stop
     return sweep;
 }
 
-TPartialHeader SweepPartialHeader(const TSweepConfig& config, std::vector<TPartialCell> cells,
-                                  std::chrono::steady_clock::duration elapsed) {
+TPartialHeader PartialHeader(const TSweepConfig& config, std::vector<TPartialCell> cells,
+                             std::chrono::steady_clock::duration elapsed) {
     const TStudyConfig& study = config.Study;
     TPartialHeader header;
-    header.Study = {"sweep",    study.Games,  study.MaxSpins,
-                    study.Seed, study.Method, SweepGridJson(config.Grid).dump()};
+    header.Study = {IsStudy(config) ? "study" : "sweep", study.Games, study.MaxSpins, study.Seed,
+                    study.Method, IsStudy(config) ? "" : SweepGridJson(config.Grid).dump()};
     header.Shard = config.Shard.value_or(TShard{0, 1, {0, study.Games}});
     header.Threads = study.Threads;
     header.Seconds = std::chrono::duration<double>(elapsed).count();
@@ -128,10 +138,14 @@ TSweepConfig MergedSweepConfig(const TMergedPartials& merged) {
     config.Study.Seed = merged.Study.Seed;
     config.Study.Method = merged.Study.Method;
     config.Study.Threads = merged.Threads;
-    try {
-        config.Grid = SweepGridFromJson(nlohmann::json::parse(merged.Study.Grid));
-    } catch (const std::exception& e) {
-        throw TPartialError(path + ": damaged partial file (grid: " + e.what() + ")");
+    if (merged.Study.Command == "study") {
+        config.Grid = TSweepGrid(merged.Settings.front(), {});
+    } else {
+        try {
+            config.Grid = SweepGridFromJson(nlohmann::json::parse(merged.Study.Grid));
+        } catch (const std::exception& e) {
+            throw TPartialError(path + ": damaged partial file (grid: " + e.what() + ")");
+        }
     }
     bool same = merged.Settings.size() == config.Grid.Cells();
     for (uint64_t cell = 0; same && cell < merged.Settings.size(); ++cell)

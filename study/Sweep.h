@@ -2,7 +2,8 @@
 
 // A sweep: the same games played by one study per cell of a grid of
 // settings, so that the cells differ only by their settings and every
-// comparison between them is paired.
+// comparison between them is paired. A study is the sweep of one cell, whose
+// grid has no axes: both play, write and read partials, and merge alike.
 
 #include "study/Exact.h"
 #include "study/Partial.h"
@@ -25,6 +26,14 @@ struct TSweepConfig {
     std::optional<TShard> Shard;
 };
 
+// The study `study` (its settings, all of its games) as the sweep of one
+// cell, played whole or only `shard`.
+TSweepConfig StudySweep(const TStudyConfig& study, std::optional<TShard> shard = std::nullopt);
+
+// A study rather than a sweep of several settings: its reports and its CSV
+// are those of one study, with a row per game.
+inline bool IsStudy(const TSweepConfig& config) { return config.Grid.Axes().empty(); }
+
 // What `terzine-sim study` with the cell's settings (and shard) would be
 // given.
 TStudyConfig CellConfig(const TSweepConfig& config, uint64_t cell);
@@ -45,7 +54,8 @@ TSweepCell SummarizeCell(const TSweepConfig& config, uint64_t cell, const TStudy
 
 struct TSweepOutcome {
     // The cells played, in grid order; after an interrupt the last one is
-    // partial, and one interrupted before its first game is left out.
+    // partial, and one interrupted before its first game is left out, unless
+    // it is a study's only cell.
     std::vector<TSweepCell> Cells;
     bool Interrupted = false;
     std::chrono::steady_clock::duration Elapsed{};
@@ -57,19 +67,22 @@ struct TSweepCallbacks {
     std::function<void(const TStudyProgress&)> OnProgress;
     // Each cell's full figures as it ends, before they are summarised.
     std::function<void(uint64_t cell, const TStudyOutcome&)> OnCell;
+    // Every game of every cell, in game order, as RunStudy gives them.
+    std::function<void(const TGameResult&)> OnGame;
 };
 
 // Plays the cells one after another, each on `config.Study.Threads` threads.
 TSweepOutcome RunSweep(const TSweepConfig& config, const std::atomic<bool>& stop,
                        const TSweepCallbacks& callbacks = {});
 
-// The partial file of a sweep's shard: every cell's exact figures, in grid
-// order, and the grid itself, so that only shards of the same sweep merge.
-TPartialHeader SweepPartialHeader(const TSweepConfig& config, std::vector<TPartialCell> cells,
-                                  std::chrono::steady_clock::duration elapsed);
+// The header of the partial file of a shard: every cell's exact figures, in
+// grid order, and for a sweep the grid itself, so that only shards of the
+// same sweep merge.
+TPartialHeader PartialHeader(const TSweepConfig& config, std::vector<TPartialCell> cells,
+                             std::chrono::steady_clock::duration elapsed);
 
-// The sweep whose shards were merged, and its cells summarised as the whole
-// sweep would give them. Throws TPartialError when the grid does not read
+// The study or sweep whose shards were merged, and its cells summarised as
+// the whole would give them. Throws TPartialError when the grid does not read
 // back or disagrees with the cells.
 TSweepConfig MergedSweepConfig(const TMergedPartials& merged);
 TSweepOutcome MergedSweepOutcome(const TSweepConfig& config, const TMergedPartials& merged);

@@ -389,4 +389,22 @@ std::string SweepCsv(const TSweepOutcome& outcome) {
     return csv;
 }
 
+std::string StudyCellText(const TSweepCell& cell) {
+    std::string text = StudyText(cell.Config, cell.Summary);
+    if (cell.Exact) text += ExactBesideText(cell.Summary, cell.MeanNet, *cell.Exact);
+    return text;
+}
+
+nlohmann::ordered_json StudyCellJson(const TSweepCell& cell) {
+    nlohmann::ordered_json j = StudyJsonObject(cell.Config, cell.Summary);
+    if (cell.Exact) j["exact"] = ExactBesideJson(cell.Config, *cell.Exact);
+    return j;
+}
+
+std::string RunReport(const TSweepConfig& config, const TSweepOutcome& outcome, bool json) {
+    if (!IsStudy(config)) return json ? SweepJson(config, outcome) : SweepText(config, outcome);
+    const TSweepCell& cell = outcome.Cells.front();
+    return json ? StudyCellJson(cell).dump() + "\n" : StudyCellText(cell);
+}
+
 } // namespace terzine

@@ -23,6 +23,15 @@ std::string SweepText(const TSweepConfig& config, const TSweepOutcome& outcome);
 // settings; what depends on the machine is under "performance".
 std::string SweepJson(const TSweepConfig& config, const TSweepOutcome& outcome);
 
+// The report of a study, the sweep of one cell: the study's figures and,
+// when the cell has one, its exact answer beside the estimates. The same
+// for `study`, `merge` and the study window.
+std::string StudyCellText(const TSweepCell& cell);
+nlohmann::ordered_json StudyCellJson(const TSweepCell& cell);
+
+// A study's report for a study, a sweep's for a sweep; JSON on one line.
+std::string RunReport(const TSweepConfig& config, const TSweepOutcome& outcome, bool json);
+
 // The grid as the JSON report and the partial files hold it, and back; the
 // latter throws TSweepError or a JSON error for a grid that does not read.
 nlohmann::ordered_json SweepGridJson(const TSweepGrid& grid);

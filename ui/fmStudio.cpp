@@ -34,9 +34,9 @@ constexpr int kProgressMilliseconds = 100;
 constexpr int kProgressSteps = 1000;
 
 const QString kGamesMessage =
-    QStringLiteral("Partite: scrivere un numero intero da 1 a %1.").arg(kMaxStudyCount);
+    QStringLiteral("Partite: scrivere un numero intero da 1 a %1.").arg(kMaxStudyGames);
 const QString kSpinsMessage =
-    QStringLiteral("Boules massime: scrivere un numero intero da 1 a %1.").arg(kMaxStudyCount);
+    QStringLiteral("Boules massime: scrivere un numero intero da 1 a %1.").arg(kMaxGameSpins);
 const QString kSeedMessage = QStringLiteral(
     "Seme: scrivere un numero intero da 0 a 18446744073709551615, oppure lasciarlo vuoto per "
     "prenderlo a caso.");
@@ -233,9 +233,9 @@ std::nullopt_t TfrmStudio::Refuse(const QString& message) {
 // message; the settings are those the game holds now.
 std::optional<TStudyConfig> TfrmStudio::ReadFields() {
     TStudyConfig config;
-    const auto games = WholeNumber(txtPartite->text(), 1, kMaxStudyCount);
+    const auto games = WholeNumber(txtPartite->text(), 1, kMaxStudyGames);
     if (!games) return Refuse(kGamesMessage);
-    const auto spins = WholeNumber(txtBoules->text(), 1, kMaxStudyCount);
+    const auto spins = WholeNumber(txtBoules->text(), 1, kMaxGameSpins);
     if (!spins) return Refuse(kSpinsMessage);
     const bool randomSeed = txtSeme->text().trimmed().isEmpty();
     const auto seed = randomSeed ? std::optional<uint64_t>(RandomStudySeed())

@@ -5,6 +5,7 @@
 
 #include "study/Partial.h"
 #include "study/StudyReport.h"
+#include "study/Sweep.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,10 @@ class PartialTest : public ::testing::Test {
         TPartialRowSpool rows;
         const TPlayed played = Play(config, &rows);
         TOutputFile out(PathOf(name));
-        WritePartial(out, StudyPartialHeader(config, whole.Games, shard, played.Outcome), &rows);
+        WritePartial(out,
+                     PartialHeader(StudySweep(whole, shard), {{config.Settings, played.Outcome.Stats}},
+                                   played.Outcome.Elapsed),
+                     &rows);
         return PathOf(name);
     }
 

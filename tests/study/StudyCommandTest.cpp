@@ -187,23 +187,37 @@ TEST_F(StudyCommandTest, TheReportsReplayCommandGivesEachGamesRow) {
 }
 
 // A game of a shard replays as the game of the whole study it is: the CSV
-// numbers it in the whole study, and so does --game.
+// numbers it in the whole study, and so does --game, up to the last game of
+// the largest study.
 TEST_F(StudyCommandTest, AShardsGamesReplayByTheirNumberInTheWholeStudy) {
-    const TProcessResult shard = Sim({"study", "--games", "30", "--seed", "12345678901234", "--max-spins", "2000",
-                                      "--shard", "2/3", "--csv", OutFile("shard.csv").string()});
-    ASSERT_EQ(shard.Status, 0) << shard.Err;
-    const std::vector<TCsvRow> rows = CsvRows(OutFile("shard.csv"));
-    ASSERT_EQ(rows.size(), 10u);
-    EXPECT_EQ(rows.front().Game, 20u);
-    for (const TCsvRow& row : {rows.front(), rows.back()}) {
-        SCOPED_TRACE(row.Game);
-        const TProcessResult run = Sim({"--random", "2000", "--seed", "12345678901234", "--game",
-                                        std::to_string(row.Game), "--json"});
-        ASSERT_EQ(run.Status, 0) << run.Err;
-        const json s = json::parse(run.Out);
-        EXPECT_EQ(s["spins"], row.Spins);
-        EXPECT_EQ(s["balance"], row.Balance);
-        EXPECT_EQ(s["staked"], row.Staked);
+    struct TCase {
+        const char *Name, *Games, *Seed, *Shard;
+        size_t Rows;
+        uint64_t FirstGame;
+    };
+    const TCase cases[] = {
+        {"a third of 30 games", "30", "12345678901234", "2/3", 10, 20},
+        {"the last 3 of 2^64 - 1 games", "18446744073709551615", "18446744073709551615",
+         "6148914691236517204/6148914691236517205", 3, 18446744073709551612u},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TProcessResult shard = Sim({"study", "--games", c.Games, "--seed", c.Seed, "--max-spins", "2000",
+                                          "--shard", c.Shard, "--csv", OutFile("shard.csv").string()});
+        ASSERT_EQ(shard.Status, 0) << shard.Err;
+        const std::vector<TCsvRow> rows = CsvRows(OutFile("shard.csv"));
+        ASSERT_EQ(rows.size(), c.Rows);
+        EXPECT_EQ(rows.front().Game, c.FirstGame);
+        for (const TCsvRow& row : {rows.front(), rows.back()}) {
+            SCOPED_TRACE(row.Game);
+            const TProcessResult run =
+                Sim({"--random", "2000", "--seed", c.Seed, "--game", std::to_string(row.Game), "--json"});
+            ASSERT_EQ(run.Status, 0) << run.Err;
+            const json s = json::parse(run.Out);
+            EXPECT_EQ(s["spins"], row.Spins);
+            EXPECT_EQ(s["balance"], row.Balance);
+            EXPECT_EQ(s["staked"], row.Staked);
+        }
     }
 }
 
@@ -290,6 +304,7 @@ TEST_F(StudyCommandTest, BadInputExitsTwoWithOneLineAndLeavesNoFile) {
         {"seed past 64 bits", {"study", "--games", "5", "--seed", "18446744073709551616", "--csv", csv}},
         {"negative seed", {"study", "--games", "5", "--seed", "-1", "--csv", csv}},
         {"games past 64 bits", {"study", "--games", "18446744073709551616", "--csv", csv}},
+        {"max spins past int64", {"study", "--games", "5", "--max-spins", "9223372036854775808", "--csv", csv}},
         {"bad method", {"study", "--games", "5", "--method", "fast", "--csv", csv}},
         {"bad setting", {"study", "--games", "5", "--risk", "1.5", "--csv", csv}},
         {"missing settings file",

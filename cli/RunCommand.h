@@ -1,0 +1,27 @@
+#pragma once
+
+// What `study`, `sweep` and `merge` share once their options are checked. A
+// study is the sweep of one cell, so one path plays either and writes its
+// partial file, or its report and CSV.
+
+#include "cli/StudyCommand.h"
+#include "study/Sweep.h"
+
+#include <optional>
+#include <string>
+
+namespace terzine {
+
+// Plays the run with the progress display and Ctrl+C handling, then writes
+// its partial file when asked, else its report and CSV. Returns the exit
+// status: 0, or 130 after Ctrl+C. Throws TIoError when an output cannot be
+// written.
+int PlayRun(const TSweepConfig& config, const TStudyOptions& options);
+
+// The report, and the CSV when asked, of the whole study or sweep whose
+// shards were merged. Throws TPartialError when the files no longer read as
+// they did, TIoError when an output cannot be written.
+void WriteMergedRun(const TMergedPartials& merged, bool json,
+                    const std::optional<std::string>& csvPath);
+
+} // namespace terzine
