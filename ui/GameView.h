@@ -6,6 +6,10 @@
 
 namespace terzine {
 
+// About one frame of a 60 Hz screen: windows paint at most this often,
+// however fast the spins come.
+inline constexpr int kFrameMilliseconds = 16;
+
 // What the figures display shows of a game, copied at every refresh. The
 // screen is painted at most once a frame from this copy, so it always shows
 // the game as the last refresh left it, never a spin half processed (a

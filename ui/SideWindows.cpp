@@ -1,7 +1,6 @@
 #include "ui/SideWindows.h"
 
 #include "ui/fmGrafico.h"
-#include "ui/fmMain.h"
 #include "ui/fmStudio.h"
 
 #include <QAction>
@@ -10,11 +9,11 @@
 namespace terzine {
 namespace {
 
-template <typename TWindow> TWindow& ShowOne(QPointer<TWindow>& window, TfrmMain& main) {
+template <typename TWindow> TWindow& ShowOne(QPointer<TWindow>& window, const TSession& session) {
     // A window of its own (no parent widget), so it can stand beside the
     // main window; the main window still owns it through its lifetime.
     if (!window) {
-        window = new TWindow(main);
+        window = new TWindow(session);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
     }
     window->show();
@@ -25,7 +24,8 @@ template <typename TWindow> TWindow& ShowOne(QPointer<TWindow>& window, TfrmMain
 
 } // namespace
 
-TSideWindows::TSideWindows(TfrmMain& main, QMenu& menu) : QObject(&main), Main(main) {
+TSideWindows::TSideWindows(const TSession& session, QWidget& owner, QMenu& menu)
+    : QObject(&owner), Session(session) {
     GraficoAction = menu.addAction(QStringLiteral("Grafico"));
     GraficoAction->setObjectName(QStringLiteral("Grafico1"));
     GraficoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
@@ -45,8 +45,8 @@ TfrmGrafico* TSideWindows::Grafico() const { return GraficoWindow.data(); }
 
 TfrmStudio* TSideWindows::Studio() const { return StudioWindow.data(); }
 
-TfrmGrafico& TSideWindows::ShowGrafico() { return ShowOne(GraficoWindow, Main); }
+TfrmGrafico& TSideWindows::ShowGrafico() { return ShowOne(GraficoWindow, Session); }
 
-TfrmStudio& TSideWindows::ShowStudio() { return ShowOne(StudioWindow, Main); }
+TfrmStudio& TSideWindows::ShowStudio() { return ShowOne(StudioWindow, Session); }
 
 } // namespace terzine

@@ -10,7 +10,7 @@ namespace terzine {
 
 class TfrmGrafico;
 class TfrmStudio;
-class TfrmMain;
+class TSession;
 
 // The non-modal windows opened from the main window's menu, one instance
 // each: choosing an entry again raises the open window. They live apart from
@@ -18,8 +18,9 @@ class TfrmMain;
 class TSideWindows : public QObject {
     Q_OBJECT
 public:
-    // Adds "Grafico" (Ctrl+G) and "Studio" (Ctrl+T) to `menu`.
-    TSideWindows(TfrmMain& main, QMenu& menu);
+    // Adds "Grafico" (Ctrl+G) and "Studio" (Ctrl+T) to `menu`; the windows
+    // show `session` and live as long as `owner`.
+    TSideWindows(const TSession& session, QWidget& owner, QMenu& menu);
     ~TSideWindows() override;
 
     // Open (or raise) a window; the window, for tests.
@@ -29,7 +30,7 @@ public:
     TfrmStudio* Studio() const;
 
 private:
-    TfrmMain& Main;
+    const TSession& Session;
     QAction* GraficoAction = nullptr;
     QAction* StudioAction = nullptr;
     QPointer<TfrmGrafico> GraficoWindow;

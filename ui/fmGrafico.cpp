@@ -1,10 +1,11 @@
 #include "ui/fmGrafico.h"
 
 #include "core/TextFile.h"
+#include "session/Session.h"
 #include "ui/BalanceChart.h"
+#include "ui/GameView.h"
 #include "ui/Messages.h"
 #include "ui/WindowLook.h"
-#include "ui/fmMain.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSvgGenerator>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace terzine {
@@ -56,13 +58,13 @@ QByteArray SvgOf(const TBalanceChart& chart) {
 
 } // namespace
 
-TfrmGrafico::TfrmGrafico(TfrmMain& main) : QWidget(nullptr, Qt::Window), Main(main) {
+TfrmGrafico::TfrmGrafico(const TSession& session) : QWidget(nullptr, Qt::Window), Session(session) {
     setObjectName(QStringLiteral("frmGrafico"));
     setWindowTitle(QStringLiteral("Grafico"));
     setFont(WindowFont(15, false));
     resize(820, 480);
 
-    chtCassa = new TBalanceChart(Main.BalanceSeries(), this);
+    chtCassa = new TBalanceChart(Session.Series(), this);
     chtCassa->setObjectName(QStringLiteral("chtCassa"));
     chtCassa->setAccessibleName(QStringLiteral("Grafico della cassa"));
     chtCassa->setAccessibleDescription(QStringLiteral(
@@ -83,11 +85,24 @@ TfrmGrafico::TfrmGrafico(TfrmMain& main) : QWidget(nullptr, Qt::Window), Main(ma
 
     connect(cmdTutto, &QPushButton::clicked, chtCassa, &TBalanceChart::ShowWholeGame);
     connect(cmdSalvaImmagine, &QPushButton::clicked, this, &TfrmGrafico::cmdSalvaImmagineClick);
-    // The main window refreshes at most once a frame; a hidden chart waits
-    // for its next show.
-    connect(&Main, &TfrmMain::DisplayPainted, this, [this] {
-        if (isVisible()) FollowGame();
-    });
+    FollowTimer = new QTimer(this);
+    FollowTimer->setSingleShot(true);
+    FollowTimer->setInterval(kFrameMilliseconds);
+    connect(FollowTimer, &QTimer::timeout, this, &TfrmGrafico::FollowGame);
+    Session.AddObserver(*this);
+}
+
+TfrmGrafico::~TfrmGrafico() { Session.RemoveObserver(*this); }
+
+// A run changes the game every millisecond: the chart takes it in at most
+// once a frame, and a hidden chart waits for its next show.
+void TfrmGrafico::GameChanged() {
+    if (isVisible() && !FollowTimer->isActive()) FollowTimer->start();
+}
+
+// The stop lines move at once, as the levels are confirmed.
+void TfrmGrafico::SettingChanged(int32_t TGame::*, int32_t) {
+    if (isVisible()) FollowGame();
 }
 
 void TfrmGrafico::showEvent(QShowEvent* event) {
@@ -96,7 +111,8 @@ void TfrmGrafico::showEvent(QShowEvent* event) {
 }
 
 void TfrmGrafico::FollowGame() {
-    const TGame& game = Main.GameState();
+    FollowTimer->stop();
+    const TGame& game = Session.Game();
     chtCassa->Follow(game.StopWin, game.StopLoss);
 }
 

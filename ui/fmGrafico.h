@@ -1,20 +1,24 @@
 #pragma once
 
+#include "session/SessionObserver.h"
+
 #include <QWidget>
 
 class QPushButton;
+class QTimer;
 
 namespace terzine {
 
 class TBalanceChart;
-class TfrmMain;
+class TSession;
 
 // The balance chart of the current game, "Grafico": non-modal, beside the
-// main window, following the game at every refresh of the main display.
-class TfrmGrafico : public QWidget {
+// main window, following the session at most once a frame.
+class TfrmGrafico : public QWidget, private TSessionObserver {
     Q_OBJECT
   public:
-    explicit TfrmGrafico(TfrmMain& main);
+    explicit TfrmGrafico(const TSession& session);
+    ~TfrmGrafico() override;
 
     TBalanceChart& Chart() const { return *chtCassa; }
 
@@ -22,12 +26,15 @@ class TfrmGrafico : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
+    void GameChanged() override;
+    void SettingChanged(int32_t TGame::* setting, int32_t value) override;
     void FollowGame();
     void cmdSalvaImmagineClick();
     QString ChooseImageFile();
     void SaveImage(const QString& name);
 
-    TfrmMain& Main;
+    const TSession& Session;
+    QTimer* FollowTimer = nullptr;
     TBalanceChart* chtCassa = nullptr;
     QPushButton* cmdTutto = nullptr;
     QPushButton* cmdSalvaImmagine = nullptr;

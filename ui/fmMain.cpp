@@ -1,11 +1,10 @@
 #include "ui/fmMain.h"
 
 #include "core/Text.h"
-#include "core/TextFile.h"
-#include "input/SpinLines.h"
 #include "settings/Settings.h"
 #include "ui/Controls.h"
 #include "ui/Messages.h"
+#include "ui/SideWindows.h"
 #include "ui/SpinListView.h"
 #include "ui/WindowLook.h"
 #include "ui/fmInfo.h"
@@ -32,12 +31,7 @@
 namespace terzine {
 namespace {
 
-// About one frame of a 60 Hz screen: the figures and lists are painted at
-// most this often, however fast the spins come.
-constexpr int kFrameMilliseconds = 16;
 constexpr int32_t kWheelNumbers = 37;
-// Written in slices so that saving ten million lines needs no whole copy.
-constexpr size_t kSaveSliceBytes = 64 * 1024;
 
 std::string LocalPath(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
@@ -45,7 +39,8 @@ std::string TextOf(const QLineEdit* box) { return box->text().toStdString(); }
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), Game(*this, Rng) {
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), GameSession(*this, SettingsFilePath()) {
+    GameSession.AddObserver(*this);
     tmr = new QTimer(this);
     tmr->setObjectName(QStringLiteral("tmr"));
     tmr->setTimerType(Qt::PreciseTimer);
@@ -60,26 +55,14 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), Game(*this, Rng) {
     FormCreate();
 }
 
-TfrmMain::~TfrmMain() = default;
+// The side windows watch the session, so they go before it.
+TfrmMain::~TfrmMain() { delete Side; }
 
 // ---------------------------------------------------------------------------
 // Start-up
 
 void TfrmMain::FormCreate() {
-    SettingsPath = SettingsFilePath();
-    try {
-        InitSettings(Game, SettingsPath, [this] { ShowFirstStartInfo(); });
-    } catch (const TIoError& error) {
-        // The settings are in place (defaults, or what the file gave before
-        // the failure); the game must still be reset and the window opened.
-        ShowIoError(error);
-    }
-    Game.ResetGame();
-    ClearNumberList();
-    Series.Restart(Game.SpinCount);
-    Rng.Randomize();
-    DropSpinFile();
-    RefreshFigures();
+    GameSession.Start([this] { ShowFirstStartInfo(); });
     PaintDisplay();
 }
 
@@ -97,79 +80,24 @@ bool TfrmMain::PauseOnAttack() { return chkFerma->isChecked(); }
 
 void TfrmMain::Alert(const char* text) { Notify(QString::fromUtf8(text)); }
 
+void TfrmMain::ShowMessage(const char* text) { ShowPlainMessage(QString::fromUtf8(text)); }
+
 // ---------------------------------------------------------------------------
-// The road of a spin
+// What the session tells
 
-void TfrmMain::tmrTimer() {
-    // A tick that falls due while a spin waits in a message box is dropped.
-    if (SpinLatch.IsHeld()) return;
-    const TSpinLatch::TScope spin(SpinLatch);
-    const TSpinKind kind = SpinFile ? TSpinKind::FromFile : TSpinKind::Drawn;
-    const int32_t number = NextSpinNumber();
-    if (number < 0) return;
-    PlaySpin(number, kind);
-}
+// The list shows a spin while its procedure may wait in a message box.
+void TfrmMain::SpinListed(TSpinKind, int32_t) { MarkDisplayDirty(); }
 
-int32_t TfrmMain::NextSpinNumber() {
-    if (!SpinFile) return static_cast<int32_t>(Rng.RandomInt(kWheelNumbers));
-    try {
-        if (!SpinFile->AtEnd()) return SpinFile->ReadSpin();
-        CloseSpinFile();
-        StopRun();
-        Alert("Fine Estrazione");
-    } catch (const TIoError& error) {
-        // A file that cannot be read would fail again at every tick: give
-        // it up, go back to the random draw and stop the run before saying so.
-        DropSpinFile();
-        StopRun();
-        ShowIoError(error);
-    }
-    return TSpinFile::kNoSpin;
-}
+void TfrmMain::NumbersCleared() { MarkDisplayDirty(); }
 
-void TfrmMain::ManualSpin(int32_t number) {
-    if (SpinLatch.IsHeld()) return;
-    const TSpinLatch::TScope spin(SpinLatch);
-    PlaySpin(number, TSpinKind::Manual);
-}
+void TfrmMain::SettingChanged(int32_t TGame::*, int32_t) { MarkDisplayDirty(); }
 
-void TfrmMain::PlaySpin(int32_t number, TSpinKind kind) {
-    Undo.RecordBefore(Spins.NumberCount(), Game, Rng, kind);
-    const int64_t stakePlayed = Game.Attacking ? Game.Stake : 0;
-    Game.CurrentNumber = number;
-    ListSpin(kind);
-    if (kind == TSpinKind::Manual) Game.ProcessManualSpin();
-    else Game.ProcessAutoSpin();
-    Undo.RecordAfter(Game, Rng);
-    Series.Push(Game.Balance, stakePlayed);
-    RefreshFigures();
-}
-
-void TfrmMain::ListSpin(TSpinKind kind) {
-    Spins.ListSpin(Game.CurrentNumber, kind);
-    MarkDisplayDirty();
-}
-
-void TfrmMain::RefreshFigures() {
-    ShowGame();
-    EndGameIfReached();
-}
+void TfrmMain::GameChanged() { ShowGame(); }
 
 void TfrmMain::ShowGame() {
-    Shown = TFiguresView::Of(Game);
+    Shown = TFiguresView::Of(GameSession.Game());
     SyncParameterControls();
     MarkDisplayDirty();
-}
-
-void TfrmMain::EndGameIfReached() {
-    if (HasReachedStopWin(Game)) EndGame("Hai Vinto");
-    if (HasReachedStopLoss(Game)) EndGame("Hai perso");
-}
-
-void TfrmMain::EndGame(const char* message) {
-    StopRun();
-    ShowPlainMessage(QString::fromUtf8(message));
-    Rng.Randomize();
 }
 
 // ---------------------------------------------------------------------------
@@ -217,22 +145,25 @@ void TfrmMain::PaintFigures() {
 // differs from the game: a typed but unconfirmed stop level is overwritten,
 // as the next refresh always did.
 void TfrmMain::SyncParameterControls() {
-    const int base = ControlPosition(Game.BaseStake, udBase->minimum(), udBase->maximum());
+    const TGame& game = GameSession.Game();
+    const int base = ControlPosition(game.BaseStake, udBase->minimum(), udBase->maximum());
     if (udBase->value() != base) udBase->setValue(base);
     // Rewriting the stake cap's box runs its text handler, which stores the
     // shown position: a stored cap outside the range becomes its nearest end.
-    const int cap = ControlPosition(Game.StakeCap, udMaxPuntata->minimum(), udMaxPuntata->maximum());
+    const int cap = ControlPosition(game.StakeCap, udMaxPuntata->minimum(), udMaxPuntata->maximum());
     if (udMaxPuntata->value() != cap) udMaxPuntata->setValue(cap);
-    const QString stopWin = QString::number(Game.StopWin);
+    const QString stopWin = QString::number(game.StopWin);
     if (txtStopWin->text() != stopWin) txtStopWin->setText(stopWin);
-    const QString stopLoss = QString::number(Game.StopLoss);
+    const QString stopLoss = QString::number(game.StopLoss);
     if (txtStoploss->text() != stopLoss) txtStoploss->setText(stopLoss);
     const QSignalBlocker quiet(tb);
-    tb->setValue(Game.RiskLevel);
+    tb->setValue(game.RiskLevel);
 }
 
 // ---------------------------------------------------------------------------
 // Run, spins and history commands
+
+void TfrmMain::tmrTimer() { GameSession.AutoSpin(); }
 
 void TfrmMain::cmdSimulaClick() {
     tmr->setInterval(sb->value());
@@ -247,35 +178,14 @@ void TfrmMain::cmdRandomClick() { tmrTimer(); }
 
 void TfrmMain::cmdManClick() {
     const int32_t number = ParseIntOr(TextOf(txtEstratto), -1);
-    if (number >= 0 && number < kWheelNumbers) ManualSpin(number);
+    if (number >= 0 && number < kWheelNumbers) GameSession.ManualSpin(number);
     txtEstratto->clear();
     txtEstratto->setFocus();
 }
 
-// Restores the game exactly as it stood before the newest listed spin; the
-// replay behind it is silent, so no message can open.
-void TfrmMain::cmdAnnullaClick() {
-    if (SpinLatch.IsHeld() || Spins.NumberCount() == 0) return;
-    Undo.UndoInto(Game, Spins);
-    Spins.RemoveNewest();
-    if (!Series.empty()) Series.PopBack();
-    ShowGame();
-}
+void TfrmMain::cmdAnnullaClick() { GameSession.UndoSpin(); }
 
-void TfrmMain::Azzera1Click() {
-    if (SpinLatch.IsHeld()) return;
-    Game.ResetGame();
-    ClearNumberList();
-    Game.SpinCount = 0;
-    Series.Restart(Game.SpinCount);
-    RefreshFigures();
-}
-
-void TfrmMain::ClearNumberList() {
-    Spins.ClearNumbers();
-    Undo.Clear();
-    MarkDisplayDirty();
-}
+void TfrmMain::Azzera1Click() { GameSession.NewGame(); }
 
 // ---------------------------------------------------------------------------
 // Spin list files
@@ -283,19 +193,11 @@ void TfrmMain::ClearNumberList() {
 void TfrmMain::Importbubles2Click() {
     const QString name = ChooseFileToRead();
     if (name.isEmpty()) return;
-    try {
-        if (SpinFile) CloseSpinFile();
-        if (!QFileInfo(name).isFile()) {
-            Notify(QStringLiteral("File ") + name + QStringLiteral(" not found"));
-            return;
-        }
-        ClearNumberList();
-        SpinFile.emplace(TSpinFile::Open(LocalPath(name)));
-        ImportFileName = name;
-    } catch (const TIoError& error) {
-        ShowIoError(error);
-    }
+    if (GameSession.Import(LocalPath(name)) == TSession::TImport::NotAFile)
+        Notify(QStringLiteral("File ") + name + QStringLiteral(" not found"));
 }
+
+QString TfrmMain::SpinFileName() const { return QFile::decodeName(GameSession.SpinFileName().c_str()); }
 
 QString TfrmMain::ChooseFileToRead() {
     QFileDialog od(this);
@@ -307,22 +209,11 @@ QString TfrmMain::ChooseFileToRead() {
     return od.selectedFiles().value(0);
 }
 
-void TfrmMain::CloseSpinFile() {
-    std::optional<TSpinFile> file = std::exchange(SpinFile, std::nullopt);
-    ImportFileName.clear();
-    file->Close();
-}
-
-void TfrmMain::DropSpinFile() {
-    SpinFile.reset();
-    ImportFileName.clear();
-}
-
 void TfrmMain::SaveBubles1Click() {
     const QString name = ChooseFileToWrite();
     if (name.isEmpty()) return;
     if (QFileInfo::exists(name) && !ConfirmOverwrite()) return;
-    if (!WriteSpinList(name)) return;
+    if (!GameSession.SaveList(LocalPath(name))) return;
     Notify(QStringLiteral("File ") + name + QStringLiteral(" save"));
 }
 
@@ -345,28 +236,6 @@ bool TfrmMain::ConfirmOverwrite() {
     return question.exec() != QMessageBox::No;
 }
 
-// Written through the program's one save path: a failed save leaves any
-// previous file whole, and a symlink keeps pointing at the saved list.
-bool TfrmMain::WriteSpinList(const QString& name) {
-    try {
-        TOutputFile file(LocalPath(name));
-        std::string slice;
-        slice.reserve(kSaveSliceBytes + 32);
-        for (size_t i = 0; i < Spins.NumberCount(); ++i) {
-            AppendSpinListLine(slice, Spins.NumberInOrder(i));
-            if (slice.size() < kSaveSliceBytes) continue;
-            file.Write(slice);
-            slice.clear();
-        }
-        file.Write(slice);
-        file.Commit();
-        return true;
-    } catch (const TIoError& error) {
-        ShowIoError(error);
-        return false;
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Menu and bottom bar
 
@@ -381,26 +250,22 @@ void TfrmMain::Label19Click() {
 // ---------------------------------------------------------------------------
 // Parameters
 
-void TfrmMain::tbChange(int position) {
-    Game.RiskLevel = position;
-    SaveSettingsReporting();
-}
+void TfrmMain::tbChange(int position) { ChangeAndSave(&TGame::RiskLevel, position); }
 
-void TfrmMain::udBaseStep() {
-    Game.BaseStake = udBase->value();
-    SaveSettingsReporting();
-}
+void TfrmMain::udBaseStep() { ChangeAndSave(&TGame::BaseStake, udBase->value()); }
 
-void TfrmMain::udMaxPuntataStep() {
-    Game.StakeCap = udMaxPuntata->value();
-    SaveSettingsReporting();
+void TfrmMain::udMaxPuntataStep() { ChangeAndSave(&TGame::StakeCap, udMaxPuntata->value()); }
+
+void TfrmMain::ChangeAndSave(int32_t TGame::*setting, int32_t value) {
+    GameSession.ChangeSetting(setting, value);
+    GameSession.SaveSettings();
 }
 
 void TfrmMain::txtMaxPuntataChange(const QString& text) {
     const int position = udMaxPuntata->PositionForText(text);
     // A new position rewrites the box, which runs this handler again.
     if (udMaxPuntata->value() != position) udMaxPuntata->setValue(position);
-    Game.StakeCap = udMaxPuntata->value();
+    GameSession.ChangeSetting(&TGame::StakeCap, udMaxPuntata->value());
 }
 
 void TfrmMain::cmdSWClick() {
@@ -418,20 +283,8 @@ void TfrmMain::ConfirmStopLevel(QLineEdit* box, int32_t TGame::*level, const cha
         box->setFocus();
         return;
     }
-    Game.*level = value;
-    // Windows that draw the stop levels follow at the next frame.
-    MarkDisplayDirty();
-    if (SaveSettingsReporting()) Notify(QString::fromUtf8(saved));
-}
-
-bool TfrmMain::SaveSettingsReporting() {
-    try {
-        SaveSettings(Game, SettingsPath);
-        return true;
-    } catch (const TIoError& error) {
-        ShowIoError(error);
-        return false;
-    }
+    GameSession.ChangeSetting(level, value);
+    if (GameSession.SaveSettings()) Notify(QString::fromUtf8(saved));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,18 +1,9 @@
 #pragma once
 
-#include "core/Game.h"
-#include "core/Random.h"
-#include "input/BalanceSeries.h"
-#include "input/SpinFile.h"
-#include "input/SpinHistory.h"
-#include "input/UndoHistory.h"
+#include "session/Session.h"
 #include "ui/GameView.h"
-#include "ui/SpinLatch.h"
 
 #include <QMainWindow>
-
-#include <optional>
-#include <string>
 
 class QAction;
 class QCheckBox;
@@ -27,7 +18,6 @@ namespace terzine {
 
 class TClickLabel;
 class TFigureLabel;
-class TIoError;
 class TPanel;
 class TSideWindows;
 class TSpinListView;
@@ -36,10 +26,9 @@ class TStepSpinBox;
 // The contact address of the bottom bar and of its "mailto:" link.
 inline constexpr const char* kContactAddress = "morlan.vestri@example.org";
 
-// The main window: it owns the game, the generator and the spin history,
-// is the game's host, turns the user's commands into engine calls and shows
-// the game.
-class TfrmMain : public QMainWindow, public TGameHost {
+// The main window: it holds the game session and is its host, turns the
+// user's commands into session calls and shows the game.
+class TfrmMain : public QMainWindow, public TSessionHost, private TSessionObserver {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
@@ -48,20 +37,17 @@ public:
     void StopRun() override;
     bool PauseOnAttack() override;
     void Alert(const char* text) override;
+    void ShowMessage(const char* text) override;
+    void ShowIoError(const TIoError& error) override;
 
     // Paints what changed at once instead of at the next frame, for a
     // picture or a measurement taken right after a spin.
     void PaintNow();
 
-    const TGame& GameState() const { return Game; }
+    const TSession& Session() const { return GameSession; }
     // The windows opened from the menu beside this one.
     TSideWindows& SideWindows() const { return *Side; }
-    const TSpinHistory& SpinHistory() const { return Spins; }
-    const TBalanceSeries& BalanceSeries() const { return Series; }
-    // Memory held by the two lists, the undo history and the chart's data.
-    size_t HistoryMemoryBytes() const { return Spins.MemoryBytes() + Undo.MemoryBytes() + Series.MemoryBytes(); }
-    bool IsReadingSpinFile() const { return SpinFile.has_value(); }
-    const QString& SpinFileName() const { return ImportFileName; }
+    QString SpinFileName() const;
 
 signals:
     // At most once a frame, after the display took in what changed: the
@@ -90,16 +76,12 @@ private:
     TPanel* BuildBottomBar(QWidget* parent);
     void SetTabOrder();
 
-    // The road of a spin.
-    void tmrTimer();
-    int32_t NextSpinNumber();
-    void ManualSpin(int32_t number);
-    void PlaySpin(int32_t number, TSpinKind kind);
-    void ListSpin(TSpinKind kind);
-    void RefreshFigures();
+    // What the session tells.
+    void SpinListed(TSpinKind kind, int32_t number) override;
+    void NumbersCleared() override;
+    void SettingChanged(int32_t TGame::*setting, int32_t value) override;
+    void GameChanged() override;
     void ShowGame();
-    void EndGameIfReached();
-    void EndGame(const char* message);
 
     // The display, painted at most once a frame.
     void MarkDisplayDirty();
@@ -112,19 +94,15 @@ private:
     QString ChooseFileToRead();
     QString ChooseFileToWrite();
     bool ConfirmOverwrite();
-    bool WriteSpinList(const QString& name);
-    void CloseSpinFile();
-    void DropSpinFile();
-    void ClearNumberList();
+    void ChangeAndSave(int32_t TGame::*setting, int32_t value);
 
     // Messages.
     void Notify(const QString& text);
     void ShowPlainMessage(const QString& text);
     void ShowFileError(const QString& text);
-    void ShowIoError(const TIoError& error);
-    bool SaveSettingsReporting();
 
     // Handlers.
+    void tmrTimer();
     void cmdSimulaClick();
     void cmdStopClick();
     void sbChange(int position);
@@ -145,16 +123,8 @@ private:
     void cmdSLClick();
     void ConfirmStopLevel(QLineEdit* box, int32_t TGame::*level, const char* saved, const char* refused);
 
-    TRandom Rng;
-    TGame Game;
-    TSpinHistory Spins;
-    TUndoHistory Undo;
-    TBalanceSeries Series;
-    TSpinLatch SpinLatch;
+    TSession GameSession;
     TFiguresView Shown;
-    std::string SettingsPath;
-    QString ImportFileName;
-    std::optional<TSpinFile> SpinFile;
 
     QTimer* tmr = nullptr;
     QTimer* PaintTimer = nullptr;

@@ -188,7 +188,7 @@ void TfrmMain::BuildMenu() {
     Importbubles2 = addEntry("Importbubles2", QStringLiteral("Importa boules"), &TfrmMain::Importbubles2Click);
     SaveBubles1 = addEntry("SaveBubles1", QStringLiteral("Salva boules"), &TfrmMain::SaveBubles1Click);
     menu->addSeparator();
-    Side = new TSideWindows(*this, *menu);
+    Side = new TSideWindows(GameSession, *this, *menu);
     menu->addSeparator();
     Info1 = addEntry("Info1", QStringLiteral("About"), &TfrmMain::Info1Click);
     menu->addSeparator();
@@ -208,11 +208,11 @@ TPanel* TfrmMain::BuildLeftPanel(QWidget* parent) {
     MakeAlignedLabel(panel, "lblDDx", QStringLiteral("Nero"), {421, 41}, 25, Qt::AlignRight, heading);
     MakeAlignedLabel(panel, "Label4", QStringLiteral("Terzine"), {486, 41}, 40, Qt::AlignHCenter, heading);
 
-    lstEstratti = new TSpinListView(Spins, TSpinListView::TColumn::Numbers, panel);
+    lstEstratti = new TSpinListView(GameSession.Spins(), TSpinListView::TColumn::Numbers, panel);
     lstEstratti->setObjectName(QStringLiteral("lstEstratti"));
     lstEstratti->setGeometry(340, 57, 129, 553);
     lstEstratti->setAccessibleName(QStringLiteral("Numeri estratti"));
-    lstTerzine = new TSpinListView(Spins, TSpinListView::TColumn::Streets, panel);
+    lstTerzine = new TSpinListView(GameSession.Spins(), TSpinListView::TColumn::Streets, panel);
     lstTerzine->setObjectName(QStringLiteral("lstTerzine"));
     lstTerzine->setGeometry(476, 57, 59, 553);
     lstTerzine->setAccessibleName(QStringLiteral("Terzine estratte"));
@@ -272,7 +272,7 @@ void TfrmMain::BuildKeypad(TPanel* panel) {
         button->setFocusPolicy(Qt::TabFocus);
         SetTextColour(button, KeypadColour(number, this));
         button->setAccessibleName(KeypadAccessibleName(number));
-        connect(button, &QPushButton::clicked, this, [this, number] { ManualSpin(number); });
+        connect(button, &QPushButton::clicked, this, [this, number] { GameSession.ManualSpin(number); });
         Keypad[number] = button;
     }
 }

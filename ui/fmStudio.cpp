@@ -1,11 +1,11 @@
 #include "ui/fmStudio.h"
 
 #include "core/TextFile.h"
+#include "session/Session.h"
 #include "study/StudyJob.h"
 #include "study/StudyProgress.h"
 #include "ui/HistogramView.h"
 #include "ui/Messages.h"
-#include "ui/fmMain.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -89,7 +89,7 @@ QString FinishedText(const TStudyProgress& progress, bool partial) {
 
 } // namespace
 
-TfrmStudio::TfrmStudio(TfrmMain& main) : QWidget(nullptr, Qt::Window), Main(main) {
+TfrmStudio::TfrmStudio(const TSession& session) : QWidget(nullptr, Qt::Window), Session(session) {
     setObjectName(QStringLiteral("frmStudio"));
     setWindowTitle(QStringLiteral("Studio"));
     tmrProgress = new QTimer(this);
@@ -246,7 +246,7 @@ std::optional<TStudyConfig> TfrmStudio::ReadFields() {
     config.Seed = *seed;
     config.Threads = DefaultStudyThreads();
     config.Method = cmbMetodo->currentIndex() == 0 ? TMethod::Auto : TMethod::Manual;
-    config.Settings = TRunSettings::From(Main.GameState());
+    config.Settings = TRunSettings::From(Session.Game());
     return config;
 }
 

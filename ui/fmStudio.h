@@ -17,8 +17,8 @@ class QTimer;
 
 namespace terzine {
 
-class TfrmMain;
 class THistogramView;
+class TSession;
 class TStudyJob;
 struct TStudyConfig;
 
@@ -29,7 +29,7 @@ struct TStudyConfig;
 class TfrmStudio : public QWidget {
     Q_OBJECT
   public:
-    explicit TfrmStudio(TfrmMain& main);
+    explicit TfrmStudio(const TSession& session);
     // Stops a study still running and waits for its threads.
     ~TfrmStudio() override;
 
@@ -67,7 +67,7 @@ class TfrmStudio : public QWidget {
     void cmdSalvaReportClick();
     void cmdSalvaCsvClick();
 
-    TfrmMain& Main;
+    const TSession& Session;
     std::unique_ptr<TStudyJob> Job;
     QTimer* tmrProgress = nullptr;
 

@@ -91,7 +91,7 @@ TRate RunAtOneMillisecond(TfrmMain& window, int seconds) {
     int64_t ticks = 0;
     QObject::connect(&bare, &QTimer::timeout, [&] { ++ticks; });
     Find<QScrollBar>(window, "sb")->setValue(1);
-    const int64_t spinsBefore = window.GameState().SpinCount;
+    const int64_t spinsBefore = window.Session().Game().SpinCount;
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     QElapsedTimer clock;
@@ -102,7 +102,7 @@ TRate RunAtOneMillisecond(TfrmMain& window, int seconds) {
     Find<QAbstractButton>(window, "cmdStop")->click();
     bare.stop();
     const double elapsed = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    return {static_cast<double>(window.GameState().SpinCount - spinsBefore) / elapsed,
+    return {static_cast<double>(window.Session().Game().SpinCount - spinsBefore) / elapsed,
             static_cast<double>(ticks) / elapsed};
 }
 
@@ -118,10 +118,10 @@ long PeakRssKib() {
 // millions of spins take minutes instead of hours.
 double RunSpins(TfrmMain& window, int64_t spins) {
     auto* timer = Find<QTimer>(window, "tmr");
-    const int64_t target = window.GameState().SpinCount + spins;
+    const int64_t target = window.Session().Game().SpinCount + spins;
     QEventLoop loop;
     QObject::connect(timer, &QTimer::timeout, &loop, [&] {
-        if (window.GameState().SpinCount < target) return;
+        if (window.Session().Game().SpinCount < target) return;
         Find<QAbstractButton>(window, "cmdStop")->click();
         loop.quit();
     });
@@ -138,16 +138,16 @@ int MeasureRunRoad(TfrmMain& window, int64_t spins, const int& boxes) {
     const long rssBefore = PeakRssKib();
     const double seconds = RunSpins(window, spins);
     const long rssAfter = PeakRssKib();
-    const size_t listed = window.SpinHistory().NumberCount();
+    const size_t listed = window.Session().Spins().NumberCount();
     const double bytesPerSpin =
-        static_cast<double>(window.HistoryMemoryBytes()) / static_cast<double>(listed);
+        static_cast<double>(window.Session().HistoryMemoryBytes()) / static_cast<double>(listed);
     const double rssPerSpin =
         static_cast<double>(rssAfter - rssBefore) * 1024.0 / static_cast<double>(spins);
     std::printf("run road: %lld spins in %.1f s (%.2f us a spin), %zu listed\n",
-                static_cast<long long>(window.GameState().SpinCount), seconds,
+                static_cast<long long>(window.Session().Game().SpinCount), seconds,
                 seconds * 1e6 / static_cast<double>(spins), listed);
     std::printf("lists, undo history and chart data: %zu bytes, %.1f bytes a spin (goal <= %.0f: %s)\n",
-                window.HistoryMemoryBytes(), bytesPerSpin, kBytesGoal,
+                window.Session().HistoryMemoryBytes(), bytesPerSpin, kBytesGoal,
                 Verdict(bytesPerSpin <= kBytesGoal));
     std::printf("peak RSS: %ld KiB before the run, %ld KiB after: %.1f bytes a spin\n", rssBefore,
                 rssAfter, rssPerSpin);
@@ -163,7 +163,7 @@ void MeasureWithChart(TfrmMain& window, int seconds) {
     QElapsedTimer exposing;
     exposing.start();
     while (!chart.windowHandle()->isExposed() && exposing.elapsed() < 5000) QCoreApplication::processEvents();
-    const size_t listed = window.SpinHistory().NumberCount();
+    const size_t listed = window.Session().Spins().NumberCount();
     const double repaintMs = MedianMs(7, 5, [&] { chart.Chart().repaint(); });
     const TRate rate = RunAtOneMillisecond(window, seconds);
     const double ratio = rate.Ticks > 0 ? rate.Spins / rate.Ticks : 0;
@@ -171,7 +171,7 @@ void MeasureWithChart(TfrmMain& window, int seconds) {
     // spins back until the newest one is the last of a stretch, then time
     // the next few.
     auto* annulla = Find<QAbstractButton>(window, "cmdAnnulla");
-    while (window.SpinHistory().NumberCount() % TUndoHistory::kCheckpointSpins != 0) annulla->click();
+    while (window.Session().Spins().NumberCount() % TUndoHistory::kCheckpointSpins != 0) annulla->click();
     std::vector<double> undos;
     for (int i = 0; i < 50; ++i) {
         QElapsedTimer clock;
@@ -188,7 +188,7 @@ void MeasureWithChart(TfrmMain& window, int seconds) {
     // Each of these replays nearly a whole stretch; the median keeps one
     // preemption by a busy machine out of the figure.
     std::printf("undo at %zu spins, replaying %zu..%zu spins: median %.3f ms (goal <= %.0f ms: %s), slowest %.3f ms\n",
-                window.SpinHistory().NumberCount(), TUndoHistory::kCheckpointSpins - 50,
+                window.Session().Spins().NumberCount(), TUndoHistory::kCheckpointSpins - 50,
                 TUndoHistory::kCheckpointSpins - 1, undos[undos.size() / 2], kUndoGoalMs,
                 Verdict(undos[undos.size() / 2] <= kUndoGoalMs), undos.back());
 }
@@ -200,7 +200,7 @@ void MeasureListed(TfrmMain& window, long lines, int seconds, const int& boxes) 
     for (long i = 0; i < lines; ++i) random->click();
     window.PaintNow();
     const double fillSeconds = static_cast<double>(fill.nsecsElapsed()) / 1e9;
-    const size_t listed = window.SpinHistory().NumberCount();
+    const size_t listed = window.Session().Spins().NumberCount();
 
     const double spinMs = MedianMs(7, 2000, [&] { random->click(); });
     const double paintedSpinMs = MedianMs(7, 100, [&] {
@@ -208,8 +208,8 @@ void MeasureListed(TfrmMain& window, long lines, int seconds, const int& boxes) 
         window.PaintNow();
     });
     const double repaintMs = MedianMs(7, 20, [&] { window.repaint(); });
-    const double bytesPerSpin = static_cast<double>(window.HistoryMemoryBytes()) / static_cast<double>(
-        window.SpinHistory().NumberCount());
+    const double bytesPerSpin = static_cast<double>(window.Session().HistoryMemoryBytes()) / static_cast<double>(
+        window.Session().Spins().NumberCount());
     const TRate rate = RunAtOneMillisecond(window, seconds);
     const double ratio = rate.Ticks > 0 ? rate.Spins / rate.Ticks : 0;
 
@@ -222,7 +222,7 @@ void MeasureListed(TfrmMain& window, long lines, int seconds, const int& boxes) 
     std::printf("(for scale: a repaint of the whole window takes %.3f ms, so painting is held to one a frame)\n",
                 repaintMs);
     std::printf("lists, undo history and chart data: %zu bytes, %.1f bytes a listed spin (goal <= %.0f: %s)\n",
-                window.HistoryMemoryBytes(), bytesPerSpin, kBytesGoal, Verdict(bytesPerSpin <= kBytesGoal));
+                window.Session().HistoryMemoryBytes(), bytesPerSpin, kBytesGoal, Verdict(bytesPerSpin <= kBytesGoal));
     std::printf("run at 1 ms for %d s: %.0f spins/s, bare 1 ms timer %.0f ticks/s, ratio %.3f (goal >= %.2f: %s)\n",
                 seconds, rate.Spins, rate.Ticks, ratio, kRateGoal, Verdict(ratio >= kRateGoal));
     MeasureWithChart(window, seconds);

@@ -136,7 +136,7 @@ Q_DECLARE_METATYPE(TRemoved)
 Q_DECLARE_METATYPE(TSave)
 Q_DECLARE_METATYPE(TBlock)
 
-class FaultsTest : public QObject {
+class FaultsTest : public QObject, private TWindowFixture {
     Q_OBJECT
 
   private slots:
@@ -150,8 +150,6 @@ class FaultsTest : public QObject {
     void unwritableSettingsKeepTheGameGoing();
 
   private:
-    TfrmMain& Window() { return *WindowPtr; }
-    const TGame& Game() { return WindowPtr->GameState(); }
     QTimer* RunTimer() { return Control<QTimer>(Window(), "tmr"); }
     void Import(const QString& path);
     void Random(int times);
@@ -165,36 +163,30 @@ class FaultsTest : public QObject {
     void Unblock();
 
     QTemporaryDir Files;
-    std::unique_ptr<TSettingsFolder> Settings;
-    std::unique_ptr<TModalAnswerer> Answerer;
-    std::unique_ptr<TfrmMain> WindowPtr;
     std::optional<TBlock> Blocked;
     rlimit SavedFileSizeLimit{};
     void (*SavedSizeSignal)(int) = SIG_DFL;
 };
 
 void FaultsTest::init() {
-    Settings = std::make_unique<TSettingsFolder>();
-    // Stop levels out of reach: only the faults under test may stop a run.
-    Settings->WriteValues(1000000, 1000000, 1, 64, 5);
-    Answerer = std::make_unique<TModalAnswerer>();
-    WindowPtr = std::make_unique<TfrmMain>();
-    WindowPtr->show();
-    Control<QCheckBox>(Window(), "chkFerma")->setChecked(false);
+    Prepare();
+    // Only the faults under test may stop a run.
+    Settings->WriteFarStopLevels();
+    OpenWindow();
+    KeepRunningAtAttacks();
 }
 
 void FaultsTest::cleanup() {
-    WindowPtr.reset();
+    CloseWindow();
     Unblock();
-    Answerer.reset();
-    Settings.reset();
+    TearDown();
 }
 
 void FaultsTest::Import(const QString& path) {
     Answerer->ThenChooseFile(path);
     Control<QAbstractButton>(Window(), "cmdImporta")->click();
     QVERIFY(Answerer->AllAnswersUsed());
-    QVERIFY(Window().IsReadingSpinFile());
+    QVERIFY(Session().IsReadingSpinFile());
 }
 
 void FaultsTest::Random(int times) {
@@ -204,8 +196,8 @@ void FaultsTest::Random(int times) {
 
 QList<int> FaultsTest::NumbersOldestFirst() {
     QList<int> numbers;
-    for (size_t i = 0; i < Window().SpinHistory().NumberCount(); ++i)
-        numbers << Window().SpinHistory().NumberInOrder(i);
+    for (size_t i = 0; i < Session().Spins().NumberCount(); ++i)
+        numbers << Session().Spins().NumberInOrder(i);
     return numbers;
 }
 
@@ -236,7 +228,7 @@ void FaultsTest::ReadToTheEnd(TRoad road, int maxDraws, const std::function<void
 
 // Every figure shown matches the game, and both lists hold one row a spin.
 void FaultsTest::CheckFiguresAgree() {
-    const TSpinHistory& spins = Window().SpinHistory();
+    const TSpinHistory& spins = Session().Spins();
     QCOMPARE(static_cast<int64_t>(spins.NumberCount()), Game().SpinCount);
     QCOMPARE(static_cast<int64_t>(spins.StreetCount()), Game().SpinCount);
     QVERIFY(Game().MinBalance <= Game().Balance && Game().Balance <= Game().MaxBalance);
@@ -300,7 +292,7 @@ void FaultsTest::spinFileChangedWhileRead() {
     QCOMPARE(Answerer->Texts(), QStringList({kEndOfFile}));
     QCOMPARE(Answerer->Boxes()[0].Icon, QMessageBox::NoIcon);
     QVERIFY(!RunTimer()->isActive());
-    QVERIFY(!Window().IsReadingSpinFile());
+    QVERIFY(!Session().IsReadingSpinFile());
     QVERIFY(Window().SpinFileName().isEmpty());
     const QList<int> numbers = NumbersOldestFirst();
     switch (change) {

@@ -7,7 +7,7 @@
 using namespace terzine;
 using namespace terzine::test;
 
-class FilesTest : public QObject {
+class FilesTest : public QObject, private TWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -25,8 +25,6 @@ private slots:
     void saveIntoUnwritableFolder();
 
 private:
-    TfrmMain& Window() { return *WindowPtr; }
-    const TGame& Game() { return WindowPtr->GameState(); }
     QString PathOf(const char* name) const { return Files.path() + QLatin1Char('/') + QLatin1String(name); }
     void Import(const QString& path);
     void Save(const QString& path);
@@ -34,24 +32,17 @@ private:
     QList<int> NumbersOldestFirst();
 
     QTemporaryDir Files;
-    std::unique_ptr<TSettingsFolder> Settings;
-    std::unique_ptr<TModalAnswerer> Answerer;
-    std::unique_ptr<TfrmMain> WindowPtr;
 };
 
 void FilesTest::init() {
-    Settings = std::make_unique<TSettingsFolder>();
-    Settings->WriteValues(1000000, 1000000, 1, 64, 5);
-    Answerer = std::make_unique<TModalAnswerer>();
-    WindowPtr = std::make_unique<TfrmMain>();
-    WindowPtr->show();
-    Control<QCheckBox>(Window(), "chkFerma")->setChecked(false);
+    Prepare();
+    Settings->WriteFarStopLevels();
+    OpenWindow();
+    KeepRunningAtAttacks();
 }
 
 void FilesTest::cleanup() {
-    WindowPtr.reset();
-    Answerer.reset();
-    Settings.reset();
+    TearDown();
 }
 
 void FilesTest::Import(const QString& path) {
@@ -72,8 +63,8 @@ void FilesTest::Random(int times) {
 
 QList<int> FilesTest::NumbersOldestFirst() {
     QList<int> numbers;
-    for (size_t i = 0; i < Window().SpinHistory().NumberCount(); ++i)
-        numbers << Window().SpinHistory().NumberInOrder(i);
+    for (size_t i = 0; i < Session().Spins().NumberCount(); ++i)
+        numbers << Session().Spins().NumberInOrder(i);
     return numbers;
 }
 
@@ -82,11 +73,11 @@ void FilesTest::importIsReadToFineEstrazione() {
     WriteBytes(path, "5\r\n0\r\n10\r\n");
     ClickNumbers(Window(), {20, 21});
     Import(path);
-    QVERIFY(Window().IsReadingSpinFile());
+    QVERIFY(Session().IsReadingSpinFile());
     QCOMPARE(Window().SpinFileName(), path);
     // The import empties the number list only: the game and the street list go on.
-    QCOMPARE(Window().SpinHistory().NumberCount(), size_t(0));
-    QCOMPARE(Window().SpinHistory().StreetCount(), size_t(2));
+    QCOMPARE(Session().Spins().NumberCount(), size_t(0));
+    QCOMPARE(Session().Spins().StreetCount(), size_t(2));
     QCOMPARE(Game().SpinCount, 2);
 
     Random(3);
@@ -97,7 +88,7 @@ void FilesTest::importIsReadToFineEstrazione() {
     bool readingInBox = true;
     Answerer->Then([&](QWidget* box) {
         runningInBox = Control<QTimer>(Window(), "tmr")->isActive();
-        readingInBox = Window().IsReadingSpinFile();
+        readingInBox = Session().IsReadingSpinFile();
         static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
     });
     Control<QAbstractButton>(Window(), "cmdSimula")->click();
@@ -154,7 +145,7 @@ void FilesTest::importOfMissingFile() {
 
     QCOMPARE(Answerer->Texts(), QStringList({QStringLiteral("File ") + missing + QStringLiteral(" not found")}));
     QCOMPARE(Answerer->Boxes()[0].Title, QStringLiteral("Morlan by Terzine "));
-    QVERIFY(!Window().IsReadingSpinFile());
+    QVERIFY(!Session().IsReadingSpinFile());
     // The number list stays as it was; draws are random again.
     QCOMPARE(NumbersOldestFirst(), QList<int>({1}));
     Random(20);
@@ -178,7 +169,7 @@ void FilesTest::readFailureDuringRunStopsAndReturnsToRandom() {
     const QString path = QStringLiteral("/proc/self/mem");
     if (!QFileInfo(path).isFile()) QSKIP("no /proc/self/mem here");
     Import(path);
-    QVERIFY(Window().IsReadingSpinFile());
+    QVERIFY(Session().IsReadingSpinFile());
     bool runningInBox = true;
     Answerer->Then([&](QWidget* box) {
         runningInBox = Control<QTimer>(Window(), "tmr")->isActive();
@@ -194,7 +185,7 @@ void FilesTest::readFailureDuringRunStopsAndReturnsToRandom() {
     QVERIFY2(error.Text.contains(QStringLiteral("/proc/self/mem")), qPrintable(error.Text));
     QVERIFY(!runningInBox);
     QTRY_VERIFY(!Control<QTimer>(Window(), "tmr")->isActive());
-    QVERIFY(!Window().IsReadingSpinFile());
+    QVERIFY(!Session().IsReadingSpinFile());
     QCOMPARE(Game().SpinCount, 0);
     Random(1);
     QCOMPARE(Game().SpinCount, 1);

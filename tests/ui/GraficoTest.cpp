@@ -89,7 +89,7 @@ int PixelsAround(const QImage& image, double y, bool (*colour)(QColor)) {
 
 Q_DECLARE_METATYPE(std::optional<TSpinRange>)
 
-class GraficoTest : public QObject {
+class GraficoTest : public QObject, private TWindowFixture {
     Q_OBJECT
 
   private slots:
@@ -126,8 +126,6 @@ class GraficoTest : public QObject {
     void failedSaveShowsErrorAndLeavesNoFile();
 
   private:
-    TfrmMain& Window() { return *WindowPtr; }
-    const TGame& Game() { return WindowPtr->GameState(); }
     TfrmGrafico& OpenGrafico();
     TfrmGrafico& Grafico() { return *Window().SideWindows().Grafico(); }
     TBalanceChart& Chart() { return Grafico().Chart(); }
@@ -141,27 +139,20 @@ class GraficoTest : public QObject {
     QString Folder() const { return QDir(Files->path()).absolutePath(); }
 
     std::unique_ptr<QTemporaryDir> Files;
-    std::unique_ptr<TSettingsFolder> Settings;
-    std::unique_ptr<TModalAnswerer> Answerer;
-    std::unique_ptr<TfrmMain> WindowPtr;
     TPoints Played;
 };
 
 void GraficoTest::init() {
     Files = std::make_unique<QTemporaryDir>();
-    Settings = std::make_unique<TSettingsFolder>();
-    Settings->WriteValues(1000000, 1000000, 1, 64, 5);
-    Answerer = std::make_unique<TModalAnswerer>();
-    WindowPtr = std::make_unique<TfrmMain>();
-    WindowPtr->show();
-    Control<QCheckBox>(Window(), "chkFerma")->setChecked(false);
+    Prepare();
+    Settings->WriteFarStopLevels();
+    OpenWindow();
+    KeepRunningAtAttacks();
     Played.Clear();
 }
 
 void GraficoTest::cleanup() {
-    WindowPtr.reset();
-    Answerer.reset();
-    Settings.reset();
+    TearDown();
 }
 
 TfrmGrafico& GraficoTest::OpenGrafico() {

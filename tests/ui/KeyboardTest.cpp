@@ -72,7 +72,7 @@ QStringList Names(const QList<QWidget*>& widgets) {
 
 } // namespace
 
-class KeyboardTest : public QObject {
+class KeyboardTest : public QObject, private TWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -89,32 +89,19 @@ private slots:
     void infoWindowByKeys();
 
 private:
-    TfrmMain& Window() { return *WindowPtr; }
-    const TGame& Game() { return WindowPtr->GameState(); }
     QWidget* Named(const char* name) { return Control<QWidget>(Window(), name); }
     QString Figure(const char* name) { return Control<QLabel>(Window(), name)->text(); }
-
-    std::unique_ptr<TSettingsFolder> Settings;
-    std::unique_ptr<TModalAnswerer> Answerer;
-    std::unique_ptr<TfrmMain> WindowPtr;
 };
 
 void KeyboardTest::init() {
-    Settings = std::make_unique<TSettingsFolder>();
-    // Stop levels far away, so that no end of game interrupts the play.
-    Settings->WriteValues(1000000, 1000000, 1, 64, 5);
-    Answerer = std::make_unique<TModalAnswerer>();
-    WindowPtr = std::make_unique<TfrmMain>();
-    WindowPtr->show();
-    WindowPtr->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(WindowPtr.get()));
+    Prepare();
+    Settings->WriteFarStopLevels();
+    QVERIFY(OpenActiveWindow());
     QVERIFY(Focus());
 }
 
 void KeyboardTest::cleanup() {
-    WindowPtr.reset();
-    Answerer.reset();
-    Settings.reset();
+    TearDown();
 }
 
 void KeyboardTest::spinsAnnullaAndAzzeraByKeys() {
@@ -141,7 +128,7 @@ void KeyboardTest::spinsAnnullaAndAzzeraByKeys() {
 
     Press(Qt::Key_N, Qt::ControlModifier); // Azzera
     QCOMPARE(Game().SpinCount, 0);
-    QCOMPARE(Window().SpinHistory().NumberCount(), size_t(0));
+    QCOMPARE(Session().Spins().NumberCount(), size_t(0));
     QTRY_COMPARE(Figure("lblBoules"), QStringLiteral("0"));
     QVERIFY(Answerer->Seen().isEmpty());
 }

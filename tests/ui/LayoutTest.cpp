@@ -23,7 +23,7 @@ constexpr int kAnySize = -1;
 
 } // namespace
 
-class LayoutTest : public QObject {
+class LayoutTest : public QObject, private TWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -40,32 +40,23 @@ private slots:
     void resizeGoesToTheRightPanel();
     void infoWindowOpensTheSameEachTime();
     void contactLabelOpensMailLink();
-
-private:
-    std::unique_ptr<TSettingsFolder> Settings;
-    std::unique_ptr<TModalAnswerer> Answerer;
-    std::unique_ptr<TfrmMain> Window;
 };
 
 void LayoutTest::init() {
-    Settings = std::make_unique<TSettingsFolder>();
-    Answerer = std::make_unique<TModalAnswerer>();
-    Window = std::make_unique<TfrmMain>();
-    Window->show();
+    Prepare();
+    OpenWindow();
 }
 
 void LayoutTest::cleanup() {
-    Window.reset();
-    Answerer.reset();
-    Settings.reset();
+    TearDown();
 }
 
 void LayoutTest::windowCaptionAndClientSize() {
-    QCOMPARE(Window->windowTitle(), QStringLiteral("Morlan Vestri"));
-    QCOMPARE(Window->centralWidget()->size(), QSize(1171, 697));
-    QCOMPARE(Control<QWidget>(*Window, "Panel3")->geometry(), QRect(0, 0, 545, 673));
-    QCOMPARE(Control<QWidget>(*Window, "Panel1")->geometry(), QRect(545, 0, 626, 673));
-    QCOMPARE(Control<QWidget>(*Window, "Panel10")->geometry(), QRect(0, 673, 1171, 24));
+    QCOMPARE(Window().windowTitle(), QStringLiteral("Morlan Vestri"));
+    QCOMPARE(Window().centralWidget()->size(), QSize(1171, 697));
+    QCOMPARE(Control<QWidget>(Window(), "Panel3")->geometry(), QRect(0, 0, 545, 673));
+    QCOMPARE(Control<QWidget>(Window(), "Panel1")->geometry(), QRect(545, 0, 626, 673));
+    QCOMPARE(Control<QWidget>(Window(), "Panel10")->geometry(), QRect(0, 673, 1171, 24));
 }
 
 void LayoutTest::controlPlaceAndCaption_data() {
@@ -131,7 +122,7 @@ void LayoutTest::controlPlaceAndCaption() {
     QFETCH(QString, name);
     QFETCH(QRect, place);
     QFETCH(QString, caption);
-    const QWidget* control = Control<QWidget>(*Window, qPrintable(name));
+    const QWidget* control = Control<QWidget>(Window(), qPrintable(name));
     const QRect actual = control->geometry();
     if (place.x() != kAnySize) QCOMPARE(actual.x(), place.x());
     QCOMPARE(actual.y(), place.y());
@@ -163,7 +154,7 @@ void LayoutTest::fonts_data() {
 void LayoutTest::fonts() {
     QFETCH(QString, name);
     QFETCH(int, pixels);
-    const QFont font = Control<QWidget>(*Window, qPrintable(name))->font();
+    const QFont font = Control<QWidget>(Window(), qPrintable(name))->font();
     QCOMPARE(font.pixelSize(), pixels);
     QVERIFY(font.bold());
     // fontconfig stands the metric twin in for "Times New Roman".
@@ -171,7 +162,7 @@ void LayoutTest::fonts() {
 }
 
 void LayoutTest::keypadNamesPlacesAndColours() {
-    const QColor windowText = Window->palette().color(QPalette::WindowText);
+    const QColor windowText = Window().palette().color(QPalette::WindowText);
     struct TKey {
         const char* Name;
         int Number;
@@ -187,19 +178,19 @@ void LayoutTest::keypadNamesPlacesAndColours() {
         {"SpeedButton37", 36, {104, 582}, QColor(255, 0, 0)},
     };
     for (const TKey& key : keys) {
-        const auto* button = Control<QAbstractButton>(*Window, key.Name);
+        const auto* button = Control<QAbstractButton>(Window(), key.Name);
         QCOMPARE(button->text(), QString::number(key.Number));
         QCOMPARE(button->geometry(), QRect(key.Place, QSize(33, 33)));
         QCOMPARE(button->palette().color(QPalette::ButtonText), key.Colour);
         QCOMPARE(button->focusPolicy(), Qt::TabFocus);
     }
-    QCOMPARE(Control<QWidget>(*Window, "Panel5")->findChildren<QPushButton*>().size(), 37 + 1);
+    QCOMPARE(Control<QWidget>(Window(), "Panel5")->findChildren<QPushButton*>().size(), 37 + 1);
 }
 
 void LayoutTest::streetCellsAndColours() {
     const int lefts[] = {7, 55, 103, 151, 199, 247, 294, 342, 390, 438, 486, 534};
     for (int street = 1; street <= 12; ++street) {
-        const QLabel* value = Control<QLabel>(*Window, qPrintable(QStringLiteral("lblT%1").arg(street)));
+        const QLabel* value = Control<QLabel>(Window(), qPrintable(QStringLiteral("lblT%1").arg(street)));
         const QWidget* cell = value->parentWidget();
         QCOMPARE(cell->geometry(), QRect(lefts[street - 1], 40, 45, 50));
         QCOMPARE(value->height(), 26);
@@ -210,29 +201,29 @@ void LayoutTest::streetCellsAndColours() {
             if (label != value) headers << label->text();
         QCOMPARE(headers, QStringList({QString::number(street)}));
     }
-    QCOMPARE(Control<QLabel>(*Window, "lblGiocatore")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(Control<QLabel>(Window(), "lblGiocatore")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
 }
 
 void LayoutTest::menuEntries() {
-    const auto* menu = Control<QMenu>(*Window, "Importbubles1");
+    const auto* menu = Control<QMenu>(Window(), "Importbubles1");
     QCOMPARE(menu->title(), QStringLiteral("&Menu"));
     QStringList entries;
     for (const QAction* action : menu->actions()) entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName() + QLatin1Char('=') + action->text());
     QCOMPARE(entries, QStringList({"Azzera1=Azzera", "-", "Importbubles2=Importa boules", "SaveBubles1=Salva boules",
                                    "-", "Grafico1=Grafico", "Studio1=Studio", "-", "Info1=About", "-", "Exit1=Exit"}));
-    QCOMPARE(Control<QAction>(*Window, "Grafico1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
-    QCOMPARE(Control<QAction>(*Window, "Studio1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
-    QCOMPARE(Control<QAction>(*Window, "Azzera1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    QCOMPARE(Control<QAction>(Window(), "Grafico1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    QCOMPARE(Control<QAction>(Window(), "Studio1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    QCOMPARE(Control<QAction>(Window(), "Azzera1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
 }
 
 void LayoutTest::resizeGoesToTheRightPanel() {
-    Window->resize(Window->width() + 200, Window->height() + 100);
-    QTRY_COMPARE(Window->centralWidget()->width(), 1371);
-    QCOMPARE(Control<QWidget>(*Window, "Panel3")->width(), 545);
-    QCOMPARE(Control<QWidget>(*Window, "Panel1")->width(), 826);
-    QCOMPARE(Control<QWidget>(*Window, "Panel10")->height(), 24);
-    QCOMPARE(Control<QWidget>(*Window, "Panel10")->width(), 1371);
-    QCOMPARE(Control<QWidget>(*Window, "lblGiocatore")->width(), Control<QWidget>(*Window, "Panel1")->contentsRect().width());
+    Window().resize(Window().width() + 200, Window().height() + 100);
+    QTRY_COMPARE(Window().centralWidget()->width(), 1371);
+    QCOMPARE(Control<QWidget>(Window(), "Panel3")->width(), 545);
+    QCOMPARE(Control<QWidget>(Window(), "Panel1")->width(), 826);
+    QCOMPARE(Control<QWidget>(Window(), "Panel10")->height(), 24);
+    QCOMPARE(Control<QWidget>(Window(), "Panel10")->width(), 1371);
+    QCOMPARE(Control<QWidget>(Window(), "lblGiocatore")->width(), Control<QWidget>(Window(), "Panel1")->contentsRect().width());
 }
 
 void LayoutTest::infoWindowOpensTheSameEachTime() {
@@ -254,8 +245,8 @@ void LayoutTest::infoWindowOpensTheSameEachTime() {
     };
     Answerer->Then(inspect);
     Answerer->Then(inspect);
-    Control<QAction>(*Window, "Info1")->trigger();
-    Control<QAction>(*Window, "Info1")->trigger();
+    Control<QAction>(Window(), "Info1")->trigger();
+    Control<QAction>(Window(), "Info1")->trigger();
 
     QCOMPARE(shown.size(), 2);
     QCOMPARE(Answerer->Texts().size(), 2);
@@ -268,13 +259,13 @@ void LayoutTest::infoWindowOpensTheSameEachTime() {
         QVERIFY(info.CloseHasFocus);
         QVERIFY(info.ReadOnly);
     }
-    QVERIFY(Window->findChildren<QDialog*>().isEmpty());
+    QVERIFY(Window().findChildren<QDialog*>().isEmpty());
 }
 
 void LayoutTest::contactLabelOpensMailLink() {
     TUrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "Open");
-    auto* label = Control<QLabel>(*Window, "Label19");
+    auto* label = Control<QLabel>(Window(), "Label19");
     QVERIFY(label->font().underline());
     QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));

@@ -36,7 +36,7 @@ enum class TStep { KeyUp, KeyDown, ArrowClick, Wheel, HeldArrow };
 
 Q_DECLARE_METATYPE(TStep)
 
-class ParametersTest : public QObject {
+class ParametersTest : public QObject, private TWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -55,32 +55,20 @@ private slots:
     void stopLossEndsTheRun();
 
 private:
-    TfrmMain& Window() { return *WindowPtr; }
-    const TGame& Game() { return WindowPtr->GameState(); }
     void Start(int stopWin, int stopLoss, int baseStake = 5);
-
-    std::unique_ptr<TSettingsFolder> Settings;
-    std::unique_ptr<TModalAnswerer> Answerer;
-    std::unique_ptr<TfrmMain> WindowPtr;
 };
 
 void ParametersTest::init() {
-    Settings = std::make_unique<TSettingsFolder>();
-    Answerer = std::make_unique<TModalAnswerer>();
+    Prepare();
 }
 
 void ParametersTest::Start(int stopWin, int stopLoss, int baseStake) {
     Settings->WriteValues(stopWin, stopLoss, baseStake, 64, 5);
-    WindowPtr = std::make_unique<TfrmMain>();
-    WindowPtr->show();
-    WindowPtr->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(WindowPtr.get()));
+    QVERIFY(OpenActiveWindow());
 }
 
 void ParametersTest::cleanup() {
-    WindowPtr.reset();
-    Answerer.reset();
-    Settings.reset();
+    TearDown();
 }
 
 void ParametersTest::riskTrackBarSavesAtOnce() {

@@ -32,7 +32,7 @@ QStringList PlayedCells(const TfrmMain& window) {
 
 } // namespace
 
-class SpinsTest : public QObject {
+class SpinsTest : public QObject, private TWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -46,31 +46,16 @@ private slots:
     void runAtOneMillisecondKeepsSpinning();
     void azzeraDuringRunKeepsRunAndStreetList();
     void tickDuringManualAlertStartsNoSpin();
-
-private:
-    TfrmMain& Window() { return *WindowPtr; }
-    const TGame& Game() { return WindowPtr->GameState(); }
-
-    std::unique_ptr<TSettingsFolder> Settings;
-    std::unique_ptr<TModalAnswerer> Answerer;
-    std::unique_ptr<TfrmMain> WindowPtr;
 };
 
 void SpinsTest::init() {
-    Settings = std::make_unique<TSettingsFolder>();
-    // Stop levels far away, so that no end of game interrupts the runs.
-    Settings->WriteValues(1000000, 1000000, 1, 64, 5);
-    Answerer = std::make_unique<TModalAnswerer>();
-    WindowPtr = std::make_unique<TfrmMain>();
-    WindowPtr->show();
-    WindowPtr->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(WindowPtr.get()));
+    Prepare();
+    Settings->WriteFarStopLevels();
+    QVERIFY(OpenActiveWindow());
 }
 
 void SpinsTest::cleanup() {
-    WindowPtr.reset();
-    Answerer.reset();
-    Settings.reset();
+    TearDown();
 }
 
 void SpinsTest::entryBoxTexts_data() {
@@ -165,7 +150,7 @@ void SpinsTest::randomStartStopAndSpeedBar() {
     Control<QAbstractButton>(Window(), "cmdRandom")->click();
     QCOMPARE(Game().SpinCount, 1);
     QVERIFY(Game().CurrentNumber >= 0 && Game().CurrentNumber <= 36);
-    QCOMPARE(Window().SpinHistory().NumberAtRow(0), Game().CurrentNumber);
+    QCOMPARE(Session().Spins().NumberAtRow(0), Game().CurrentNumber);
 
     speed->setValue(2500);
     QCOMPARE(timer->interval(), 2500);
@@ -189,7 +174,7 @@ void SpinsTest::runAtOneMillisecondKeepsSpinning() {
     QTRY_VERIFY(Game().SpinCount >= 200);
     Control<QAbstractButton>(Window(), "cmdStop")->click();
     const int64_t spins = Game().SpinCount;
-    QCOMPARE(int64_t(Window().SpinHistory().NumberCount()), spins);
+    QCOMPARE(int64_t(Session().Spins().NumberCount()), spins);
     QTest::qWait(20);
     QCOMPARE(Game().SpinCount, spins);
     QTRY_COMPARE(Control<QLabel>(Window(), "lblBoules")->text(), QString::number(spins));
@@ -201,14 +186,14 @@ void SpinsTest::azzeraDuringRunKeepsRunAndStreetList() {
     Control<QScrollBar>(Window(), "sb")->setValue(1);
     Control<QAbstractButton>(Window(), "cmdSimula")->click();
     QTRY_VERIFY(Game().SpinCount >= 20);
-    const size_t streets = Window().SpinHistory().StreetCount();
+    const size_t streets = Session().Spins().StreetCount();
 
     QTest::keyClick(&Window(), Qt::Key_N, Qt::ControlModifier);
 
     QCOMPARE(Game().SpinCount, 0);
     QCOMPARE(Game().Balance, 0);
-    QCOMPARE(Window().SpinHistory().NumberCount(), size_t(0));
-    QCOMPARE(Window().SpinHistory().StreetCount(), streets);
+    QCOMPARE(Session().Spins().NumberCount(), size_t(0));
+    QCOMPARE(Session().Spins().StreetCount(), streets);
     QVERIFY(Control<QTimer>(Window(), "tmr")->isActive());
     QTRY_VERIFY(Game().SpinCount >= 5);
 }
@@ -225,7 +210,7 @@ void SpinsTest::tickDuringManualAlertStartsNoSpin() {
         runningDuringAlert = Control<QTimer>(Window(), "tmr")->isActive();
         QTest::qWait(100); // about a hundred ticks fall due
         spinsDuringAlert = Game().SpinCount;
-        linesDuringAlert = Window().SpinHistory().NumberCount();
+        linesDuringAlert = Session().Spins().NumberCount();
         static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
     });
 
@@ -237,8 +222,8 @@ void SpinsTest::tickDuringManualAlertStartsNoSpin() {
     QCOMPARE(spinsDuringAlert, int64_t(9));
     QCOMPARE(linesDuringAlert, size_t(10));
     // The manual spin finished as if no tick had come.
-    QCOMPARE(Window().SpinHistory().NumberInOrder(9), 28);
-    QCOMPARE(Window().SpinHistory().NumberInOrder(8), 25);
+    QCOMPARE(Session().Spins().NumberInOrder(9), 28);
+    QCOMPARE(Session().Spins().NumberInOrder(8), 25);
     QTRY_VERIFY(Game().SpinCount >= 12 || !Control<QTimer>(Window(), "tmr")->isActive());
     QVERIFY(Game().SpinCount >= 10);
 }

@@ -45,7 +45,7 @@ void StartupTest::firstStartShowsInfoBeforeWindowThenWritesFile() {
                                 "MAX PUNTATA = 64\r\nLIVELLO RISCHIO = 5\r\n";
     QCOMPARE(expected.size(), 105);
     QCOMPARE(settings.Read(), expected);
-    const TGame& game = window.GameState();
+    const TGame& game = window.Session().Game();
     QCOMPARE(game.StopWin, 50);
     QCOMPARE(game.StopLoss, 1000);
     QCOMPARE(game.BaseStake, 1);
@@ -66,7 +66,7 @@ void StartupTest::laterStartTakesFileValuesWithoutInfo() {
 
     QVERIFY(answerer.Seen().isEmpty());
     QCOMPARE(settings.Read(), before);
-    const TGame& game = window.GameState();
+    const TGame& game = window.Session().Game();
     QCOMPARE(game.StopWin, 70);
     QCOMPARE(game.StopLoss, 300);
     QCOMPARE(game.Stake, 4);
@@ -76,7 +76,7 @@ void StartupTest::laterStartTakesFileValuesWithoutInfo() {
     QCOMPARE(Control<QSpinBox>(window, "udMaxPuntata")->value(), 40);
     QCOMPARE(Control<QAbstractSlider>(window, "tb")->value(), 8);
     QVERIFY(Control<QCheckBox>(window, "chkFerma")->isChecked());
-    QVERIFY(!window.IsReadingSpinFile());
+    QVERIFY(!window.Session().IsReadingSpinFile());
     QCOMPARE(Control<QLabel>(window, "lblBoules")->text(), QStringLiteral("0"));
     for (int street = 1; street <= 12; ++street)
         QVERIFY(Control<QLabel>(window, qPrintable(QStringLiteral("lblT%1").arg(street)))->text().isEmpty());
@@ -103,12 +103,12 @@ void StartupTest::unwritableSettingsFolderReportsAndStartsAnyway() {
         QVERIFY2(error.Text.contains(QStringLiteral("plain-file")), qPrintable(error.Text));
         QVERIFY2(error.Text.contains(QStringLiteral("Not a directory")), qPrintable(error.Text));
         // Start-up went on: a reset game with the default settings, ready to play.
-        const TGame& game = window.GameState();
+        const TGame& game = window.Session().Game();
         QCOMPARE(game.StreetsToPlay, 9);
         QCOMPARE(game.CycleLength, 15);
         QCOMPARE(game.Stake, 1);
         ClickNumbers(window, {7});
-        QCOMPARE(window.GameState().SpinCount, 1);
+        QCOMPARE(window.Session().Game().SpinCount, 1);
     }
 }
 
@@ -120,7 +120,7 @@ void StartupTest::storedValuesOutsideControlRanges() {
     TfrmMain window;
     window.show();
 
-    const TGame& game = window.GameState();
+    const TGame& game = window.Session().Game();
     QCOMPARE(game.StakeCap, 500);
     QCOMPARE(Control<QSpinBox>(window, "udMaxPuntata")->value(), 500);
     QCOMPARE(game.BaseStake, 150);

@@ -57,7 +57,7 @@ int LineCount(const QByteArray& text) {
 
 } // namespace
 
-class StudioTest : public QObject {
+class StudioTest : public QObject, private TWindowFixture {
     Q_OBJECT
 
   private slots:
@@ -73,7 +73,6 @@ class StudioTest : public QObject {
     void mainWindowKeepsPlayingDuringAStudy();
 
   private:
-    TfrmMain& Window() { return *WindowPtr; }
     TfrmStudio& Studio() { return *StudioPtr; }
     QString PathOf(const char* name) const {
         return Files.path() + QLatin1Char('/') + QLatin1String(name);
@@ -86,30 +85,23 @@ class StudioTest : public QObject {
     QByteArray RunSim(const QStringList& args);
 
     QTemporaryDir Files;
-    std::unique_ptr<TSettingsFolder> Settings;
-    std::unique_ptr<TModalAnswerer> Answerer;
-    std::unique_ptr<TfrmMain> WindowPtr;
     TfrmStudio* StudioPtr = nullptr;
 };
 
 void StudioTest::init() {
-    Settings = std::make_unique<TSettingsFolder>();
-    Answerer = std::make_unique<TModalAnswerer>();
+    Prepare();
 }
 
 void StudioTest::cleanup() {
     StudioPtr = nullptr;
-    WindowPtr.reset();
-    Answerer.reset();
-    Settings.reset();
+    TearDown();
 }
 
 void StudioTest::Open(int stopWin, int stopLoss) {
     Settings->WriteValues(stopWin, stopLoss, kBaseStake, kStakeCap, kFileRisk);
-    WindowPtr = std::make_unique<TfrmMain>();
-    WindowPtr->show();
+    OpenWindow();
     Control<QSlider>(Window(), "tb")->setValue(kRisk);
-    QCOMPARE(Window().GameState().RiskLevel, kRisk);
+    QCOMPARE(Game().RiskLevel, kRisk);
     Control<QAction>(Window(), "Studio1")->trigger();
     StudioPtr = Window().SideWindows().Studio();
     QVERIFY(StudioPtr && StudioPtr->isVisible());
@@ -335,10 +327,10 @@ void StudioTest::mainWindowKeepsPlayingDuringAStudy() {
         [&] { return progress->text().contains(QStringLiteral("rimanenti")); }, 1000));
     QVERIFY2(progress->text().contains(QStringLiteral("M boules/s")), qPrintable(progress->text()));
 
-    const int64_t before = Window().GameState().SpinCount;
+    const int64_t before = Game().SpinCount;
     Control<QAbstractButton>(Window(), "cmdSimula")->click();
     RunEventLoopUntil([] { return false; }, 1000);
-    const int64_t played = Window().GameState().SpinCount - before;
+    const int64_t played = Game().SpinCount - before;
     QVERIFY(Running());
     QVERIFY2(played >= 100, qPrintable(QStringLiteral("%1 spins in a second").arg(played)));
     QVERIFY(Control<QProgressBar>(Studio(), "pbPartite")->value() >= 0);

@@ -32,6 +32,8 @@ void TSettingsFolder::WriteValues(int stopWin, int stopLoss, int baseStake, int 
               .toLatin1());
 }
 
+void TSettingsFolder::WriteFarStopLevels() const { WriteValues(1000000, 1000000, 1, 64, 5); }
+
 QByteArray TSettingsFolder::Read() const { return ReadBytes(FilePath()); }
 
 std::optional<int> TSettingsFolder::Value(int line) const {
@@ -41,6 +43,30 @@ std::optional<int> TSettingsFolder::Value(int line) const {
     bool ok = false;
     const int value = text.mid(text.indexOf('=') + 1).trimmed().toInt(&ok);
     return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+void TWindowFixture::Prepare() {
+    Settings = std::make_unique<TSettingsFolder>();
+    Answerer = std::make_unique<TModalAnswerer>();
+}
+
+void TWindowFixture::OpenWindow() {
+    WindowPtr = std::make_unique<TfrmMain>();
+    WindowPtr->show();
+}
+
+bool TWindowFixture::OpenActiveWindow() {
+    OpenWindow();
+    WindowPtr->activateWindow();
+    return QTest::qWaitForWindowActive(WindowPtr.get());
+}
+
+void TWindowFixture::KeepRunningAtAttacks() { Control<QCheckBox>(Window(), "chkFerma")->setChecked(false); }
+
+void TWindowFixture::TearDown() {
+    CloseWindow();
+    Answerer.reset();
+    Settings.reset();
 }
 
 TModalAnswerer::TModalAnswerer() {

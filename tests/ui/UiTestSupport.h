@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace terzine::test {
@@ -27,6 +28,9 @@ public:
     bool FileExists() const;
     void Write(const QByteArray& content) const;
     void WriteValues(int stopWin, int stopLoss, int baseStake, int stakeCap, int riskLevel) const;
+    // The usual settings with stop levels out of reach, so that no end of
+    // game interrupts what the test plays.
+    void WriteFarStopLevels() const;
     QByteArray Read() const;
     // The value on line `line` (1..6) of the file, if it has one.
     std::optional<int> Value(int line) const;
@@ -77,6 +81,32 @@ private:
     QList<TModalSeen> Records;
     QPointer<QWidget> Answered;
     bool Busy = false;
+};
+
+// What a window test starts from: a settings folder and a modal answerer of
+// its own, then the main window on them. A test class derives from it after
+// QObject and calls Prepare from init and TearDown from cleanup.
+class TWindowFixture {
+protected:
+    // A settings folder holding the usual settings, and the answerer.
+    void Prepare();
+    // The main window on the settings file as it now stands, shown.
+    void OpenWindow();
+    // The same, made the active window; false when it never became so.
+    bool OpenActiveWindow();
+    // Runs go on through attacks instead of stopping at each.
+    void KeepRunningAtAttacks();
+    // The window first: none of its boxes may outlive the answerer.
+    void CloseWindow() { WindowPtr.reset(); }
+    void TearDown();
+
+    TfrmMain& Window() { return *WindowPtr; }
+    const TSession& Session() { return WindowPtr->Session(); }
+    const TGame& Game() { return Session().Game(); }
+
+    std::unique_ptr<TSettingsFolder> Settings;
+    std::unique_ptr<TModalAnswerer> Answerer;
+    std::unique_ptr<TfrmMain> WindowPtr;
 };
 
 // Finds a control by name; fails the test when it is missing.

@@ -12,7 +12,7 @@
 using namespace terzine;
 using namespace terzine::test;
 
-class UndoTest : public QObject {
+class UndoTest : public QObject, private TWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -23,42 +23,32 @@ private slots:
     void undoOfTheWorkedExampleKeepsTheBalanceAsPlayed();
 
 private:
-    TfrmMain& Window() { return *WindowPtr; }
-    const TGame& Game() { return WindowPtr->GameState(); }
     void Undo() { Control<QAbstractButton>(Window(), "cmdAnnulla")->click(); }
     // Runs one command and, when it listed a spin, notes the game as it stood before.
     void Play(const std::function<void()>& command);
-
     struct TBefore {
         std::vector<int64_t> Fields;
         size_t Streets;
     };
     std::vector<TBefore> Played;
-    std::unique_ptr<TSettingsFolder> Settings;
-    std::unique_ptr<TModalAnswerer> Answerer;
-    std::unique_ptr<TfrmMain> WindowPtr;
 };
 
 void UndoTest::init() {
-    Settings = std::make_unique<TSettingsFolder>();
+    Prepare();
     Settings->WriteValues(40, 100, 1, 64, 7);
-    Answerer = std::make_unique<TModalAnswerer>();
-    WindowPtr = std::make_unique<TfrmMain>();
-    WindowPtr->show();
+    OpenWindow();
     Played.clear();
 }
 
 void UndoTest::cleanup() {
-    WindowPtr.reset();
-    Answerer.reset();
-    Settings.reset();
+    TearDown();
 }
 
 void UndoTest::Play(const std::function<void()>& command) {
-    const TBefore before{PlayFields(Game()), Window().SpinHistory().StreetCount()};
-    const size_t lines = Window().SpinHistory().NumberCount();
+    const TBefore before{PlayFields(Game()), Session().Spins().StreetCount()};
+    const size_t lines = Session().Spins().NumberCount();
     command();
-    if (Window().SpinHistory().NumberCount() == lines + 1) Played.push_back(before);
+    if (Session().Spins().NumberCount() == lines + 1) Played.push_back(before);
 }
 
 void UndoTest::undoWithEmptyNumberListDoesNothing() {
@@ -71,7 +61,7 @@ void UndoTest::undoWithEmptyNumberListDoesNothing() {
     const std::vector<int64_t> reset = PlayFields(Game());
     Undo();
     QCOMPARE(PlayFields(Game()), reset);
-    QCOMPARE(Window().SpinHistory().StreetCount(), size_t(2));
+    QCOMPARE(Session().Spins().StreetCount(), size_t(2));
     QVERIFY(Answerer->Boxes().isEmpty());
 }
 
@@ -102,16 +92,16 @@ void UndoTest::undoRestoresEveryEarlierGameOfAMixedGame() {
         Play([&] { KeypadButton(Window(), number)->click(); });
     Control<QCheckBox>(Window(), "chkFerma")->setChecked(false);
     for (int i = 0; i < 30; ++i) Play([&] { random->click(); });
-    QCOMPARE(Played.size(), Window().SpinHistory().NumberCount());
+    QCOMPARE(Played.size(), Session().Spins().NumberCount());
     QVERIFY(Played.size() >= 45);
 
     const qsizetype boxesBefore = Answerer->Seen().size();
     while (!Played.empty()) {
-        const size_t lines = Window().SpinHistory().NumberCount();
+        const size_t lines = Session().Spins().NumberCount();
         Undo();
         QCOMPARE(PlayFields(Game()), Played.back().Fields);
-        QCOMPARE(Window().SpinHistory().StreetCount(), Played.back().Streets);
-        QCOMPARE(Window().SpinHistory().NumberCount(), lines - 1);
+        QCOMPARE(Session().Spins().StreetCount(), Played.back().Streets);
+        QCOMPARE(Session().Spins().NumberCount(), lines - 1);
         Played.pop_back();
     }
     QCOMPARE(PlayFields(Game()), afterReset);
@@ -122,7 +112,7 @@ void UndoTest::undoRestoresEveryEarlierGameOfAMixedGame() {
     // end by the last random clicks, stays closed.
     QCOMPARE(Game().BaseStake, 2);
     QCOMPARE(Settings->Value(4), 2);
-    QVERIFY(!Window().IsReadingSpinFile());
+    QVERIFY(!Session().IsReadingSpinFile());
     QVERIFY(Answerer->Texts().contains(QStringLiteral("Fine Estrazione")));
 }
 

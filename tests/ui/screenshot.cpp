@@ -47,7 +47,7 @@ QWidget& StudyWindowAfterASmallStudy(terzine::TfrmMain& window) {
 // Long enough for the curve to wander and the attacks to show as bars.
 QWidget& ChartAfterAGame(terzine::TfrmMain& window) {
     auto* random = window.findChild<QAbstractButton*>(QStringLiteral("cmdRandom"));
-    while (window.GameState().SpinCount < 2000) random->click();
+    while (window.Session().Game().SpinCount < 2000) random->click();
     terzine::TfrmGrafico& chart = window.SideWindows().ShowGrafico();
     if (!QTest::qWaitForWindowExposed(&chart)) std::fprintf(stderr, "ui_screenshot: the chart was not shown\n");
     return chart;
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     for (const char* key : {"SpeedButton20", "SpeedButton8", "SpeedButton1"})
         window.findChild<QAbstractButton*>(QString::fromLatin1(key))->click();
     auto* random = window.findChild<QAbstractButton*>(QStringLiteral("cmdRandom"));
-    while (window.GameState().SpinCount < 36 || window.GameState().Attacking != 1) random->click();
+    while (window.Session().Game().SpinCount < 36 || window.Session().Game().Attacking != 1) random->click();
     QTest::qWait(100);
     if (!window.grab().save(QString::fromLocal8Bit(out))) {
         std::fprintf(stderr, "ui_screenshot: cannot write %s\n", out);
