@@ -22,8 +22,8 @@ bool IsRegularFile(const std::string& path) {
 
 } // namespace
 
-TSession::TSession(TSessionHost& host, std::string settingsPath)
-    : Host(host), SettingsFile(std::move(settingsPath)), Play(*this, Rng) {}
+TSession::TSession(TSessionHost& host, std::string settingsPath, size_t checkpointSpins)
+    : Host(host), SettingsFile(std::move(settingsPath)), Play(*this, Rng), Undo(checkpointSpins) {}
 
 void TSession::AddObserver(TSessionObserver& observer) const { Observers.push_back(&observer); }
 
@@ -60,7 +60,7 @@ void TSession::Start(const std::function<void()>& onFirstStart) {
     ClearNumbers();
     Balances.Restart(Play.SpinCount);
     Rng.Randomize();
-    DropSpinFile();
+    DropSpinFile(TSpinFileEnd::Replaced);
     Tell(&TSessionObserver::GameStarted, Play, Rng.GetSeed());
     Settle();
 }
@@ -82,13 +82,13 @@ int32_t TSession::NextSpinNumber() {
             if (number == TSpinFile::kNoSpin) Tell(&TSessionObserver::SpinFileLineSkipped);
             return number;
         }
-        CloseSpinFile();
+        CloseSpinFile(TSpinFileEnd::AtEnd);
         StopRun();
         Alert("Fine Estrazione");
     } catch (const TIoError& error) {
         // A file that cannot be read would fail again at every tick: give
         // it up, go back to the random draw and stop the run before saying so.
-        DropSpinFile();
+        DropSpinFile(TSpinFileEnd::Unreadable);
         StopRun();
         if (!Replaying) Host.ShowIoError(error);
     }
@@ -165,7 +165,7 @@ void TSession::ClearNumbers() {
 
 TSession::TImport TSession::Import(const std::string& path) {
     try {
-        if (SpinFile) CloseSpinFile();
+        if (SpinFile) CloseSpinFile(TSpinFileEnd::Replaced);
         if (!IsRegularFile(path)) return TImport::NotAFile;
         ClearNumbers();
         Tell(&TSessionObserver::NumbersCleared);
@@ -178,7 +178,7 @@ TSession::TImport TSession::Import(const std::string& path) {
 }
 
 void TSession::Import(TSpinFile file) {
-    if (SpinFile) DropSpinFile();
+    DropSpinFile(TSpinFileEnd::Replaced);
     ClearNumbers();
     Tell(&TSessionObserver::NumbersCleared);
     OpenSpinFile(std::move(file));
@@ -196,16 +196,16 @@ const std::string& TSession::SpinFileName() const {
 
 // The file is given up before its close is tried: a failing close reports
 // an error, but the file is not read again.
-void TSession::CloseSpinFile() {
+void TSession::CloseSpinFile(TSpinFileEnd why) {
     std::optional<TSpinFile> file = std::exchange(SpinFile, std::nullopt);
-    Tell(&TSessionObserver::SpinFileClosed);
+    Tell(&TSessionObserver::SpinFileClosed, why);
     file->Close();
 }
 
-void TSession::DropSpinFile() {
+void TSession::DropSpinFile(TSpinFileEnd why) {
     if (!SpinFile) return;
     SpinFile.reset();
-    Tell(&TSessionObserver::SpinFileClosed);
+    Tell(&TSessionObserver::SpinFileClosed, why);
 }
 
 // Written through the program's one save path: a failed save leaves any

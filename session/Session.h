@@ -25,7 +25,9 @@ class TSession final : private TGameHost {
 public:
     enum class TImport { Opened, NotAFile, Failed };
 
-    TSession(TSessionHost& host, std::string settingsPath);
+    // Tests take undo checkpoints more often, to cross many in a short game.
+    TSession(TSessionHost& host, std::string settingsPath,
+             size_t checkpointSpins = TUndoHistory::kCheckpointSpins);
     TSession(const TSession&) = delete;
     TSession& operator=(const TSession&) = delete;
 
@@ -88,8 +90,8 @@ private:
     void EndGame(const char* message);
     void ClearNumbers();
     void OpenSpinFile(TSpinFile file);
-    void CloseSpinFile();
-    void DropSpinFile();
+    void CloseSpinFile(TSpinFileEnd why);
+    void DropSpinFile(TSpinFileEnd why);
 
     template <typename... TArgs, typename... TValues>
     void Tell(void (TSessionObserver::*event)(TArgs...), const TValues&... values) {

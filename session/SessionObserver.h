@@ -10,6 +10,10 @@ namespace terzine {
 
 class TIoError;
 
+// Why the spin file stopped being read. Only a file that met its end did so
+// at a tick of its own, which listed nothing.
+enum class TSpinFileEnd : uint8_t { AtEnd, Unreadable, Replaced };
+
 // What the session needs from the window that shows it: the game's host,
 // and the messages of the session's own operations.
 class TSessionHost : public TGameHost {
@@ -35,8 +39,7 @@ public:
     // An import emptied the number list (a new game says GameStarted).
     virtual void NumbersCleared() {}
     virtual void SpinFileOpened(const std::string& /*path*/) {}
-    // At its end, given up after a read failure, or replaced by an import.
-    virtual void SpinFileClosed() {}
+    virtual void SpinFileClosed(TSpinFileEnd /*why*/) {}
     // A line of the spin file that holds no spin was taken: nothing listed.
     virtual void SpinFileLineSkipped() {}
     // Before the spin's procedure, which can stop in a message box.

@@ -2,12 +2,15 @@
 
 #include "core/Game.h"
 #include "core/Random.h"
+#include "core/TextFile.h"
+#include "session/SessionObserver.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
@@ -17,20 +20,29 @@
 namespace terzine::test {
 
 // A host that answers PauseOnAttack as told and records every call, so tests
-// can see which spin asked to stop or alerted.
-class TRecordingHost final : public TGameHost {
+// can see which spin asked to stop or alerted. It hosts a session too.
+class TRecordingHost final : public TSessionHost {
 public:
     bool Pause = false;
     int StopRuns = 0;
     int PauseQuestions = 0;
     std::vector<std::string> Alerts;
+    std::vector<std::string> Messages; // without a beep
+    std::vector<std::string> IoErrors;
+    // Runs inside an alert, as a user's click in the message box would.
+    std::function<void()> DuringAlert;
 
     void StopRun() override { ++StopRuns; }
     bool PauseOnAttack() override {
         ++PauseQuestions;
         return Pause;
     }
-    void Alert(const char* text) override { Alerts.emplace_back(text); }
+    void Alert(const char* text) override {
+        Alerts.emplace_back(text);
+        if (DuringAlert) DuringAlert();
+    }
+    void ShowMessage(const char* text) override { Messages.emplace_back(text); }
+    void ShowIoError(const TIoError& error) override { IoErrors.emplace_back(error.what()); }
 };
 
 constexpr int32_t kHitNumber = 1;   // street 1, marked by SettledAuto

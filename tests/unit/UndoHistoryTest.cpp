@@ -1,12 +1,13 @@
 // Undo by replay: after any mix of drawn, file and keypad spins, settings
-// changes, re-seeding, new games and cleared lists, undoing gives back the
-// game each spin found, bit for bit, as a full snapshot before every spin
-// would.
+// changes, re-seeding, new games and imports, played through the session,
+// undoing gives back the game each spin found, bit for bit, as a full
+// snapshot before every spin would.
 #include "TestSupport.h"
 
 #include "input/BalanceSeries.h"
 #include "input/SpinHistory.h"
 #include "input/UndoHistory.h"
+#include "session/Session.h"
 
 #include <random>
 #include <vector>
@@ -16,63 +17,74 @@ namespace {
 
 class TMixedGame {
 public:
-    explicit TMixedGame(size_t checkpointSpins) : Undo(checkpointSpins) {
-        Game.StopWin = 50;
-        Game.StopLoss = 1000;
-        Game.BaseStake = 1;
-        Game.StakeCap = 64;
-        Game.RiskLevel = 7;
-        Game.ResetGame();
+    explicit TMixedGame(size_t checkpointSpins) : Session(Host, Folder.Path("MorlanVestri.ini"), checkpointSpins) {
+        // Silent, so that the re-seeding is the steps' own and a game plays
+        // the same at every run.
+        Session.SetReplaying(true);
+        Session.SetSeed(99);
+        Session.ChangeSetting(&TGame::StopWin, 50);
+        Session.ChangeSetting(&TGame::StopLoss, 1000);
+        Session.ChangeSetting(&TGame::BaseStake, 1);
+        Session.ChangeSetting(&TGame::StakeCap, 64);
+        Session.ChangeSetting(&TGame::RiskLevel, 7);
+        Session.NewGame();
     }
 
+    const TGame& Game() const { return Session.Game(); }
+
+    // A drawn kind is an automatic spin: from the spin file while one is
+    // read, else from the generator.
     void Spin(TSpinKind kind, int32_t number) {
-        if (kind == TSpinKind::Drawn) number = static_cast<int32_t>(Rng.RandomInt(37));
-        Before.push_back(TGameSnapshot::Take(Game));
-        Undo.RecordBefore(Spins.NumberCount(), Game, Rng, kind);
-        Game.CurrentNumber = number;
-        Spins.ListSpin(number, kind);
-        if (kind == TSpinKind::Manual) Game.ProcessManualSpin();
-        else Game.ProcessAutoSpin();
-        Undo.RecordAfter(Game, Rng);
+        const TGameSnapshot before = TGameSnapshot::Take(Game());
+        const size_t listed = Session.Spins().NumberCount();
+        if (kind == TSpinKind::Manual) Session.ManualSpin(number);
+        else Session.AutoSpin();
+        if (Session.Spins().NumberCount() > listed) Before.push_back(before);
     }
 
     // Undoes the newest spin and checks the game against its snapshot.
     void UndoAndCheck() {
-        const TPlaySettings settings = TPlaySettings::Of(Game);
-        const uint32_t seed = Rng.GetSeed();
-        ASSERT_TRUE(Undo.UndoInto(Game, Spins));
-        Spins.RemoveNewest();
-        ASSERT_TRUE(TGameSnapshot::Take(Game) == Before.back()) << "undo at line " << Before.size();
+        const TPlaySettings settings = TPlaySettings::Of(Game());
+        const uint32_t seed = Session.Generator().GetSeed();
+        ASSERT_TRUE(Session.UndoSpin());
+        ASSERT_TRUE(TGameSnapshot::Take(Game()) == Before.back()) << "undo at line " << Before.size();
         Before.pop_back();
-        EXPECT_EQ(TPlaySettings::Of(Game), settings) << "undo rewound the settings";
-        EXPECT_EQ(Rng.GetSeed(), seed) << "undo rewound the generator";
+        EXPECT_EQ(TPlaySettings::Of(Game()), settings) << "undo rewound the settings";
+        EXPECT_EQ(Session.Generator().GetSeed(), seed) << "undo rewound the generator";
     }
 
-    void ClearNumbers() {
-        Spins.ClearNumbers();
-        Undo.Clear();
+    // An import of a spin file with a line that holds no spin.
+    void Import(std::mt19937& random) {
+        std::string text;
+        for (int line = 0; line < 40; ++line) text += std::to_string(random() % 38) + "\r\n";
+        const std::string path = Folder.Path("spins.txt");
+        test::WriteBytes(path, text);
+        ASSERT_EQ(Session.Import(path), TSession::TImport::Opened);
+        Before.clear();
+    }
+
+    void NewGame() {
+        Session.NewGame();
         Before.clear();
     }
 
     // One random step: mostly spins, sometimes a change between spins.
     void RandomStep(std::mt19937& random) {
         switch (random() % 40) {
-        case 0: Game.BaseStake = static_cast<int32_t>(random() % 5); break;
-        case 1: Game.StakeCap = static_cast<int32_t>(random() % 100); break;
-        case 2: Game.RiskLevel = static_cast<int32_t>(random() % 10) + 1; break;
-        case 3: Rng.Randomize(); break; // the end of a game re-seeds
-        case 4: Rng.SetSeed(static_cast<uint32_t>(random())); break;
-        case 5: if (random() % 8 == 0) ClearNumbers(); break; // an import
-        case 6: if (random() % 4 == 0) Game.ResetGame(); break;
+        case 0: Session.ChangeSetting(&TGame::BaseStake, static_cast<int32_t>(random() % 5)); break;
+        case 1: Session.ChangeSetting(&TGame::StakeCap, static_cast<int32_t>(random() % 100)); break;
+        case 2: Session.ChangeSetting(&TGame::RiskLevel, static_cast<int32_t>(random() % 10) + 1); break;
+        case 3: // the end of a game re-seeds
+        case 4: Session.SetSeed(static_cast<uint32_t>(random())); break;
+        case 5: if (random() % 8 == 0) Import(random); break;
+        case 6: if (random() % 4 == 0) NewGame(); break;
         default: Spin(static_cast<TSpinKind>(random() % 3), static_cast<int32_t>(random() % 37));
         }
     }
 
+    test::TTempDir Folder;
     test::TRecordingHost Host;
-    TRandom Rng{99};
-    TGame Game{Host, Rng};
-    TSpinHistory Spins;
-    TUndoHistory Undo;
+    TSession Session;
     std::vector<TGameSnapshot> Before;
 };
 
@@ -88,7 +100,7 @@ TEST(UndoHistoryTest, UndoAfterMixedPlayGivesEveryEarlierGame) {
             for (size_t i = 0; i < undos; ++i) ASSERT_NO_FATAL_FAILURE(g.UndoAndCheck());
         }
         while (!g.Before.empty()) ASSERT_NO_FATAL_FAILURE(g.UndoAndCheck());
-        EXPECT_FALSE(g.Undo.UndoInto(g.Game, g.Spins));
+        EXPECT_FALSE(g.Session.UndoSpin());
     }
 }
 
@@ -99,16 +111,17 @@ TEST(UndoHistoryTest, LongGameWithDefaultCheckpointsUndoesAcrossThem) {
         g.Spin(static_cast<TSpinKind>(random() % 3), static_cast<int32_t>(random() % 37));
     // Across the newest checkpoint and a little beyond.
     for (int i = 0; i < 150; ++i) ASSERT_NO_FATAL_FAILURE(g.UndoAndCheck());
-    EXPECT_LT(g.Undo.MemoryBytes(), 16 * sizeof(TGameSnapshot) + 4096);
+    const size_t listsAndSeries = g.Session.Spins().MemoryBytes() + g.Session.Series().MemoryBytes();
+    EXPECT_LT(g.Session.HistoryMemoryBytes() - listsAndSeries, 16 * sizeof(TGameSnapshot) + 4096);
 }
 
 TEST(UndoHistoryTest, EmptyHistoryHasNothingToUndo) {
     TMixedGame g(TUndoHistory::kCheckpointSpins);
-    EXPECT_FALSE(g.Undo.UndoInto(g.Game, g.Spins));
+    EXPECT_FALSE(g.Session.UndoSpin());
     g.Spin(TSpinKind::Manual, 5);
-    g.ClearNumbers();
-    EXPECT_FALSE(g.Undo.UndoInto(g.Game, g.Spins));
-    EXPECT_EQ(g.Spins.StreetCount(), 1u) << "the street list outlives a cleared number list";
+    g.NewGame();
+    EXPECT_FALSE(g.Session.UndoSpin());
+    EXPECT_EQ(g.Session.Spins().StreetCount(), 1u) << "the street list outlives a cleared number list";
 }
 
 TEST(SpinHistoryTest, ListsShareOneByteASpin) {
