@@ -51,8 +51,8 @@ struct TSettingInfo {
     int32_t TRunSettings::*Member;
     int32_t Default;
     // The file's line is "KEY = value". A value missing or not a whole
-    // number reads as the fallback, which is not the default: files written
-    // before the defaults changed must keep reading as they always did.
+    // number reads as the fallback, which differs from the default: a short
+    // or damaged file keeps reading as it always has.
     const char* FileKey;
     int32_t FileFallback;
     const char* Option;     // terzine-sim's override, and a sweep's list
@@ -72,16 +72,66 @@ struct TSettingInfo {
 inline constexpr int32_t kMaxSetting = std::numeric_limits<int32_t>::max();
 
 inline constexpr TSettingInfo kSettings[] = {
-    {TSetting::StopWin, &TRunSettings::StopWin, 50, "STOP WIN", 20, "--stop-win", "stop-win level",
-     "stop_win", "stop win", false, {1, kMaxSetting}, "Stopwin"},
-    {TSetting::StopLoss, &TRunSettings::StopLoss, 1000, "STOP LOSS", 10, "--stop-loss",
-     "stop-loss amount", "stop_loss", "stop loss", false, {1, kMaxSetting}, "Stoploss"},
-    {TSetting::BaseStake, &TRunSettings::BaseStake, 1, "PUNTATA BASE", 10, "--base-stake",
-     "base stake", "base_stake", "base stake", true, {0, 100}, "Puntata base"},
-    {TSetting::StakeCap, &TRunSettings::StakeCap, 64, "MAX PUNTATA", 10, "--stake-cap", "stake cap",
-     "stake_cap", "stake cap", true, {0, 500}, "Max puntata tappero"},
-    {TSetting::Risk, &TRunSettings::RiskLevel, 5, "LIVELLO RISCHIO", 10, "--risk", "risk level",
-     "risk", "risk", true, {1, 10}, "Livello di rischio"},
+    {.Setting = TSetting::StopWin,
+     .Member = &TRunSettings::StopWin,
+     .Default = 50,
+     .FileKey = "STOP WIN",
+     .FileFallback = 20,
+     .Option = "--stop-win",
+     .OptionNoun = "stop-win level",
+     .Key = "stop_win",
+     .Words = "stop win",
+     .SteersPlay = false,
+     .ControlRange = {1, kMaxSetting},
+     .Caption = "Stopwin"},
+    {.Setting = TSetting::StopLoss,
+     .Member = &TRunSettings::StopLoss,
+     .Default = 1000,
+     .FileKey = "STOP LOSS",
+     .FileFallback = 10,
+     .Option = "--stop-loss",
+     .OptionNoun = "stop-loss amount",
+     .Key = "stop_loss",
+     .Words = "stop loss",
+     .SteersPlay = false,
+     .ControlRange = {1, kMaxSetting},
+     .Caption = "Stoploss"},
+    {.Setting = TSetting::BaseStake,
+     .Member = &TRunSettings::BaseStake,
+     .Default = 1,
+     .FileKey = "PUNTATA BASE",
+     .FileFallback = 10,
+     .Option = "--base-stake",
+     .OptionNoun = "base stake",
+     .Key = "base_stake",
+     .Words = "base stake",
+     .SteersPlay = true,
+     .ControlRange = {0, 100},
+     .Caption = "Puntata base"},
+    {.Setting = TSetting::StakeCap,
+     .Member = &TRunSettings::StakeCap,
+     .Default = 64,
+     .FileKey = "MAX PUNTATA",
+     .FileFallback = 10,
+     .Option = "--stake-cap",
+     .OptionNoun = "stake cap",
+     .Key = "stake_cap",
+     .Words = "stake cap",
+     .SteersPlay = true,
+     .ControlRange = {0, 500},
+     .Caption = "Max puntata tappero"},
+    {.Setting = TSetting::Risk,
+     .Member = &TRunSettings::RiskLevel,
+     .Default = 5,
+     .FileKey = "LIVELLO RISCHIO",
+     .FileFallback = 10,
+     .Option = "--risk",
+     .OptionNoun = "risk level",
+     .Key = "risk",
+     .Words = "risk",
+     .SteersPlay = true,
+     .ControlRange = {1, 10},
+     .Caption = "Livello di rischio"},
 };
 
 inline constexpr size_t kSettingCount = sizeof(kSettings) / sizeof(kSettings[0]);
@@ -102,8 +152,10 @@ constexpr const TSettingInfo* SettingWithKey(std::string_view key) {
     return nullptr;
 }
 
-constexpr TRunSettings::TRunSettings() : StopWin(), StopLoss(), BaseStake(), StakeCap(), RiskLevel() {
-    for (const TSettingInfo& info : kSettings) this->*info.Member = info.Default;
+constexpr TRunSettings::TRunSettings()
+    : StopWin(), StopLoss(), BaseStake(), StakeCap(), RiskLevel() {
+    for (const TSettingInfo& info : kSettings)
+        this->*info.Member = info.Default;
 }
 
 constexpr int32_t& TRunSettings::operator[](TSetting setting) {

@@ -35,7 +35,8 @@ inline std::string SettingsOptions(const TRunSettings& s) {
 // The five settings as the JSON reports hold them, in the table's order.
 inline nlohmann::ordered_json SettingsJson(const TRunSettings& s) {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    for (const TSettingInfo& info : kSettings) j[info.Key] = s.*info.Member;
+    for (const TSettingInfo& info : kSettings)
+        j[info.Key] = s.*info.Member;
     return j;
 }
 
