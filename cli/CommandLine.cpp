@@ -60,7 +60,8 @@ TRunSettings ResolveSettings(const TSettingOptions& o) {
 
 void ApplySettingOverrides(const TSettingOptions& o, TRunSettings& s) {
     for (const TSettingInfo& info : kSettings)
-        if (const auto& typed = o.Override(info.Setting)) s.*info.Member = ParseSetting(*typed, info.Option);
+        if (const auto& typed = o.Override(info.Setting))
+            s.*info.Member = ParseSetting(*typed, info.Option);
 }
 
 uint32_t ResolveSeed(const std::optional<std::string>& seed) {
