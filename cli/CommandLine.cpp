@@ -28,11 +28,10 @@ TMethod ParseMethod(const std::string& text) {
 void AddSettingOptions(CLI::App& app, TSettingOptions& o) {
     app.add_option("--settings", o.SettingsPath, "the five settings from this settings file")
         ->type_name("FILE");
-    app.add_option("--stop-win", o.StopWin, "override the stop-win level")->type_name("N");
-    app.add_option("--stop-loss", o.StopLoss, "override the stop-loss amount")->type_name("N");
-    app.add_option("--base-stake", o.BaseStake, "override the base stake")->type_name("N");
-    app.add_option("--stake-cap", o.StakeCap, "override the stake cap")->type_name("N");
-    app.add_option("--risk", o.Risk, "override the risk level")->type_name("N");
+    for (const TSettingInfo& info : kSettings)
+        app.add_option(info.Option, o.Override(info.Setting),
+                       "override the " + std::string(info.OptionNoun))
+            ->type_name("N");
 }
 
 namespace {
@@ -60,11 +59,9 @@ TRunSettings ResolveSettings(const TSettingOptions& o) {
 }
 
 void ApplySettingOverrides(const TSettingOptions& o, TRunSettings& s) {
-    if (o.StopWin) s.StopWin = ParseSetting(*o.StopWin, "--stop-win");
-    if (o.StopLoss) s.StopLoss = ParseSetting(*o.StopLoss, "--stop-loss");
-    if (o.BaseStake) s.BaseStake = ParseSetting(*o.BaseStake, "--base-stake");
-    if (o.StakeCap) s.StakeCap = ParseSetting(*o.StakeCap, "--stake-cap");
-    if (o.Risk) s.RiskLevel = ParseSetting(*o.Risk, "--risk");
+    for (const TSettingInfo& info : kSettings)
+        if (const auto& typed = o.Override(info.Setting))
+            s.*info.Member = ParseSetting(*typed, info.Option);
 }
 
 uint32_t ResolveSeed(const std::optional<std::string>& seed) {

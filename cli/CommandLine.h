@@ -41,7 +41,14 @@ TMethod ParseMethod(const std::string& text);
 // --settings and the five overrides, as typed.
 struct TSettingOptions {
     std::optional<std::string> SettingsPath;
-    std::optional<std::string> StopWin, StopLoss, BaseStake, StakeCap, Risk;
+    std::optional<std::string> Overrides[kSettingCount]; // in the settings table's order
+
+    std::optional<std::string>& Override(TSetting setting) {
+        return Overrides[static_cast<size_t>(setting)];
+    }
+    const std::optional<std::string>& Override(TSetting setting) const {
+        return Overrides[static_cast<size_t>(setting)];
+    }
 };
 
 void AddSettingOptions(CLI::App& app, TSettingOptions& o);

@@ -13,40 +13,24 @@ namespace terzine {
 
 namespace {
 
-// The option a setting's list is held in, const or not.
-template <typename TOptions> auto& ListOf(TOptions& o, TSweepSetting setting) {
-    switch (setting) {
-    case TSweepSetting::StopWin:
-        return o.StopWin;
-    case TSweepSetting::StopLoss:
-        return o.StopLoss;
-    case TSweepSetting::BaseStake:
-        return o.BaseStake;
-    case TSweepSetting::StakeCap:
-        return o.StakeCap;
-    case TSweepSetting::Risk:
-        return o.Risk;
-    }
-    return o.Risk;
-}
-
-void AddListOption(CLI::App& sweep, TSweepOptions& o, TSweepSetting setting,
-                   const std::string& help) {
-    sweep.add_option(SweepOption(setting), ListOf(o.Study.Settings, setting),
-                     help + "; LIST: a value, a comma list (8,16,32) or a range (1..10)")
+void AddListOption(CLI::App& sweep, TSweepOptions& o, TSetting setting) {
+    const TSettingInfo& info = InfoOf(setting);
+    sweep.add_option(info.Option, o.Study.Settings.Override(setting),
+                     std::string(info.OptionNoun) +
+                         "s; LIST: a value, a comma list (8,16,32) or a range (1..10)")
         ->type_name("LIST");
 }
 
 // The grid takes the order the lists were typed in, which CLI11 keeps only
 // in its parse order; that one also holds the options of every earlier parse
 // of the same parser, which `first` skips.
-void TakeOrder(const CLI::App& sweep, size_t first, std::vector<TSweepSetting>& order) {
+void TakeOrder(const CLI::App& sweep, size_t first, std::vector<TSetting>& order) {
     order.clear();
     const std::vector<CLI::Option*>& parsed = sweep.parse_order();
     for (size_t i = first; i < parsed.size(); ++i) {
-        const auto setting = SweepSettingOf(parsed[i]->get_name());
-        if (setting && std::find(order.begin(), order.end(), *setting) == order.end())
-            order.push_back(*setting);
+        const TSettingInfo* info = SettingWithOption(parsed[i]->get_name());
+        if (info && std::find(order.begin(), order.end(), info->Setting) == order.end())
+            order.push_back(info->Setting);
     }
 }
 
@@ -54,15 +38,15 @@ void TakeOrder(const CLI::App& sweep, size_t first, std::vector<TSweepSetting>& 
 
 std::vector<TSweepAxis> SweepAxes(const TSweepOptions& o) {
     std::vector<TSweepAxis> axes;
-    for (const TSweepSetting setting : o.Order) {
-        if (!ListOf(o.Study.Settings, setting)) continue;
-        const std::string option = SweepOption(setting);
+    for (const TSetting setting : o.Order) {
+        const std::optional<std::string>& list = o.Study.Settings.Override(setting);
+        if (!list) continue;
+        const std::string option = InfoOf(setting).Option;
         // Each value is read exactly as `study` reads that setting.
         auto parseValue = [&option](const std::string& text) {
             return ParseSetting(text, option.c_str());
         };
-        axes.push_back(
-            {setting, ParseSweepList(*ListOf(o.Study.Settings, setting), option, parseValue)});
+        axes.push_back({setting, ParseSweepList(*list, option, parseValue)});
     }
     return axes;
 }
@@ -78,11 +62,10 @@ CLI::App* AddSweepCommand(CLI::App& app, TSweepOptions& o) {
     sweep->add_option("--settings", s.Settings.SettingsPath,
                       "settings not swept come from this settings file")
         ->type_name("FILE");
-    AddListOption(*sweep, o, TSweepSetting::Risk, "risk levels");
-    AddListOption(*sweep, o, TSweepSetting::StakeCap, "stake caps");
-    AddListOption(*sweep, o, TSweepSetting::BaseStake, "base stakes");
-    AddListOption(*sweep, o, TSweepSetting::StopWin, "stop-win levels");
-    AddListOption(*sweep, o, TSweepSetting::StopLoss, "stop-loss amounts");
+    // The help's established order, not the file's.
+    for (const TSetting setting : {TSetting::Risk, TSetting::StakeCap, TSetting::BaseStake,
+                                   TSetting::StopWin, TSetting::StopLoss})
+        AddListOption(*sweep, o, setting);
     sweep->add_flag("--json", s.Json, "the report as one JSON object, one entry per cell");
     sweep->add_option("--csv", s.CsvPath, "one CSV row per cell; - for standard output")
         ->type_name("FILE");

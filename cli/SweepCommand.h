@@ -20,7 +20,7 @@ struct TSweepOptions {
     // The study's options; the five settings hold lists instead of values.
     TStudyOptions Study = StudyOptionsOf("sweep");
     // The settings given, in the order given: the grid's axes.
-    std::vector<TSweepSetting> Order;
+    std::vector<TSetting> Order;
 };
 
 CLI::App* AddSweepCommand(CLI::App& app, TSweepOptions& options);

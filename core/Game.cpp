@@ -8,6 +8,10 @@
 
 namespace terzine {
 
+void TRunSettings::ApplyTo(TGame& game) const { static_cast<TRunSettings&>(game) = *this; }
+
+TRunSettings TRunSettings::From(const TGame& game) { return game; }
+
 void TGame::ResetGame() {
     SpinCount = 0;
     Balance = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Random.h"
+#include "core/RunSettings.h"
 #include "core/StreetDraw.h"
 
 #include <cstdint>
@@ -32,12 +33,14 @@ public:
 // One game of the method: figures, stake, attack, street marks, the 15-spin
 // cycle, the manual recovery phase and the five settings that steer it.
 // Plain public fields, because the window, the settings file and the figures
-// display all read and write them directly.
+// display all read and write them directly; the settings are the game's by
+// inheritance, so that they keep their names there and one table describes
+// them for the game, the study and the files alike.
 //
 // Amounts and counters are 64-bit: with 32-bit settings at their extremes
 // (a stake cap of 2^31 - 1, say) a 32-bit balance would wrap within a few
 // spins. Balance additions saturate, so even absurd runs never wrap.
-class TGame {
+class TGame : public TRunSettings {
 public:
     static constexpr int kStreets = 12;
     static constexpr int32_t kPayoutMultiple = 12; // stake back plus 11 to 1
@@ -74,12 +77,9 @@ public:
     int32_t CyclePos = 0;
     int32_t CycleLosses = 0;
 
-    // Settings: kept across games, never touched by ResetGame.
-    int32_t BaseStake = 0;
-    int32_t StakeCap = 0;
-    int32_t StopWin = 0;
-    int32_t StopLoss = 0;
-    int32_t RiskLevel = 0;
+    // Two games never compare by their settings alone, as the inherited
+    // comparison would.
+    bool operator==(const TGame&) const = delete;
 
     // Starts a new game. Keeps CurrentNumber, the recent-street ring, the
     // marks and the settings.

@@ -61,9 +61,11 @@ template <typename F> void ExpectUsageErrorOr(F&& check) {
 void CheckOverrides(const TSettingOptions& o) {
     const TRunSettings start{-1, -2, -3, -4, -5};
     const std::pair<const std::optional<std::string>*, int32_t TRunSettings::*> overrides[] = {
-        {&o.StopWin, &TRunSettings::StopWin},     {&o.StopLoss, &TRunSettings::StopLoss},
-        {&o.BaseStake, &TRunSettings::BaseStake}, {&o.StakeCap, &TRunSettings::StakeCap},
-        {&o.Risk, &TRunSettings::RiskLevel},
+        {&o.Override(TSetting::StopWin), &TRunSettings::StopWin},
+        {&o.Override(TSetting::StopLoss), &TRunSettings::StopLoss},
+        {&o.Override(TSetting::BaseStake), &TRunSettings::BaseStake},
+        {&o.Override(TSetting::StakeCap), &TRunSettings::StakeCap},
+        {&o.Override(TSetting::Risk), &TRunSettings::RiskLevel},
     };
     ExpectUsageErrorOr([&] {
         TRunSettings settings = start;

@@ -66,10 +66,16 @@ void TGameSnapshot::RestoreInto(TGame& g) const {
     g.InRecovery = (Flags & kInRecovery) != 0;
 }
 
+TPlaySettings TPlaySettings::Of(const TGame& game) {
+    TPlaySettings play;
+    for (const TSettingInfo& info : kSettings)
+        if (info.SteersPlay) play.Values.*info.Member = game.*info.Member;
+    return play;
+}
+
 void TPlaySettings::ApplyTo(TGame& game) const {
-    game.BaseStake = BaseStake;
-    game.StakeCap = StakeCap;
-    game.RiskLevel = RiskLevel;
+    for (const TSettingInfo& info : kSettings)
+        if (info.SteersPlay) game.*info.Member = Values.*info.Member;
 }
 
 void TUndoHistory::RecordBefore(size_t index, const TGame& game, const TRandom& rng, TSpinKind kind) {

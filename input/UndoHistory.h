@@ -26,11 +26,12 @@ struct TGameSnapshot {
     bool operator==(const TGameSnapshot&) const = default;
 };
 
-// The three settings the spin procedures read; the stop levels only end games.
+// The settings the spin procedures read (the table's SteersPlay rows); the
+// stop levels only end games. The others stay at their defaults here.
 struct TPlaySettings {
-    int32_t BaseStake = 0, StakeCap = 0, RiskLevel = 0;
+    TRunSettings Values;
 
-    static TPlaySettings Of(const TGame& game) { return {game.BaseStake, game.StakeCap, game.RiskLevel}; }
+    static TPlaySettings Of(const TGame& game);
     void ApplyTo(TGame& game) const;
     bool operator==(const TPlaySettings&) const = default;
 };

@@ -14,23 +14,9 @@
 namespace terzine {
 namespace {
 
-struct TSettingLine {
-    const char* Key;
-    int32_t TGame::*Field;
-    int32_t Fallback;
-};
-
 constexpr const char* kRevisionKey = "REVISIONE = ";
 constexpr int32_t kRevision = 1;
-
-// In file order, after the revision line.
-constexpr TSettingLine kSettingLines[] = {
-    {"STOP WIN = ", &TGame::StopWin, 20},
-    {"STOP LOSS = ", &TGame::StopLoss, 10},
-    {"PUNTATA BASE = ", &TGame::BaseStake, 10},
-    {"MAX PUNTATA = ", &TGame::StakeCap, 10},
-    {"LIVELLO RISCHIO = ", &TGame::RiskLevel, 10},
-};
+constexpr const char* kKeyEnd = " = ";
 
 std::string HomeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
@@ -66,28 +52,22 @@ std::string SettingsFilePath() {
     return folder + "/" + kSettingsFileName;
 }
 
-void SetDefaultSettings(TGame& game) {
-    game.StopWin = 50;
-    game.StopLoss = 1000;
-    game.BaseStake = 1;
-    game.StakeCap = 64;
-    game.RiskLevel = 5;
-}
+void SetDefaultSettings(TGame& game) { TRunSettings().ApplyTo(game); }
 
 void LoadSettings(TGame& game, const std::string& path) {
     TTextLineReader reader = TTextLineReader::Open(path);
     reader.ReadNumberText(); // the revision is never looked at
     // A value is what follows the first "=", or the whole line without one;
     // lines are never held whole, however long.
-    for (const TSettingLine& setting : kSettingLines)
-        game.*setting.Field = ParseIntOr(reader.ReadNumberText('='), setting.Fallback);
+    for (const TSettingInfo& setting : kSettings)
+        game.*setting.Member = ParseIntOr(reader.ReadNumberText('='), setting.FileFallback);
     reader.Close();
 }
 
 std::string FormatSettings(const TGame& game) {
     std::string text = kRevisionKey + std::to_string(kRevision) + "\r\n";
-    for (const TSettingLine& setting : kSettingLines)
-        text += setting.Key + std::to_string(game.*setting.Field) + "\r\n";
+    for (const TSettingInfo& setting : kSettings)
+        text += std::string(setting.FileKey) + kKeyEnd + std::to_string(game.*setting.Member) + "\r\n";
     return text;
 }
 

@@ -12,12 +12,12 @@ constexpr const char* kSettingsFileName = "MorlanVestri.ini";
 // $XDG_CONFIG_HOME/MorlanVestri.ini, else ~/.config/MorlanVestri.ini.
 std::string SettingsFilePath();
 
-// 50, 1000, 1, 64, 5.
+// The settings table's defaults.
 void SetDefaultSettings(TGame& game);
 
 // Reads the five settings by position (the keys are never compared), each
-// line's text after its first "=", with the fallbacks 20, 10, 10, 10, 10 for
-// a missing or non-integer value. A failure throws TIoError and leaves the
+// line's text after its first "=", with the table's file fallbacks for a
+// missing or non-integer value. A failure throws TIoError and leaves the
 // settings read so far in place.
 void LoadSettings(TGame& game, const std::string& path);
 

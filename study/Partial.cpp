@@ -276,11 +276,8 @@ TStudyStats FiguresFrom(const TFields& cell) {
 TPartialCell CellFrom(const TFields& cell) {
     TPartialCell result;
     const TFields settings = cell.Nested("settings");
-    result.Settings.StopWin = settings.Setting("stop_win");
-    result.Settings.StopLoss = settings.Setting("stop_loss");
-    result.Settings.BaseStake = settings.Setting("base_stake");
-    result.Settings.StakeCap = settings.Setting("stake_cap");
-    result.Settings.RiskLevel = settings.Setting("risk");
+    for (const TSettingInfo& info : kSettings)
+        result.Settings.*info.Member = settings.Setting(info.Key);
     result.Stats = FiguresFrom(cell);
     return result;
 }

@@ -8,24 +8,36 @@
 
 namespace terzine {
 
-// The five settings as the text reports show them.
+// "name value" of each setting, the names taken from the table's column
+// `name`, joined by `separator`.
+inline std::string JoinSettings(const TRunSettings& s, const char* TSettingInfo::*name,
+                                const char* separator) {
+    std::string text;
+    for (const TSettingInfo& info : kSettings) {
+        if (!text.empty()) text += separator;
+        text += info.*name;
+        text += ' ';
+        text += std::to_string(s.*info.Member);
+    }
+    return text;
+}
+
+// The five settings as the text reports show them: "stop win 50, ...".
 inline std::string SettingsText(const TRunSettings& s) {
-    return "stop win " + std::to_string(s.StopWin) + ", stop loss " + std::to_string(s.StopLoss) +
-           ", base stake " + std::to_string(s.BaseStake) + ", stake cap " + std::to_string(s.StakeCap) +
-           ", risk " + std::to_string(s.RiskLevel);
+    return JoinSettings(s, &TSettingInfo::Words, ", ");
 }
 
 // The five settings as terzine-sim's options that set them.
 inline std::string SettingsOptions(const TRunSettings& s) {
-    return "--stop-win " + std::to_string(s.StopWin) + " --stop-loss " + std::to_string(s.StopLoss) +
-           " --base-stake " + std::to_string(s.BaseStake) + " --stake-cap " + std::to_string(s.StakeCap) +
-           " --risk " + std::to_string(s.RiskLevel);
+    return JoinSettings(s, &TSettingInfo::Option, " ");
 }
 
-// The five settings as the JSON reports hold them.
+// The five settings as the JSON reports hold them, in the table's order.
 inline nlohmann::ordered_json SettingsJson(const TRunSettings& s) {
-    return {{"stop_win", s.StopWin},   {"stop_loss", s.StopLoss}, {"base_stake", s.BaseStake},
-            {"stake_cap", s.StakeCap}, {"risk", s.RiskLevel}};
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    for (const TSettingInfo& info : kSettings)
+        j[info.Key] = s.*info.Member;
+    return j;
 }
 
 } // namespace terzine

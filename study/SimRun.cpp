@@ -6,18 +6,6 @@
 
 namespace terzine {
 
-void TRunSettings::ApplyTo(TGame& game) const {
-    game.StopWin = StopWin;
-    game.StopLoss = StopLoss;
-    game.BaseStake = BaseStake;
-    game.StakeCap = StakeCap;
-    game.RiskLevel = RiskLevel;
-}
-
-TRunSettings TRunSettings::From(const TGame& game) {
-    return {game.StopWin, game.StopLoss, game.BaseStake, game.StakeCap, game.RiskLevel};
-}
-
 const char* MethodName(TMethod method) { return method == TMethod::Auto ? "auto" : "manual"; }
 
 std::optional<TMethod> MethodNamed(const std::string& name) {

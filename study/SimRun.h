@@ -16,19 +16,6 @@ enum class TMethod { Auto, Manual };
 const char* MethodName(TMethod method);
 std::optional<TMethod> MethodNamed(const std::string& name);
 
-// The five settings a run is played with.
-struct TRunSettings {
-    int32_t StopWin = 50;
-    int32_t StopLoss = 1000;
-    int32_t BaseStake = 1;
-    int32_t StakeCap = 64;
-    int32_t RiskLevel = 5;
-
-    void ApplyTo(TGame& game) const;
-    static TRunSettings From(const TGame& game);
-    bool operator==(const TRunSettings&) const = default;
-};
-
 // How a run ended.
 enum class TRunEnd { Won, Lost, WonAndLost, FileEnd, Done };
 

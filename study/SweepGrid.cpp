@@ -6,24 +6,6 @@ namespace terzine {
 
 namespace {
 
-struct TSettingNames {
-    TSweepSetting Setting;
-    const char* Option;
-    const char* Key;
-};
-
-constexpr TSettingNames kNames[] = {
-    {TSweepSetting::StopWin, "--stop-win", "stop_win"},
-    {TSweepSetting::StopLoss, "--stop-loss", "stop_loss"},
-    {TSweepSetting::BaseStake, "--base-stake", "base_stake"},
-    {TSweepSetting::StakeCap, "--stake-cap", "stake_cap"},
-    {TSweepSetting::Risk, "--risk", "risk"},
-};
-
-const TSettingNames& NamesOf(TSweepSetting setting) {
-    return kNames[static_cast<int>(setting)];
-}
-
 std::string Quoted(const std::string& text) {
     return "'" + text + "'";
 }
@@ -60,19 +42,6 @@ void RefuseRepeats(const std::vector<int32_t>& values, const std::string& option
 
 } // namespace
 
-const char* SweepOption(TSweepSetting setting) {
-    return NamesOf(setting).Option;
-}
-const char* SweepKey(TSweepSetting setting) {
-    return NamesOf(setting).Key;
-}
-
-std::optional<TSweepSetting> SweepSettingOf(std::string_view option) {
-    for (const TSettingNames& names : kNames)
-        if (option == names.Option) return names.Setting;
-    return std::nullopt;
-}
-
 std::vector<int32_t> ParseSweepList(const std::string& text, const std::string& option,
                                     const std::function<int32_t(const std::string&)>& parseValue) {
     std::vector<int32_t> values;
@@ -98,7 +67,7 @@ TSweepGrid::TSweepGrid(TRunSettings base, std::vector<TSweepAxis> axes)
     std::string options;
     for (size_t i = 0; i < SweptAxes.size(); ++i) {
         const TSweepAxis& axis = SweptAxes[i];
-        const std::string option = SweepOption(axis.Setting);
+        const std::string option = InfoOf(axis.Setting).Option;
         options += (i ? ", " : "") + option;
         if (axis.Values.empty()) throw TSweepError(option + ": no values");
         for (size_t j = 0; j < i; ++j)
@@ -116,31 +85,10 @@ TRunSettings TSweepGrid::CellSettings(uint64_t cell) const {
     TRunSettings settings = BaseSettings;
     for (auto axis = SweptAxes.rbegin(); axis != SweptAxes.rend(); ++axis) {
         const uint64_t size = axis->Values.size();
-        SettingOf(settings, axis->Setting) = axis->Values[cell % size];
+        settings[axis->Setting] = axis->Values[cell % size];
         cell /= size;
     }
     return settings;
-}
-
-int32_t& SettingOf(TRunSettings& s, TSweepSetting setting) {
-    switch (setting) {
-    case TSweepSetting::StopWin:
-        return s.StopWin;
-    case TSweepSetting::StopLoss:
-        return s.StopLoss;
-    case TSweepSetting::BaseStake:
-        return s.BaseStake;
-    case TSweepSetting::StakeCap:
-        return s.StakeCap;
-    case TSweepSetting::Risk:
-        return s.RiskLevel;
-    }
-    return s.RiskLevel;
-}
-
-int32_t SettingOf(const TRunSettings& s, TSweepSetting setting) {
-    TRunSettings copy = s;
-    return SettingOf(copy, setting);
 }
 
 } // namespace terzine

@@ -7,19 +7,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace terzine {
-
-enum class TSweepSetting { StopWin, StopLoss, BaseStake, StakeCap, Risk };
-
-const char* SweepOption(TSweepSetting setting); // --stop-win ... --risk
-const char* SweepKey(TSweepSetting setting);    // stop_win ... risk, as the JSON reports
-std::optional<TSweepSetting> SweepSettingOf(std::string_view option);
 
 // A sweep of more cells would run for days and its report be unreadable.
 constexpr uint64_t kMaxSweepCells = 100000;
@@ -39,7 +31,7 @@ std::vector<int32_t> ParseSweepList(const std::string& text, const std::string& 
                                     const std::function<int32_t(const std::string&)>& parseValue);
 
 struct TSweepAxis {
-    TSweepSetting Setting = TSweepSetting::Risk;
+    TSetting Setting = TSetting::Risk;
     std::vector<int32_t> Values;
 };
 
@@ -63,8 +55,5 @@ class TSweepGrid {
     std::vector<TSweepAxis> SweptAxes;
     uint64_t CellCount = 1;
 };
-
-int32_t& SettingOf(TRunSettings& settings, TSweepSetting setting);
-int32_t SettingOf(const TRunSettings& settings, TSweepSetting setting);
 
 } // namespace terzine

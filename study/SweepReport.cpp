@@ -56,24 +56,33 @@ std::string ValuesText(const std::vector<int32_t>& values) {
 std::string SweptSettingsText(const TSweepConfig& config, const TRunSettings& settings) {
     std::string text;
     for (const TSweepAxis& axis : config.Grid.Axes())
-        text += (text.empty() ? "" : ", ") + std::string(SweepKey(axis.Setting)) + " " +
-                std::to_string(SettingOf(settings, axis.Setting));
+        text += (text.empty() ? "" : ", ") + std::string(InfoOf(axis.Setting).Key) + " " +
+                std::to_string(settings[axis.Setting]);
     return text;
 }
 
 std::string UnsweptSettingsText(const TSweepConfig& config) {
     std::string text;
-    for (const TSweepSetting setting :
-         {TSweepSetting::StopWin, TSweepSetting::StopLoss, TSweepSetting::BaseStake,
-          TSweepSetting::StakeCap, TSweepSetting::Risk}) {
+    for (const TSettingInfo& info : kSettings) {
         bool swept = false;
         for (const TSweepAxis& axis : config.Grid.Axes())
-            swept = swept || axis.Setting == setting;
+            swept = swept || axis.Setting == info.Setting;
         if (!swept)
-            text += (text.empty() ? "" : ", ") + std::string(SweepKey(setting)) + " " +
-                    std::to_string(SettingOf(config.Grid.Base(), setting));
+            text += (text.empty() ? "" : ", ") + std::string(info.Key) + " " +
+                    std::to_string(config.Grid.Base().*info.Member);
     }
     return text.empty() ? "none" : text;
+}
+
+// "--stop-win N ... --risk N": a cell's replay takes the cell's own values.
+std::string SettingOptionsOfEveryCell() {
+    std::string text;
+    for (const TSettingInfo& info : kSettings) {
+        if (!text.empty()) text += ' ';
+        text += info.Option;
+        text += " N";
+    }
+    return text;
 }
 
 std::string HeaderText(const TSweepConfig& config, const TSweepOutcome& outcome) {
@@ -95,13 +104,12 @@ std::string HeaderText(const TSweepConfig& config, const TSweepOutcome& outcome)
     text += "Every cell plays the same games, so the cells compare in pairs.\n";
     text += kIndependenceText;
     text += "Replay game G of a cell: " +
-            ReplayCommand(study, "G",
-                          "--stop-win N --stop-loss N --base-stake N --stake-cap N --risk N") +
+            ReplayCommand(study, "G", SettingOptionsOfEveryCell()) +
             " (N: the cell's settings)\n";
     if (config.Shard) text += ShardLine(*config.Shard, "of every cell");
     for (size_t i = 0; i < config.Grid.Axes().size(); ++i) {
         const TSweepAxis& axis = config.Grid.Axes()[i];
-        text += Format("%-12s %s%s\n", SweepOption(axis.Setting), ValuesText(axis.Values).c_str(),
+        text += Format("%-12s %s%s\n", InfoOf(axis.Setting).Option, ValuesText(axis.Values).c_str(),
                        i == 0 && config.Grid.Axes().size() > 1 ? "  (varies slowest)" : "");
     }
     text += "Fixed settings: ";
@@ -148,7 +156,7 @@ constexpr const char* kExactColumns = " %15s %15s %17s";
 std::string TableHeader(const TSweepConfig& config, bool exact) {
     std::string text = Format("%7s", "cell");
     for (const TSweepAxis& axis : config.Grid.Axes())
-        text += Format(" %11s", SweepKey(axis.Setting));
+        text += Format(" %11s", InfoOf(axis.Setting).Key);
     text +=
         Format(" %10s  %-24s %-24s %-30s %-28s %11s %10s", "games", "won % [95%]", "lost % [95%]",
                "mean net/game [95%]", "cost % staked [95%]", "p5 lowest", "mean spins");
@@ -185,7 +193,7 @@ std::string TableRow(const TSweepConfig& config, const TSweepCell& cell, bool ex
     std::string text =
         Format("%6llu%s", static_cast<unsigned long long>(cell.Index), s.Partial ? "*" : " ");
     for (const TSweepAxis& axis : config.Grid.Axes())
-        text += Format(" %11d", SettingOf(cell.Config.Settings, axis.Setting));
+        text += Format(" %11d", cell.Config.Settings[axis.Setting]);
     text += Format(
         " %10llu  %-24s %-24s %-30s %-28s %11s %10s", static_cast<unsigned long long>(s.Games),
         ShareText(s.Ends[static_cast<int>(TGameEnd::Won)]).c_str(),
@@ -278,20 +286,12 @@ nlohmann::ordered_json CellJson(const TSweepCell& cell) {
     return j;
 }
 
-std::optional<TSweepSetting> SweepSettingOfKey(const std::string& key) {
-    for (const TSweepSetting setting :
-         {TSweepSetting::StopWin, TSweepSetting::StopLoss, TSweepSetting::BaseStake,
-          TSweepSetting::StakeCap, TSweepSetting::Risk})
-        if (key == SweepKey(setting)) return setting;
-    return std::nullopt;
-}
-
 } // namespace
 
 nlohmann::ordered_json SweepGridJson(const TSweepGrid& grid) {
     nlohmann::ordered_json axes = nlohmann::ordered_json::array();
     for (const TSweepAxis& axis : grid.Axes())
-        axes.push_back({{"setting", SweepKey(axis.Setting)}, {"values", axis.Values}});
+        axes.push_back({{"setting", InfoOf(axis.Setting).Key}, {"values", axis.Values}});
     return {{"order", "the first axis varies slowest, the last fastest"},
             {"axes", axes},
             {"base_settings", SettingsJson(grid.Base())}};
@@ -300,16 +300,16 @@ nlohmann::ordered_json SweepGridJson(const TSweepGrid& grid) {
 TSweepGrid SweepGridFromJson(const nlohmann::json& json) {
     TRunSettings base;
     const nlohmann::json& settings = json.at("base_settings");
-    for (const char* key : {"stop_win", "stop_loss", "base_stake", "stake_cap", "risk"})
-        SettingOf(base, *SweepSettingOfKey(key)) = settings.at(key).get<int32_t>();
+    for (const TSettingInfo& info : kSettings)
+        base.*info.Member = settings.at(info.Key).get<int32_t>();
     std::vector<TSweepAxis> axes;
     for (const nlohmann::json& axis : json.at("axes")) {
-        const auto setting = SweepSettingOfKey(axis.at("setting").get<std::string>());
-        if (!setting) throw TSweepError("unknown setting " + axis.at("setting").dump());
+        const TSettingInfo* info = SettingWithKey(axis.at("setting").get<std::string>());
+        if (!info) throw TSweepError("unknown setting " + axis.at("setting").dump());
         const nlohmann::json& values = axis.at("values");
         if (!values.is_array() || values.size() > kMaxSweepCells)
             throw TSweepError("a list is too long");
-        axes.push_back({*setting, values.get<std::vector<int32_t>>()});
+        axes.push_back({info->Setting, values.get<std::vector<int32_t>>()});
     }
     return TSweepGrid(base, std::move(axes));
 }
@@ -366,10 +366,9 @@ std::string ExactFields(const TSweepCell& cell) {
 std::string CsvRow(const TSweepCell& cell) {
     const TStudySummary& s = cell.Summary;
     const TRunSettings& r = cell.Config.Settings;
-    std::string row =
-        Format("%llu,%d,%d,%d,%d,%d,%llu,%d,", static_cast<unsigned long long>(cell.Index),
-               r.StopWin, r.StopLoss, r.BaseStake, r.StakeCap, r.RiskLevel,
-               static_cast<unsigned long long>(s.Games), s.Partial ? 1 : 0);
+    std::string row = std::to_string(cell.Index) + ",";
+    for (const TSettingInfo& info : kSettings) row += std::to_string(r.*info.Member) + ",";
+    row += std::to_string(s.Games) + "," + (s.Partial ? "1," : "0,");
     row += ShareFields(s.Ends[static_cast<int>(TGameEnd::Won)]) + ",";
     row += ShareFields(s.Ends[static_cast<int>(TGameEnd::Lost)]) + ",";
     row += Number(s.MeanBalance) + "," + IntervalFields(cell.MeanNet) + ",";
@@ -382,8 +381,17 @@ std::string CsvRow(const TSweepCell& cell) {
 
 } // namespace
 
+std::string SweepCsvHeader() {
+    std::string header = "cell,";
+    for (const TSettingInfo& info : kSettings) header += std::string(info.Key) + ",";
+    return header + "games,partial,won_share,won_low,won_high,lost_share,lost_low,lost_high,"
+                    "mean_net,mean_net_low,mean_net_high,cost_percent,cost_low,cost_high,"
+                    "cost_excludes_wheel,lowest_balance_p5,mean_spins,exact_won,exact_lost,"
+                    "exact_mean_net\n";
+}
+
 std::string SweepCsv(const TSweepOutcome& outcome) {
-    std::string csv = kSweepCsvHeader;
+    std::string csv = SweepCsvHeader();
     for (const TSweepCell& cell : outcome.Cells)
         csv += CsvRow(cell);
     return csv;

@@ -37,11 +37,9 @@ std::string RunReport(const TSweepConfig& config, const TSweepOutcome& outcome, 
 nlohmann::ordered_json SweepGridJson(const TSweepGrid& grid);
 TSweepGrid SweepGridFromJson(const nlohmann::json& json);
 
-constexpr const char* kSweepCsvHeader =
-    "cell,stop_win,stop_loss,base_stake,stake_cap,risk,games,partial,"
-    "won_share,won_low,won_high,lost_share,lost_low,lost_high,"
-    "mean_net,mean_net_low,mean_net_high,cost_percent,cost_low,cost_high,cost_excludes_wheel,"
-    "lowest_balance_p5,mean_spins,exact_won,exact_lost,exact_mean_net\n";
+// The header line: the cell, the five settings by their JSON keys, then the
+// figures.
+std::string SweepCsvHeader();
 
 // The header and one row per cell; an empty field where a figure has no value
 // (the exact ones without --exact, or where the cell has no exact answer).

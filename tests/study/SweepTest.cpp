@@ -74,7 +74,7 @@ TEST(SweepListTest, RefusalsNameTheOption) {
         }
 }
 
-TSweepAxis Axis(TSweepSetting setting, std::vector<int32_t> values) {
+TSweepAxis Axis(TSetting setting, std::vector<int32_t> values) {
     return {setting, std::move(values)};
 }
 
@@ -82,7 +82,7 @@ TEST(SweepGridTest, TheFirstAxisVariesSlowest) {
     TRunSettings base;
     base.StopWin = 77;
     const TSweepGrid grid(
-        base, {Axis(TSweepSetting::StakeCap, {10, 20, 30}), Axis(TSweepSetting::Risk, {1, 2})});
+        base, {Axis(TSetting::StakeCap, {10, 20, 30}), Axis(TSetting::Risk, {1, 2})});
     ASSERT_EQ(grid.Cells(), 6u);
     const std::pair<int32_t, int32_t> expected[] = {{10, 1}, {10, 2}, {20, 1},
                                                     {20, 2}, {30, 1}, {30, 2}};
@@ -103,22 +103,22 @@ TEST(SweepGridTest, RefusesMoreThanTheMostCellsAndASettingTwice) {
         hundredAndOne[i] = static_cast<int32_t>(i);
     std::copy_n(hundredAndOne.begin(), 100, hundred.begin());
     EXPECT_EQ(TSweepGrid(
-                  {}, {Axis(TSweepSetting::Risk, thousand), Axis(TSweepSetting::StakeCap, hundred)})
+                  {}, {Axis(TSetting::Risk, thousand), Axis(TSetting::StakeCap, hundred)})
                   .Cells(),
               kMaxSweepCells);
-    EXPECT_THROW(TSweepGrid({}, {Axis(TSweepSetting::Risk, thousand),
-                                 Axis(TSweepSetting::StakeCap, hundredAndOne)}),
+    EXPECT_THROW(TSweepGrid({}, {Axis(TSetting::Risk, thousand),
+                                 Axis(TSetting::StakeCap, hundredAndOne)}),
                  TSweepError);
     // Five axes of 100000 values: the product must not wrap around to a small
     // number.
     const std::vector<TSweepAxis> huge{
-        Axis(TSweepSetting::StopWin, std::vector<int32_t>(kMaxSweepCells)),
-        Axis(TSweepSetting::StopLoss, std::vector<int32_t>(kMaxSweepCells)),
-        Axis(TSweepSetting::BaseStake, std::vector<int32_t>(kMaxSweepCells))};
+        Axis(TSetting::StopWin, std::vector<int32_t>(kMaxSweepCells)),
+        Axis(TSetting::StopLoss, std::vector<int32_t>(kMaxSweepCells)),
+        Axis(TSetting::BaseStake, std::vector<int32_t>(kMaxSweepCells))};
     EXPECT_THROW(TSweepGrid({}, huge), TSweepError);
-    EXPECT_THROW(TSweepGrid({}, {Axis(TSweepSetting::Risk, {1}), Axis(TSweepSetting::Risk, {2})}),
+    EXPECT_THROW(TSweepGrid({}, {Axis(TSetting::Risk, {1}), Axis(TSetting::Risk, {2})}),
                  TSweepError);
-    EXPECT_THROW(TSweepGrid({}, {Axis(TSweepSetting::Risk, {})}), TSweepError);
+    EXPECT_THROW(TSweepGrid({}, {Axis(TSetting::Risk, {})}), TSweepError);
 }
 
 TSweepConfig ConfigOf(TCommandLineParser& parser, const std::vector<std::string>& args) {
@@ -142,7 +142,7 @@ TEST(SweepOptionsTest, AxesComeInTheOrderGiven) {
         const TSweepConfig config = ConfigOf(parser, args);
         ASSERT_EQ(config.Grid.Axes().size(), 2u);
         EXPECT_EQ(config.Grid.Axes()[0].Setting,
-                  capFirst ? TSweepSetting::StakeCap : TSweepSetting::Risk);
+                  capFirst ? TSetting::StakeCap : TSetting::Risk);
         EXPECT_EQ(config.Grid.Cells(), 6u);
         const TRunSettings second = config.Grid.CellSettings(1);
         EXPECT_EQ(second.StakeCap, capFirst ? 16 : 32);
@@ -157,7 +157,7 @@ TSweepConfig SmallSweep(unsigned threads) {
     config.Study.Threads = threads;
     config.Study.MaxSpins = 5000;
     config.Grid =
-        TSweepGrid({}, {Axis(TSweepSetting::Risk, {3, 9}), Axis(TSweepSetting::StakeCap, {4, 64})});
+        TSweepGrid({}, {Axis(TSetting::Risk, {3, 9}), Axis(TSetting::StakeCap, {4, 64})});
     return config;
 }
 
@@ -218,7 +218,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST(SweepReportTest, NamesTheCellsWhoseCostIntervalExcludesTheWheel) {
     TSweepConfig config;
-    config.Grid = TSweepGrid({}, {Axis(TSweepSetting::Risk, {2, 4, 6, 8})});
+    config.Grid = TSweepGrid({}, {Axis(TSetting::Risk, {2, 4, 6, 8})});
     TSweepOutcome outcome;
     outcome.Cells = {CellWithCost(config, 0, 2.7, 1.0), CellWithCost(config, 1, 5.0, 1.0),
                      CellWithCost(config, 2, 0.5, 0.5), CellWithCost(config, 3, 2.7, 0.0001)};
@@ -244,7 +244,12 @@ TEST(SweepReportTest, CsvHasTheHeaderAndOneFullRowPerCell) {
     const TSweepOutcome outcome = RunSweep(config, stop);
     const std::vector<std::string> lines = Lines(SweepCsv(outcome));
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[0] + "\n", kSweepCsvHeader);
+    EXPECT_EQ(lines[0] + "\n", SweepCsvHeader());
+    EXPECT_EQ(lines[0],
+              "cell,stop_win,stop_loss,base_stake,stake_cap,risk,games,partial,"
+              "won_share,won_low,won_high,lost_share,lost_low,lost_high,"
+              "mean_net,mean_net_low,mean_net_high,cost_percent,cost_low,cost_high,"
+              "cost_excludes_wheel,lowest_balance_p5,mean_spins,exact_won,exact_lost,exact_mean_net");
     const auto columns = std::count(lines[0].begin(), lines[0].end(), ',');
     for (size_t i = 1; i < lines.size(); ++i) {
         EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ','), columns) << lines[i];
