@@ -22,7 +22,7 @@ void Check(bool condition) {
 
 // Encodes every entry it is given again, checking each is in range.
 class TReencoder final : public terzine::TJournalVisitor {
-public:
+  public:
     std::string Bytes{TJournalEncoder::kHeader};
     uint64_t Entries = 0, Spins = 0, Undos = 0;
 
@@ -60,7 +60,7 @@ public:
     }
     uint32_t Chain() const { return Encoder.ChainValue(); }
 
-private:
+  private:
     TJournalEncoder Encoder;
 };
 
@@ -101,16 +101,25 @@ std::string MakeJournal(TFuzzInput& in, std::vector<size_t>& ends) {
             encoder.Start(bytes, settings, in.Take<uint32_t>());
             break;
         }
-        case 1: encoder.Reseed(bytes, in.Take<uint32_t>()); break;
-        case 2: encoder.SpinFileOpened(bytes, std::string(in.Take<uint8_t>() % 8, 'f')); break;
-        case 3: encoder.SpinFileClosed(bytes); break;
+        case 1:
+            encoder.Reseed(bytes, in.Take<uint32_t>());
+            break;
+        case 2:
+            encoder.SpinFileOpened(bytes, std::string(in.Take<uint8_t>() % 8, 'f'));
+            break;
+        case 3:
+            encoder.SpinFileClosed(bytes);
+            break;
         case 4: {
             const uint8_t code = in.Take<uint8_t>();
             encoder.Spin(bytes, static_cast<TSpinKind>(code % 3), (code / 3) % 37);
             break;
         }
-        case 5: encoder.Undo(bytes); break;
-        default: encoder.SettingChanged(bytes, in.Take<uint8_t>() % 5, in.Take<int32_t>());
+        case 5:
+            encoder.Undo(bytes);
+            break;
+        default:
+            encoder.SettingChanged(bytes, in.Take<uint8_t>() % 5, in.Take<int32_t>());
         }
         ends.push_back(bytes.size());
     }
@@ -123,7 +132,8 @@ void CheckDamagedGame(TFuzzInput& in) {
     const std::string whole = bytes;
     size_t damageAt = bytes.size(); // entries ending here or before must survive
     switch (in.Take<uint8_t>() % 4) {
-    case 0: break;
+    case 0:
+        break;
     case 1: // cut
         damageAt = in.Take<uint32_t>() % (bytes.size() + 1);
         bytes.resize(damageAt);

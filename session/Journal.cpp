@@ -142,8 +142,9 @@ template <typename Handler> bool Dispatch(const uint8_t* p, Handler& handler) {
 }
 
 // Walks the entries after the header; returns where the whole entries end,
-// with `chain` the check chain there.
-template <typename Handler>
+// with `chain` the check chain there. Without Verify the checks are not
+// computed: for bytes already validated, replayed at twice the speed.
+template <bool Verify, typename Handler>
 size_t ParseEntries(std::string_view bytes, uint32_t& chain, Handler& handler) {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     const size_t size = bytes.size();
@@ -153,8 +154,11 @@ size_t ParseEntries(std::string_view bytes, uint32_t& chain, Handler& handler) {
         const size_t left = size - pos;
         const auto payload = PayloadSize(entry, left);
         if (!payload || left < 1 + *payload + kCheckBytes) break;
-        const uint32_t next = Crc(chain, entry, 1 + *payload);
-        if (GetU16(entry + 1 + *payload) != Fold(next)) break;
+        uint32_t next = chain;
+        if constexpr (Verify) {
+            next = Crc(chain, entry, 1 + *payload);
+            if (GetU16(entry + 1 + *payload) != Fold(next)) break;
+        }
         // A setting index out of range only checks as garbage would: stop there.
         if (!Dispatch(entry, handler)) break;
         chain = next;
@@ -246,8 +250,8 @@ void TJournalEncoder::SettingChanged(std::string& out, int index, int32_t value)
 }
 
 void TJournalReading::Replay(TJournalVisitor& visitor) const {
-    uint32_t chain = HeaderChain();
-    ParseEntries(Bytes, chain, visitor);
+    uint32_t unused = 0;
+    ParseEntries<false>(Bytes, unused, visitor);
 }
 
 TJournalReading ReadJournal(std::string bytes) {
@@ -260,7 +264,7 @@ TJournalReading ReadJournal(std::string bytes) {
         return reading;
     }
     TEntryCounter counter;
-    const size_t end = ParseEntries(bytes, reading.Chain, counter);
+    const size_t end = ParseEntries<true>(bytes, reading.Chain, counter);
     reading.Damaged = end < bytes.size();
     bytes.resize(end);
     reading.Bytes = std::move(bytes);
