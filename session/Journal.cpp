@@ -3,6 +3,7 @@
 #include "core/TextFile.h"
 #include "session/JournalFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -28,6 +29,9 @@ constexpr size_t kSettingPayload = 1 + 4;
 constexpr int kSettingCount = std::tuple_size_v<TJournalSettings>;
 // An import is written in pieces of about this size.
 constexpr size_t kBatchBytes = 64 * 1024;
+// Read a piece at a time, so that a damaged tail is read no further than a
+// piece past the damage, however long it is.
+constexpr size_t kReadChunk = 1 << 20;
 
 // CRC-32C (Castagnoli), reflected, one table lookup a byte.
 constexpr std::array<uint32_t, 256> MakeCrcTable() {
@@ -145,10 +149,9 @@ template <typename Handler> bool Dispatch(const uint8_t* p, Handler& handler) {
 // with `chain` the check chain there. Without Verify the checks are not
 // computed: for bytes already validated, replayed at twice the speed.
 template <bool Verify, typename Handler>
-size_t ParseEntries(std::string_view bytes, uint32_t& chain, Handler& handler) {
+size_t ParseEntries(std::string_view bytes, size_t pos, uint32_t& chain, Handler& handler) {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     const size_t size = bytes.size();
-    size_t pos = TJournalEncoder::kHeader.size();
     while (pos < size) {
         const uint8_t* entry = data + pos;
         const size_t left = size - pos;
@@ -186,6 +189,27 @@ struct TEntryCounter {
     }
     void OnSettingChanged(int, int32_t) { ++Entries; }
 };
+
+// Whether the entry at `pos` has only partly arrived: more bytes could
+// still make it whole.
+bool IsCutShort(std::string_view bytes, size_t pos) {
+    const auto* entry = reinterpret_cast<const uint8_t*>(bytes.data()) + pos;
+    const size_t left = bytes.size() - pos;
+    if (entry[0] == kFileOpenedTag && left < 3) return true;
+    const auto payload = PayloadSize(entry, left);
+    return payload && left < 1 + *payload + kCheckBytes;
+}
+
+// Validates the entries that arrived after `whole`; true once the damage is
+// certain, so that a file with a long damaged tail is not read to its end.
+bool DamageFound(std::string_view bytes, size_t& whole, uint32_t& chain) {
+    const std::string_view header = TJournalEncoder::kHeader;
+    if (bytes.size() < header.size()) return !header.starts_with(bytes);
+    if (!bytes.starts_with(header)) return true;
+    TEntryCounter ignored;
+    whole = ParseEntries<true>(bytes, whole, chain, ignored);
+    return whole < bytes.size() && !IsCutShort(bytes, whole);
+}
 
 } // namespace
 
@@ -251,7 +275,7 @@ void TJournalEncoder::SettingChanged(std::string& out, int index, int32_t value)
 
 void TJournalReading::Replay(TJournalVisitor& visitor) const {
     uint32_t unused = 0;
-    ParseEntries<false>(Bytes, unused, visitor);
+    ParseEntries<false>(Bytes, TJournalEncoder::kHeader.size(), unused, visitor);
 }
 
 TJournalReading ReadJournal(std::string bytes) {
@@ -264,7 +288,8 @@ TJournalReading ReadJournal(std::string bytes) {
         return reading;
     }
     TEntryCounter counter;
-    const size_t end = ParseEntries<true>(bytes, reading.Chain, counter);
+    const size_t end =
+        ParseEntries<true>(bytes, TJournalEncoder::kHeader.size(), reading.Chain, counter);
     reading.Damaged = end < bytes.size();
     bytes.resize(end);
     reading.Bytes = std::move(bytes);
@@ -277,19 +302,24 @@ TJournalReading ReadJournal(std::string bytes) {
 TJournalReading ReadJournalFd(int fd, const std::string& name) {
     std::string bytes;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-        bytes.reserve(static_cast<size_t>(info.st_size));
-    char buffer[1 << 16];
+    const bool sized = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    size_t whole = TJournalEncoder::kHeader.size();
+    uint32_t chain = HeaderChain();
     int error = 0;
     for (off_t offset = 0;;) {
-        const ssize_t got = ::pread(fd, buffer, sizeof buffer, offset);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) error = errno;
-        if (got <= 0) break;
-        bytes.append(buffer, static_cast<size_t>(got));
+        const size_t old = bytes.size();
+        bytes.resize(old + kReadChunk);
+        const ssize_t got = ::pread(fd, bytes.data() + old, kReadChunk, offset);
+        const int readError = errno;
+        bytes.resize(old + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+        if (got < 0 && readError == EINTR) continue;
+        if (got < 0) error = readError;
+        if (got <= 0 || DamageFound(bytes, whole, chain)) break;
         offset += got;
     }
     TJournalReading reading = ReadJournal(std::move(bytes));
+    if (sized) reading.FileSize = std::max(reading.FileSize, static_cast<uint64_t>(info.st_size));
+    reading.Damaged = reading.Damaged || reading.FileSize > reading.Bytes.size();
     if (error != 0) {
         reading.Damaged = true;
         reading.Problem = TIoError(name, error).what();

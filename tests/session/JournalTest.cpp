@@ -202,6 +202,37 @@ TEST(JournalTest, UnreadableFileReadsAsAnEmptyDamagedJournal) {
     }
 }
 
+// Read in pieces, a long journal has entries split between pieces.
+TEST(JournalTest, LongJournalReadsWhole) {
+    TTempDir dir;
+    TJournalWriter writer(dir.Path("state"));
+    std::vector<TJournalSpin> spins;
+    for (int i = 0; i < 400'000; ++i) // over a piece each
+        spins.push_back({static_cast<TSpinKind>(i % 3), i % 37});
+    writer.Spins(spins);
+    writer.SpinFileOpened(std::string(TJournalEncoder::kMaxPathBytes, 'x'));
+    writer.Spins(spins);
+    const TJournalReading reading = ReadJournalFile(writer.Path());
+    EXPECT_FALSE(reading.Damaged);
+    EXPECT_EQ(reading.Spins, 2 * spins.size());
+    EXPECT_EQ(reading.Bytes, ReadBytes(writer.Path()));
+}
+
+// Gigabytes of zeros after a game (a sparse file here) are not read to their
+// end: the program must start as quickly, in as little memory.
+TEST(JournalTest, LongDamagedTailIsNotReadToItsEnd) {
+    TTempDir dir;
+    const std::string path = dir.Path("journal");
+    WriteBytes(path, SmallGameBytes());
+    constexpr uint64_t kSize = uint64_t{4} << 30;
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kSize)), 0);
+    const TJournalReading reading = ReadJournalFile(path);
+    EXPECT_EQ(LinesOf(reading), kSmallGameLines);
+    EXPECT_TRUE(reading.Damaged);
+    EXPECT_EQ(reading.FileSize, kSize);
+    EXPECT_LT(reading.Bytes.capacity(), size_t{16} << 20);
+}
+
 // A restored game goes on in a new journal, which then holds all of it;
 // a damaged tail is left behind.
 TEST(JournalTest, ContinuedJournalHoldsTheRestoredEntriesAndTheNewOnes) {
