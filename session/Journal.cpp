@@ -147,7 +147,7 @@ template <typename Handler> bool Dispatch(const uint8_t* p, Handler& handler) {
 
 // Walks the entries after the header; returns where the whole entries end,
 // with `chain` the check chain there. Without Verify the checks are not
-// computed: for bytes already validated, replayed at twice the speed.
+// computed: bytes already validated replay in half the time.
 template <bool Verify, typename Handler>
 size_t ParseEntries(std::string_view bytes, size_t pos, uint32_t& chain, Handler& handler) {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
@@ -162,7 +162,7 @@ size_t ParseEntries(std::string_view bytes, size_t pos, uint32_t& chain, Handler
             next = Crc(chain, entry, 1 + *payload);
             if (GetU16(entry + 1 + *payload) != Fold(next)) break;
         }
-        // A setting index out of range only checks as garbage would: stop there.
+        // A setting index out of range is garbage whose check happened to hold.
         if (!Dispatch(entry, handler)) break;
         chain = next;
         pos += 1 + *payload + kCheckBytes;

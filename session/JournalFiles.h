@@ -13,6 +13,12 @@ namespace terzine {
 // its whole life, so a journal whose lock is free belongs to a program that
 // died: an interrupted game. Interrupted games that are not restored are
 // renamed kept-<date>-<time>-<pid>-<random>.journal in the same folder.
+//
+// At start: FindInterruptedJournals; keep all but the first aside; read the
+// first and offer it. Restoring makes this program's writer with that
+// reading (TJournalWriter(folder, &reading)), replays it into the game with
+// the writer left out, then removes the old journal, or keeps it aside when
+// it was damaged; declining keeps it aside. Then PruneKeptAside.
 
 constexpr const char* kJournalFolderName = "terzine";
 constexpr size_t kKeptAsideGames = 10;
