@@ -85,7 +85,7 @@ int32_t GetI32(const uint8_t* p) {
 
 // The payload length of the entry at `p` (of `left` bytes, at least one), or
 // nothing when its tag is unknown or its length does not fit in `left`.
-std::optional<size_t> PayloadSize(const uint8_t* p, size_t left) {
+[[gnu::always_inline]] inline std::optional<size_t> PayloadSize(const uint8_t* p, size_t left) {
     const uint8_t tag = p[0];
     if (tag >= kFirstSpinTag && tag <= kLastSpinTag) return 0;
     switch (tag) {
