@@ -24,7 +24,7 @@ shift
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(game_fuzz text_fuzz settings_fuzz cli_fuzz)
+[[ ${#targets[@]} -gt 0 ]] || targets=(game_fuzz text_fuzz settings_fuzz cli_fuzz journal_fuzz)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="${CXX:-clang++}" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_FUZZ=ON -DBUILD_TESTING=OFF -DBUILD_GUI=OFF >/dev/null
