@@ -40,13 +40,9 @@ struct TRow {
 };
 
 // Next[To + i] += Weight * Current[From + i] for i < Count.
-// Hit: whether this is the state's hit band; Cost: stake times streets for a
-// hit band, 0 for a miss band, so that each state's stake counts once.
 struct TMove {
     size_t From = 0, To = 0, Count = 0;
     double Weight = 0;
-    bool Hit = false;
-    double Cost = 0;
 };
 
 // Final balances of games that end: Mass[i] is P(balance = First + 3i).
@@ -72,9 +68,14 @@ struct TEndMove {
     size_t From = 0, To = 0, Count = 0;
     size_t Window = 0;
     double Weight = 0;
-    bool Hit = false;
-    double Cost = 0;
     TGameEnd End = TGameEnd::Won;
+};
+
+// Where the work of a step on one row of the next vector ends in the lists of
+// writes and of ends: a step goes row by row, so that the few rows it reads
+// and the one it writes stay in the L1 cache.
+struct TRowWork {
+    size_t WritesEnd = 0, EndsEnd = 0;
 };
 
 // The kernels below use the same operations in the same order whichever
@@ -88,11 +89,6 @@ struct TEndMove {
 #endif
 #define TERZINE_INLINE [[gnu::always_inline]] inline
 
-// A block of the living states whose mass a spin needs.
-struct TBlock {
-    size_t From = 0, Count = 0;
-};
-
 // Four doubles that the processor adds side by side where it can.
 using TLanes = double __attribute__((vector_size(4 * sizeof(double))));
 
@@ -104,51 +100,23 @@ TERZINE_INLINE void AddLanes(TLanes& lanes, const double* source) {
     lanes += loaded;
 }
 
-// Adds the block's values from `from` on to four running sums, then returns
-// their total: the sum of a block always takes these steps.
-TERZINE_INLINE double FinishSum(TLanes& lanes, const double* block, size_t from, size_t count) {
-    size_t i = from;
+// The sum of values[0..count), always by the same steps: four vectors of
+// running sums, so that each addition need not wait for the one before.
+TERZINE_INLINE double SumOf(const double* values, size_t count) {
+    TLanes s0{}, s1{}, s2{}, s3{};
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        AddLanes(s0, values + i);
+        AddLanes(s1, values + i + 4);
+        AddLanes(s2, values + i + 8);
+        AddLanes(s3, values + i + 12);
+    }
     for (; i + 4 <= count; i += 4)
-        AddLanes(lanes, block + i);
+        AddLanes(s0, values + i);
     for (; i < count; ++i)
-        lanes[0] += block[i];
-    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-}
-
-// sums[b] = the sum of block b of `source`. Four blocks of about the same
-// length (taken in `byLength` order) are summed side by side: their
-// additions are independent, so each hides the others' latency.
-TERZINE_INLINE void SumBlocks(const std::vector<TBlock>& blocks,
-                              const std::vector<size_t>& byLength, const double* source,
-                              double* sums) {
-    size_t k = 0;
-    for (; k + 4 <= byLength.size(); k += 4) {
-        const size_t b0 = byLength[k], b1 = byLength[k + 1], b2 = byLength[k + 2],
-                     b3 = byLength[k + 3];
-        const double* p0 = source + blocks[b0].From;
-        const double* p1 = source + blocks[b1].From;
-        const double* p2 = source + blocks[b2].From;
-        const double* p3 = source + blocks[b3].From;
-        const size_t common =
-            std::min({blocks[b0].Count, blocks[b1].Count, blocks[b2].Count, blocks[b3].Count}) / 4 *
-            4;
-        TLanes s0{}, s1{}, s2{}, s3{};
-        for (size_t i = 0; i < common; i += 4) {
-            AddLanes(s0, p0 + i);
-            AddLanes(s1, p1 + i);
-            AddLanes(s2, p2 + i);
-            AddLanes(s3, p3 + i);
-        }
-        sums[b0] = FinishSum(s0, p0, common, blocks[b0].Count);
-        sums[b1] = FinishSum(s1, p1, common, blocks[b1].Count);
-        sums[b2] = FinishSum(s2, p2, common, blocks[b2].Count);
-        sums[b3] = FinishSum(s3, p3, common, blocks[b3].Count);
-    }
-    for (; k < byLength.size(); ++k) {
-        TLanes lanes{};
-        sums[byLength[k]] =
-            FinishSum(lanes, source + blocks[byLength[k]].From, 0, blocks[byLength[k]].Count);
-    }
+        s1[0] += values[i];
+    const TLanes all = (s0 + s1) + (s2 + s3);
+    return (all[0] + all[1]) + (all[2] + all[3]);
 }
 
 // target[i] += weight * source[i] for i < count.
@@ -253,9 +221,18 @@ public:
         }
         FindFrozenStates();
         PlanWrites();
+        PlanEnds();
+        for (const TRow& row : Rows) RowCosts.push_back(static_cast<double>(row.Stake * kMissLoss));
     }
 
     size_t StateCount() const { return States; }
+    size_t RowCount() const { return Rows.size(); }
+    // The row of the state at `index`.
+    size_t RowAt(size_t index) const {
+        const auto after = std::upper_bound(Rows.begin(), Rows.end(), index,
+                                            [](size_t i, const TRow& row) { return i < row.Offset; });
+        return static_cast<size_t>(after - Rows.begin()) - 1;
+    }
     size_t IndexOf(int64_t balance, int64_t stake) const {
         const TRow& row = Rows[*RowOf(stake)];
         return row.Offset + static_cast<size_t>((balance - row.First) / kBalanceStep);
@@ -267,13 +244,10 @@ public:
     std::vector<TMove> Moves;
     std::vector<TWrite> Writes;
     std::vector<TEndMove> Ends;
-    // The source blocks of the hit bands (each state has one, so they add up
-    // to the living mass), then those of the ends.
-    std::vector<TBlock> Summed;
-    // What each hit band stakes, in the order of Summed.
-    std::vector<double> HitCosts;
-    // The indices of Summed from the longest block to the shortest.
-    std::vector<size_t> SummedByLength;
+    // Each row's share of Writes and Ends, in that order.
+    std::vector<TRowWork> Work;
+    // What a state of each row stakes on a settled, attacked spin.
+    std::vector<double> RowCosts;
     std::vector<TWindow> Windows;
     // States that a spin leaves where they are, hit or miss (a stake of 0):
     // once all the living mass is there, nothing changes any more.
@@ -329,14 +303,14 @@ private:
         const size_t lostEnd = countUpTo(-stopLoss), behindEnd = countUpTo(-1), evenEnd = countUpTo(0),
                      aheadEnd = countUpTo(stopWin - 1);
         const size_t mainWindow = Layout.InDense(row.Stake) ? 0 : NewWindow(first, row.Size);
-        AddEnd(row, first, 0, lostEnd, mainWindow, weight, hit, TGameEnd::Lost);
+        AddEnd(row, first, 0, lostEnd, mainWindow, weight, TGameEnd::Lost);
         for (const auto& [from, to] : {std::pair{lostEnd, behindEnd}, std::pair{behindEnd, evenEnd},
                                       std::pair{evenEnd, aheadEnd}}) {
             if (from >= to) continue;
             const int64_t balance = first + kBalanceStep * static_cast<int64_t>(from);
-            AddMove(row, from, to, balance, StakeAfter(row.Stake, hit, balance), weight, hit);
+            AddMove(row, from, to, balance, StakeAfter(row.Stake, hit, balance), weight);
         }
-        AddEnd(row, first, aheadEnd, row.Size, mainWindow, weight, hit, TGameEnd::Won);
+        AddEnd(row, first, aheadEnd, row.Size, mainWindow, weight, TGameEnd::Won);
     }
 
     size_t NewWindow(int64_t first, size_t size) {
@@ -344,26 +318,21 @@ private:
         return Windows.size() - 1;
     }
 
-    static double CostOf(const TRow& row, bool hit) {
-        return hit ? static_cast<double>(row.Stake * kMissLoss) : 0.0;
-    }
-
-    void AddMove(const TRow& row, size_t from, size_t to, int64_t balance, int64_t stake, double weight,
-                 bool hit) {
+    void AddMove(const TRow& row, size_t from, size_t to, int64_t balance, int64_t stake, double weight) {
         const std::optional<size_t> target = RowOf(stake);
         const int64_t last = balance + kBalanceStep * static_cast<int64_t>(to - from - 1);
         if (!target || balance < Rows[*target].First ||
             last > Rows[*target].First + kBalanceStep * static_cast<int64_t>(Rows[*target].Size - 1))
             throw std::logic_error("exact: a spin leads out of the chain's states");
-        Moves.push_back({row.Offset + from, IndexOf(balance, stake), to - from, weight, hit, CostOf(row, hit)});
+        Moves.push_back({row.Offset + from, IndexOf(balance, stake), to - from, weight});
     }
 
     void AddEnd(const TRow& row, int64_t first, size_t from, size_t to, size_t window, double weight,
-                bool hit, TGameEnd end) {
+                TGameEnd end) {
         if (from >= to) return;
         const int64_t balance = first + kBalanceStep * static_cast<int64_t>(from);
         const auto at = static_cast<size_t>((balance - Windows[window].First) / kBalanceStep);
-        Ends.push_back({row.Offset + from, at, to - from, window, weight, hit, CostOf(row, hit), end});
+        Ends.push_back({row.Offset + from, at, to - from, window, weight, end});
     }
 
     void FindFrozenStates() {
@@ -378,38 +347,79 @@ private:
         }
     }
 
-    // The moves in their order, split where their cells switch between a first
-    // write and a later one, then the cells no move reaches.
+    // The writes row by row of the next vector: the moves into a row in their
+    // order, then its cells that no move reaches.
     void PlanWrites() {
+        std::vector<std::vector<const TMove*>> into(Rows.size());
+        for (const TMove& move : Moves) into[RowAt(move.To)].push_back(&move);
         std::vector<bool> written(States);
-        for (const TMove& move : Moves) {
-            if (move.Hit) {
-                Summed.push_back({move.From, move.Count});
-                HitCosts.push_back(move.Cost);
-            }
-            for (size_t i = 0, end = 0; i < move.Count; i = end) {
-                const bool first = !written[move.To + i];
-                for (end = i; end < move.Count && written[move.To + end] != first; ++end)
-                    written[move.To + end] = true;
-                Writes.push_back({move.From + i, move.To + i, end - i, move.Weight,
-                                  first ? TWriteKind::First : TWriteKind::Add});
-            }
+        Work.resize(Rows.size());
+        for (size_t row = 0; row < Rows.size(); ++row) {
+            for (const TMove* move : into[row]) PlanMove(*move, written);
+            PlanStartOnly(Rows[row], written);
+            Work[row].WritesEnd = Writes.size();
         }
-        for (size_t i = 0, end = 0; i < States; i = end) {
-            for (end = i; end < States && written[end] == written[i]; ++end) {
+    }
+
+    // A move split where its cells switch between a first write and a later one.
+    void PlanMove(const TMove& move, std::vector<bool>& written) {
+        for (size_t i = 0, end = 0; i < move.Count; i = end) {
+            const bool first = !written[move.To + i];
+            for (end = i; end < move.Count && written[move.To + end] != first; ++end)
+                written[move.To + end] = true;
+            Writes.push_back({move.From + i, move.To + i, end - i, move.Weight,
+                              first ? TWriteKind::First : TWriteKind::Add});
+        }
+    }
+
+    void PlanStartOnly(const TRow& row, const std::vector<bool>& written) {
+        const size_t rowEnd = row.Offset + row.Size;
+        for (size_t i = row.Offset, end = 0; i < rowEnd; i = end) {
+            for (end = i; end < rowEnd && written[end] == written[i]; ++end) {
             }
             if (!written[i]) Writes.push_back({0, i, end - i, 0, TWriteKind::StartOnly});
         }
-        for (const TEndMove& end : Ends)
-            Summed.push_back({end.From, end.Count});
-        SummedByLength.resize(Summed.size());
-        std::iota(SummedByLength.begin(), SummedByLength.end(), size_t{0});
-        std::stable_sort(SummedByLength.begin(), SummedByLength.end(),
-                         [&](size_t a, size_t b) { return Summed[a].Count > Summed[b].Count; });
+    }
+
+    // A row's ends come with the last row of the next vector whose moves read
+    // it, while it is still in the cache.
+    void PlanEnds() {
+        std::vector<size_t> lastReader(Rows.size());
+        std::iota(lastReader.begin(), lastReader.end(), size_t{0});
+        for (const TMove& move : Moves) {
+            size_t& last = lastReader[RowAt(move.From)];
+            last = std::max(last, RowAt(move.To));
+        }
+        const auto readerOf = [&](const TEndMove& end) { return lastReader[RowAt(end.From)]; };
+        std::stable_sort(Ends.begin(), Ends.end(), [&](const TEndMove& a, const TEndMove& b) {
+            return readerOf(a) < readerOf(b);
+        });
+        size_t end = 0;
+        for (size_t row = 0; row < Rows.size(); ++row) {
+            while (end < Ends.size() && readerOf(Ends[end]) == row) ++end;
+            Work[row].EndsEnd = end;
+        }
     }
 
     std::vector<std::pair<int64_t, size_t>> ExtraRows;
     size_t States = 0;
+};
+
+// State masses with the sum of each row: a spin needs the sums of what it
+// moves, and they are cheapest to take while the row just written is still
+// in the cache.
+struct TMasses {
+    explicit TMasses(const TChain& chain)
+        : Mass(chain.StateCount()), RowSums(chain.RowCount()) {}
+
+    std::vector<double> Mass, RowSums;
+};
+
+// The attacked states a spin moves: `Scale` times `Of`, so that the quiet
+// share that starts the attack in a cycle needs no copy of its own.
+struct TSource {
+    const TMasses* Of = nullptr;
+    double Scale = 1;
 };
 
 // What the attacked states start the next spin with besides their moves: the
@@ -421,12 +431,13 @@ struct TJoining {
 };
 
 template <bool Joins>
-TERZINE_INLINE void Apply(const TWrite& write, const double* __restrict from, double* __restrict to,
-                          const double* __restrict quiet, double share) {
-    const double* source = from + write.From;
-    double* target = to + write.To;
-    const double* start = quiet + write.To;
-    const double weight = write.Weight;
+TERZINE_INLINE void Apply(const TWrite& write, const double* __restrict from, double scale,
+                          double* __restrict to, TJoining joining) {
+    const double* __restrict source = from + write.From;
+    double* __restrict target = to + write.To;
+    const double* __restrict start = Joins ? joining.Quiet + write.To : nullptr;
+    const double weight = scale * write.Weight;
+    const double share = joining.Share;
     switch (write.Kind) {
     case TWriteKind::Add:
         for (size_t i = 0; i < write.Count; ++i)
@@ -443,49 +454,44 @@ TERZINE_INLINE void Apply(const TWrite& write, const double* __restrict from, do
     }
 }
 
-// The next vector of the attacked states after one spin of `from`.
-TERZINE_WIDE_VECTORS
-void WriteNext(const std::vector<TWrite>& writes, const double* from, double* to,
-               TJoining joining) {
-    if (joining.Quiet)
-        for (const TWrite& write : writes)
-            Apply<true>(write, from, to, joining.Quiet, joining.Share);
-    else
-        for (const TWrite& write : writes)
-            Apply<false>(write, from, to, nullptr, 0);
-}
-
-// What one spin of the attacked states adds up to.
-struct TSpinSums {
-    double Mass = 0, Staked = 0, Ended = 0;
+// The mass that one spin ends, by end: won, lost.
+struct TEnded {
+    double Mass[2] = {};
 };
 
-// What one spin of the attacked states `from` adds up to, given the sums of
-// the chain's Summed blocks; the games it ends go into the windows of final
-// balances and the running sums of each end (won, lost) and of its spins.
-TERZINE_WIDE_VECTORS
-TSpinSums SettleSpin(TChain& chain, const double* from, uint64_t spin, double* blockSums,
-                     double* endMass, double* endSpins) {
-    SumBlocks(chain.Summed, chain.SummedByLength, from, blockSums);
-    TSpinSums sums;
-    const size_t hitBands = chain.HitCosts.size();
-    for (size_t band = 0; band < hitBands; ++band) {
-        sums.Mass += blockSums[band];
-        sums.Staked += chain.HitCosts[band] * blockSums[band];
-    }
-    for (size_t e = 0; e < chain.Ends.size(); ++e) {
+// The games of the row's end bands go into the windows of final balances.
+TERZINE_INLINE void EndRowBands(TChain& chain, size_t first, size_t last, const double* from,
+                                double scale, TEnded& ended) {
+    for (size_t e = first; e < last; ++e) {
         const TEndMove& end = chain.Ends[e];
+        const double weight = scale * end.Weight;
         AddScaled(from + end.From, chain.Windows[end.Window].Mass.data() + end.To, end.Count,
-                  end.Weight);
-        const double sum = blockSums[hitBands + e];
-        if (end.Hit) sums.Mass += sum;
-        sums.Staked += end.Cost * sum;
-        const int which = end.End == TGameEnd::Won ? 0 : 1;
-        endMass[which] += end.Weight * sum;
-        endSpins[which] += end.Weight * sum * static_cast<double>(spin);
-        sums.Ended += end.Weight * sum;
+                  weight);
+        ended.Mass[end.End == TGameEnd::Won ? 0 : 1] += weight * SumOf(from + end.From, end.Count);
     }
-    return sums;
+}
+
+// One spin of the attacked states `from`, with what joins them, into `to`,
+// row by row; the games it ends go into the windows of final balances.
+TERZINE_WIDE_VECTORS
+TEnded SpinRows(TChain& chain, TSource from, TJoining joining, TMasses& to) {
+    const double* source = from.Of->Mass.data();
+    double* target = to.Mass.data();
+    TEnded ended;
+    size_t write = 0, end = 0;
+    for (size_t row = 0; row < chain.Rows.size(); ++row) {
+        const TRowWork& work = chain.Work[row];
+        if (joining.Quiet)
+            for (; write < work.WritesEnd; ++write)
+                Apply<true>(chain.Writes[write], source, from.Scale, target, joining);
+        else
+            for (; write < work.WritesEnd; ++write)
+                Apply<false>(chain.Writes[write], source, from.Scale, target, joining);
+        to.RowSums[row] = SumOf(target + chain.Rows[row].Offset, chain.Rows[row].Size);
+        EndRowBands(chain, end, work.EndsEnd, source, from.Scale, ended);
+        end = work.EndsEnd;
+    }
+    return ended;
 }
 
 // The law of the first non-attacked spins of a cycle: the attack comes on
@@ -530,37 +536,38 @@ private:
 
 class TSolver {
 public:
-  TSolver(const TRunSettings& settings, uint64_t maxSpins, const std::atomic<bool>& stop,
-          const TExactProgress& progress)
-      : Chain(settings), MaxSpins(maxSpins), Stop(stop), Progress(progress),
-        Threshold(TGame::kRiskThresholdBase - settings.RiskLevel), Quiet(Chain.StateCount()),
-        Attacked(Chain.StateCount()), Next(Chain.StateCount()), BlockSums(Chain.Summed.size()) {}
+    TSolver(const TRunSettings& settings, uint64_t maxSpins, const std::atomic<bool>& stop,
+            const TExactProgress& progress)
+        : Chain(settings), MaxSpins(maxSpins), Stop(stop), Progress(progress),
+          Threshold(TGame::kRiskThresholdBase - settings.RiskLevel), Quiet(Chain),
+          Attacked(Chain), Next(Chain) {}
 
-  std::optional<TExactAnswer> Solve() {
-      const TFlushSubnormals flush;
-      // The first two spins are not settled: with the stops out of reach
-      // nothing happens but the attack count.
-      Attacks = static_cast<double>(std::min<uint64_t>(MaxSpins, 2)) * (Threshold <= 0);
-      const size_t start = Chain.IndexOf(0, Chain.Settings.BaseStake);
-      const bool finished = Threshold <= 0 ? SolveAlwaysAttacked(start) : SolveByCycles(start);
-      if (!finished) return std::nullopt;
-      return Answer();
+    std::optional<TExactAnswer> Solve() {
+        const TFlushSubnormals flush;
+        // The first two spins are not settled: with the stops out of reach
+        // nothing happens but the attack count.
+        Attacks = static_cast<double>(std::min<uint64_t>(MaxSpins, 2)) * (Threshold <= 0);
+        const size_t start = Chain.IndexOf(0, Chain.Settings.BaseStake);
+        const bool finished = Threshold <= 0 ? SolveAlwaysAttacked(start) : SolveByCycles(start);
+        if (!finished) return std::nullopt;
+        return Answer();
     }
 
 private:
     // Risk 10 and above: every settled spin is attacked.
     bool SolveAlwaysAttacked(size_t start) {
-        Attacked[start] = 1;
+        PutAll(Attacked, start);
         for (uint64_t spin = 3; spin <= MaxSpins; ++spin) {
             if (spin % kCycle == 0 && !KeepGoing(spin)) return false;
-            const double ended = Step(spin, true);
+            const double ended = Step(spin, true, {&Attacked}, {});
+            std::swap(Attacked, Next);
             if (MassBefore == 0) break;
-            if (ended == 0 && AllFrozen(Attacked)) {
+            if (ended == 0 && AllFrozen(Attacked.Mass)) {
                 Attacks += MassBefore * static_cast<double>(MaxSpins - spin);
                 break;
             }
         }
-        Living = std::move(Attacked);
+        Living = std::move(Attacked.Mass);
         return true;
     }
 
@@ -568,7 +575,7 @@ private:
     // so the quiet states wait at the cycle's start, and their share that
     // the attack reaches at each spin joins the attacked states there.
     bool SolveByCycles(size_t start) {
-        Quiet[start] = 1;
+        PutAll(Quiet, start);
         const TCycleLaw law(Threshold);
         // The first settled spin (the third) closes the first cycle alone.
         for (uint64_t cycleStart = 3; cycleStart < MaxSpins; cycleStart += kCycle) {
@@ -577,14 +584,14 @@ private:
             const double ended = PlayCycle(law, cycleStart, static_cast<int>(spins));
             if (spins < kCycle) return true;
             if (QuietMass == 0) break;
-            if (ended == 0 && AllFrozen(Quiet)) {
+            if (ended == 0 && AllFrozen(Quiet.Mass)) {
                 // Only the attack count moves: the same each cycle.
                 const uint64_t cycles = (MaxSpins - cycleStart - kCycle) / kCycle;
                 Attacks += static_cast<double>(cycles) * QuietMass * ArmedSpinsPerCycle(law);
                 cycleStart += cycles * kCycle;
             }
         }
-        Living = std::move(Quiet);
+        Living = std::move(Quiet.Mass);
         return true;
     }
 
@@ -592,35 +599,40 @@ private:
     double PlayCycle(const TCycleLaw& law, uint64_t cycleStart, int spins) {
         double ended = 0;
         const double quietMass = QuietMass;
+        // The attack starts with the quiet share armed first.
+        TSource attacked{&Quiet, 0};
         for (int spin = 1; spin <= spins; ++spin) {
             const bool armed = spin <= kArmingSpins && law.Armed[spin] > 0;
-            if (spin > Threshold) {
+            if (spin == kCycle) {
+                // The last spin clears the cycle's misses: what it leaves of
+                // the attacked states joins the quiet ones that stay quiet.
+                ended += Step(cycleStart + spin, false, attacked, {Quiet.Mass.data(), law.Quiet[kArmingSpins]});
+                std::swap(Quiet, Next);
+                QuietMass = SumOf(Quiet.RowSums.data(), Quiet.RowSums.size());
+            } else if (spin > Threshold) {
                 // The quiet share armed by this spin joins after the attacked
                 // states have moved.
-                const TJoining joining =
-                    armed ? TJoining{Quiet.data(), law.Armed[spin]} : TJoining{};
-                ended += Step(cycleStart + spin, spin <= kArmingSpins, joining);
+                const TJoining joining = armed ? TJoining{Quiet.Mass.data(), law.Armed[spin]} : TJoining{};
+                ended += Step(cycleStart + spin, true, attacked, joining);
+                std::swap(Attacked, Next);
+                attacked = {&Attacked};
             } else if (armed) {
-                Scale(Quiet, law.Armed[spin], Attacked);
+                attacked.Scale = law.Armed[spin];
             }
             if (armed) Attacks += law.Armed[spin] * quietMass;
         }
-        if (spins < kCycle) {
-            Living = Quiet;
-            const double stillQuiet = law.Quiet[std::min(spins, kArmingSpins)];
-            for (size_t i = 0; i < Living.size(); ++i)
-                Living[i] = stillQuiet * Living[i] + (spins >= Threshold ? Attacked[i] : 0.0);
-            return ended;
-        }
-        // The last spin clears the cycle's misses: every living game is quiet again.
-        const double stillQuiet = law.Quiet[kArmingSpins];
-        double mass = 0;
-        for (size_t i = 0; i < Quiet.size(); ++i) {
-            Quiet[i] = stillQuiet * Quiet[i] + Attacked[i];
-            mass += Quiet[i];
-        }
-        QuietMass = mass;
+        if (spins < kCycle) StopMidCycle(law, spins, attacked);
         return ended;
+    }
+
+    // The living games when the spins run out inside a cycle: the quiet ones
+    // and those attacked.
+    void StopMidCycle(const TCycleLaw& law, int spins, TSource attacked) {
+        Living = Quiet.Mass;
+        const double stillQuiet = law.Quiet[std::min(spins, kArmingSpins)];
+        const std::vector<double>& attackedMass = attacked.Of->Mass;
+        for (size_t i = 0; i < Living.size(); ++i)
+            Living[i] = stillQuiet * Living[i] + attacked.Scale * attackedMass[i];
     }
 
     static double ArmedSpinsPerCycle(const TCycleLaw& law) {
@@ -629,21 +641,30 @@ private:
         return spins;
     }
 
-    static void Scale(const std::vector<double>& from, double factor, std::vector<double>& to) {
-        for (size_t i = 0; i < from.size(); ++i) to[i] = factor * from[i];
+    // All the mass on one state.
+    void PutAll(TMasses& masses, size_t state) const {
+        masses.Mass[state] = 1;
+        masses.RowSums[Chain.RowAt(state)] = 1;
     }
 
-    // One attacked, settled spin of the attacked states, with what joins them,
-    // into Next, then swapped in. Returns the mass that ended.
-    double Step(uint64_t spin, bool attackStaysOn, TJoining joining = {}) {
-        WriteNext(Chain.Writes, Attacked.data(), Next.data(), joining);
-        const TSpinSums sums =
-            SettleSpin(Chain, Attacked.data(), spin, BlockSums.data(), EndMass, EndSpins);
-        if (attackStaysOn) Attacks += sums.Mass;
-        Staked += sums.Staked;
-        std::swap(Attacked, Next);
-        MassBefore = sums.Mass;
-        return sums.Ended;
+    // One attacked, settled spin of `from`, with what joins it, into Next.
+    // Returns the mass that ended.
+    double Step(uint64_t spin, bool attackStaysOn, TSource from, TJoining joining) {
+        const TEnded ended = SpinRows(Chain, from, joining, Next);
+        double mass = 0, staked = 0;
+        const std::vector<double>& rowSums = from.Of->RowSums;
+        for (size_t row = 0; row < rowSums.size(); ++row) {
+            mass += rowSums[row];
+            staked += Chain.RowCosts[row] * rowSums[row];
+        }
+        MassBefore = from.Scale * mass;
+        if (attackStaysOn) Attacks += MassBefore;
+        Staked += from.Scale * staked;
+        for (int which = 0; which < 2; ++which) {
+            EndMass[which] += ended.Mass[which];
+            EndSpins[which] += ended.Mass[which] * static_cast<double>(spin);
+        }
+        return ended.Mass[0] + ended.Mass[1];
     }
 
     bool AllFrozen(const std::vector<double>& states) const {
@@ -724,9 +745,8 @@ private:
     const std::atomic<bool>& Stop;
     const TExactProgress& Progress;
     const int64_t Threshold;
-    std::vector<double> Quiet, Attacked, Next, Living;
-    // Room for the sums of the chain's Summed blocks in one spin.
-    std::vector<double> BlockSums;
+    TMasses Quiet, Attacked, Next;
+    std::vector<double> Living;
     double QuietMass = 1;
     // The attacked states' mass before the last step.
     double MassBefore = 1;
