@@ -51,16 +51,17 @@ struct TWindow {
     std::vector<double> Mass;
 };
 
-// How one step writes a block of the next vector. A cell's first write stores
-// what it starts with (nothing, or the quiet share that joins the attacked
-// states) plus its first move, so that the vector needs no pass of its own
-// to be cleared; later moves add to it; cells no move reaches only start.
-enum class TWriteKind : uint8_t { Add, First, StartOnly };
-
+// How one step writes a block of the next vector. The first write of a cell
+// stores what it starts with (nothing, or the quiet share that joins the
+// attacked states) plus its first one or two moves, so that the vector needs
+// no pass of its own to be cleared and most cells are written once; any
+// further move adds to it. Sources counts the moves of a first write.
 struct TWrite {
-    size_t From = 0, To = 0, Count = 0;
-    double Weight = 0;
-    TWriteKind Kind = TWriteKind::Add;
+    size_t To = 0, Count = 0;
+    size_t From[2] = {};
+    double Weight[2] = {};
+    uint8_t Sources = 0;
+    bool Adds = false;
 };
 
 // The same for states whose spin ends the game, into a window of final balances.
@@ -347,38 +348,56 @@ private:
         }
     }
 
-    // The writes row by row of the next vector: the moves into a row in their
-    // order, then its cells that no move reaches.
+    // The writes row by row of the next vector.
     void PlanWrites() {
         std::vector<std::vector<const TMove*>> into(Rows.size());
         for (const TMove& move : Moves) into[RowAt(move.To)].push_back(&move);
-        std::vector<bool> written(States);
         Work.resize(Rows.size());
         for (size_t row = 0; row < Rows.size(); ++row) {
-            for (const TMove* move : into[row]) PlanMove(*move, written);
-            PlanStartOnly(Rows[row], written);
+            PlanRow(Rows[row], into[row]);
             Work[row].WritesEnd = Writes.size();
         }
     }
 
-    // A move split where its cells switch between a first write and a later one.
-    void PlanMove(const TMove& move, std::vector<bool>& written) {
-        for (size_t i = 0, end = 0; i < move.Count; i = end) {
-            const bool first = !written[move.To + i];
-            for (end = i; end < move.Count && written[move.To + end] != first; ++end)
-                written[move.To + end] = true;
-            Writes.push_back({move.From + i, move.To + i, end - i, move.Weight,
-                              first ? TWriteKind::First : TWriteKind::Add});
+    // The row's cells cut where the moves into them change: each piece gets
+    // one first write, then the moves past its first two add to it, in the
+    // moves' order, each over as many pieces in a row as it can.
+    void PlanRow(const TRow& row, const std::vector<const TMove*>& into) {
+        std::vector<size_t> cuts{row.Offset, row.Offset + row.Size};
+        for (const TMove* move : into) {
+            cuts.push_back(move->To);
+            cuts.push_back(move->To + move->Count);
         }
+        std::sort(cuts.begin(), cuts.end());
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        std::vector<TWrite> adds;
+        std::vector<size_t> openAdd(into.size(), SIZE_MAX);
+        for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+            TWrite first{cuts[k], cuts[k + 1] - cuts[k]};
+            for (size_t m = 0; m < into.size(); ++m) {
+                const TMove& move = *into[m];
+                if (move.To > first.To || move.To + move.Count <= first.To) continue;
+                const size_t from = move.From + (first.To - move.To);
+                if (first.Sources < 2) {
+                    first.From[first.Sources] = from;
+                    first.Weight[first.Sources++] = move.Weight;
+                } else {
+                    AddOver(adds, openAdd[m], {first.To, first.Count, {from}, {move.Weight}, 1, true});
+                }
+            }
+            Writes.push_back(first);
+        }
+        Writes.insert(Writes.end(), adds.begin(), adds.end());
     }
 
-    void PlanStartOnly(const TRow& row, const std::vector<bool>& written) {
-        const size_t rowEnd = row.Offset + row.Size;
-        for (size_t i = row.Offset, end = 0; i < rowEnd; i = end) {
-            for (end = i; end < rowEnd && written[end] == written[i]; ++end) {
-            }
-            if (!written[i]) Writes.push_back({0, i, end - i, 0, TWriteKind::StartOnly});
+    // Adds `piece` to the move's open add when it goes on from there.
+    static void AddOver(std::vector<TWrite>& adds, size_t& open, const TWrite& piece) {
+        if (open != SIZE_MAX && adds[open].To + adds[open].Count == piece.To) {
+            adds[open].Count += piece.Count;
+            return;
         }
+        open = adds.size();
+        adds.push_back(piece);
     }
 
     // A row's ends come with the last row of the next vector whose moves read
@@ -430,27 +449,76 @@ struct TJoining {
     double Share = 0;
 };
 
+TERZINE_INLINE void LoadLanes(TLanes& lanes, const double* source) {
+    __builtin_memcpy(&lanes, source, sizeof lanes);
+}
+
+// A first write's pointers, with the weights of this step.
+struct TFirstWrite {
+    const double* __restrict Start;
+    const double* __restrict Source[2];
+    double Share, Weight[2];
+};
+
+// The first write's value of the four cells from i on.
+template <bool Joins, int Sources>
+TERZINE_INLINE void FirstValues(TLanes& cells, const TFirstWrite& w, size_t i) {
+    TLanes loaded;
+    cells = TLanes{};
+    if constexpr (Joins) {
+        LoadLanes(loaded, w.Start + i);
+        cells = w.Share * loaded;
+    }
+    for (int k = 0; k < Sources; ++k) {
+        LoadLanes(loaded, w.Source[k] + i);
+        cells = Joins || k > 0 ? cells + w.Weight[k] * loaded : w.Weight[k] * loaded;
+    }
+}
+
+// The same for one cell, by the same operations.
+template <bool Joins, int Sources>
+TERZINE_INLINE double FirstValue(const TFirstWrite& w, size_t i) {
+    double cell = Joins ? w.Share * w.Start[i] : 0.0;
+    for (int k = 0; k < Sources; ++k)
+        cell = Joins || k > 0 ? cell + w.Weight[k] * w.Source[k][i] : w.Weight[k] * w.Source[k][i];
+    return cell;
+}
+
+// Four cells at a time; the last four end where the write ends, writing again
+// the same values into cells already written, so that no loop over the
+// leftover cells follows.
+template <bool Joins, int Sources>
+TERZINE_INLINE void WriteFirst(const TFirstWrite& w, double* __restrict target, size_t count) {
+    TLanes cells;
+    if (count < 4) {
+        for (size_t i = 0; i < count; ++i)
+            target[i] = FirstValue<Joins, Sources>(w, i);
+        return;
+    }
+    for (size_t i = 0; i + 4 < count; i += 4) {
+        FirstValues<Joins, Sources>(cells, w, i);
+        __builtin_memcpy(target + i, &cells, sizeof cells);
+    }
+    FirstValues<Joins, Sources>(cells, w, count - 4);
+    __builtin_memcpy(target + count - 4, &cells, sizeof cells);
+}
+
 template <bool Joins>
-TERZINE_INLINE void Apply(const TWrite& write, const double* __restrict from, double scale,
+TERZINE_INLINE void Apply(const TWrite& write, const double* from, double scale,
                           double* __restrict to, TJoining joining) {
-    const double* __restrict source = from + write.From;
     double* __restrict target = to + write.To;
-    const double* __restrict start = Joins ? joining.Quiet + write.To : nullptr;
-    const double weight = scale * write.Weight;
-    const double share = joining.Share;
-    switch (write.Kind) {
-    case TWriteKind::Add:
-        for (size_t i = 0; i < write.Count; ++i)
-            target[i] += weight * source[i];
-        break;
-    case TWriteKind::First:
-        for (size_t i = 0; i < write.Count; ++i)
-            target[i] = Joins ? share * start[i] + weight * source[i] : weight * source[i];
-        break;
-    case TWriteKind::StartOnly:
-        for (size_t i = 0; i < write.Count; ++i)
-            target[i] = Joins ? share * start[i] : 0.0;
-        break;
+    if (write.Adds) {
+        AddScaled(from + write.From[0], target, write.Count, scale * write.Weight[0]);
+        return;
+    }
+    const TFirstWrite w{Joins ? joining.Quiet + write.To : nullptr,
+                        {from + write.From[0], from + write.From[1]},
+                        joining.Share,
+                        {scale * write.Weight[0], scale * write.Weight[1]}};
+    switch (write.Sources) {
+    case 0: return WriteFirst<Joins, 0>(w, target, write.Count);
+    case 1: return WriteFirst<Joins, 1>(w, target, write.Count);
+    default: return WriteFirst<Joins, 2>(w, target, write.Count);
     }
 }
 
