@@ -28,8 +28,8 @@ constexpr int64_t kMissLoss = TGame::kStreetsToPlay;
 // times the stake.
 constexpr int64_t kBalanceStep = 3;
 static_assert(kHitGain % kBalanceStep == 0 && kMissLoss % kBalanceStep == 0);
-// Three probability vectors and the frozen-state marks per state.
-constexpr double kBytesPerState = 3 * sizeof(double) + 1;
+// Three probability vectors per state.
+constexpr double kBytesPerState = 3 * sizeof(double);
 
 // The living balances of a stake: First, First + 3, ... at index Offset on.
 struct TRow {
@@ -193,7 +193,8 @@ public:
         const TRange window = MainWindow();
         const long double windowValues = static_cast<long double>(window.High - window.Low) / kBalanceStep +
                                          4.0L * AllCount();
-        const long double bytes = states * kBytesPerState + windowValues * sizeof(double);
+        // The windows of final balances are kept twice: the totals and the last period's.
+        const long double bytes = states * kBytesPerState + 2 * windowValues * sizeof(double);
         if (bytes <= static_cast<long double>(kExactMemoryLimit)) return;
         char text[200];
         std::snprintf(text, sizeof text,
@@ -220,7 +221,6 @@ public:
             AddOutcome(row, kHitGain * Rows[row].Stake, kHit, true);
             AddOutcome(row, -kMissLoss * Rows[row].Stake, kMiss, false);
         }
-        FindFrozenStates();
         PlanWrites();
         PlanEnds();
         for (const TRow& row : Rows) RowCosts.push_back(static_cast<double>(row.Stake * kMissLoss));
@@ -249,10 +249,8 @@ public:
     std::vector<TRowWork> Work;
     // What a state of each row stakes on a settled, attacked spin.
     std::vector<double> RowCosts;
+    // The windows of final balances, empty.
     std::vector<TWindow> Windows;
-    // States that a spin leaves where they are, hit or miss (a stake of 0):
-    // once all the living mass is there, nothing changes any more.
-    std::vector<std::pair<size_t, size_t>> Frozen;
 
 private:
     static size_t WindowSize(TRange range) {
@@ -334,18 +332,6 @@ private:
         const int64_t balance = first + kBalanceStep * static_cast<int64_t>(from);
         const auto at = static_cast<size_t>((balance - Windows[window].First) / kBalanceStep);
         Ends.push_back({row.Offset + from, at, to - from, window, weight, end});
-    }
-
-    void FindFrozenStates() {
-        std::vector<uint8_t> stays(States);
-        for (const TMove& move : Moves)
-            if (move.From == move.To)
-                for (size_t i = 0; i < move.Count; ++i) ++stays[move.From + i];
-        for (size_t i = 0; i < States; ++i) {
-            if (stays[i] < 2) continue;
-            if (!Frozen.empty() && Frozen.back().second == i) ++Frozen.back().second;
-            else Frozen.emplace_back(i, i + 1);
-        }
     }
 
     // The writes row by row of the next vector.
@@ -528,21 +514,21 @@ struct TEnded {
 };
 
 // The games of the row's end bands go into the windows of final balances.
-TERZINE_INLINE void EndRowBands(TChain& chain, size_t first, size_t last, const double* from,
-                                double scale, TEnded& ended) {
+TERZINE_INLINE void EndRowBands(const TChain& chain, size_t first, size_t last, const double* from,
+                                double scale, std::vector<TWindow>& windows, TEnded& ended) {
     for (size_t e = first; e < last; ++e) {
         const TEndMove& end = chain.Ends[e];
         const double weight = scale * end.Weight;
-        AddScaled(from + end.From, chain.Windows[end.Window].Mass.data() + end.To, end.Count,
-                  weight);
+        AddScaled(from + end.From, windows[end.Window].Mass.data() + end.To, end.Count, weight);
         ended.Mass[end.End == TGameEnd::Won ? 0 : 1] += weight * SumOf(from + end.From, end.Count);
     }
 }
 
 // One spin of the attacked states `from`, with what joins them, into `to`,
-// row by row; the games it ends go into the windows of final balances.
+// row by row; the games it ends go into `windows`.
 TERZINE_WIDE_VECTORS
-TEnded SpinRows(TChain& chain, TSource from, TJoining joining, TMasses& to) {
+TEnded SpinRows(const TChain& chain, TSource from, TJoining joining, TMasses& to,
+                std::vector<TWindow>& windows) {
     const double* source = from.Of->Mass.data();
     double* target = to.Mass.data();
     TEnded ended;
@@ -556,7 +542,7 @@ TEnded SpinRows(TChain& chain, TSource from, TJoining joining, TMasses& to) {
             for (; write < work.WritesEnd; ++write)
                 Apply<false>(chain.Writes[write], source, from.Scale, target, joining);
         to.RowSums[row] = SumOf(target + chain.Rows[row].Offset, chain.Rows[row].Size);
-        EndRowBands(chain, end, work.EndsEnd, source, from.Scale, ended);
+        EndRowBands(chain, end, work.EndsEnd, source, from.Scale, windows, ended);
         end = work.EndsEnd;
     }
     return ended;
@@ -602,19 +588,173 @@ private:
 #endif
 };
 
+// What a stretch of spins adds to the figures.
+struct TFigures {
+    double Attacks = 0, Staked = 0;
+    // By end, won then lost: the mass that ended, and that times the spin it
+    // ended at.
+    std::array<double, 2> EndMass{}, EndSpins{};
+    // The final balances of the games that ended.
+    std::vector<TWindow> Windows;
+
+    // Adds `times` times `more`.
+    void Add(const TFigures& more, long double times) {
+        Attacks += static_cast<double>(times * more.Attacks);
+        Staked += static_cast<double>(times * more.Staked);
+        for (int which = 0; which < 2; ++which) {
+            EndMass[which] += static_cast<double>(times * more.EndMass[which]);
+            EndSpins[which] += static_cast<double>(times * more.EndSpins[which]);
+        }
+        for (size_t w = 0; w < Windows.size(); ++w)
+            for (size_t i = 0; i < Windows[w].Mass.size(); ++i)
+                Windows[w].Mass[i] += static_cast<double>(times * more.Windows[w].Mass[i]);
+    }
+
+    void Clear() {
+        Attacks = Staked = 0;
+        EndMass = EndSpins = {};
+        for (TWindow& window : Windows) std::fill(window.Mass.begin(), window.Mass.end(), 0.0);
+    }
+};
+
+double Total(const std::vector<double>& values) {
+    double total = 0;
+    for (double value : values) total += value;
+    return total;
+}
+
+// sum of |now[i] - factor * before[i]|.
+double Deviation(const std::vector<double>& now, const std::vector<double>& before, double factor) {
+    double deviation = 0;
+    for (size_t i = 0; i < now.size(); ++i) deviation += std::fabs(now[i] - factor * before[i]);
+    return deviation;
+}
+
+struct TPowerSums {
+    long double Powers = 0, WeightedPowers = 0;
+};
+
+// The sums of r^k and of k r^k over k = 1..n, r = e^logRatio, by halving n:
+// every term is positive, so nothing cancels however close r is to 1 or
+// however large n is.
+TPowerSums SumPowers(long double logRatio, uint64_t n) {
+    if (n == 0) return {};
+    const uint64_t half = n / 2;
+    const TPowerSums first = SumPowers(logRatio, half);
+    // The second half is the first one shifted by `half` periods.
+    const long double shift = std::exp(logRatio * static_cast<long double>(half));
+    TPowerSums sums{first.Powers * (1 + shift),
+                    first.WeightedPowers * (1 + shift) +
+                        shift * static_cast<long double>(half) * first.Powers};
+    if (n % 2 != 0) {
+        const long double last = std::exp(logRatio * static_cast<long double>(n));
+        sums.Powers += last;
+        sums.WeightedPowers += static_cast<long double>(n) * last;
+    }
+    return sums;
+}
+
+// Watches the living games settle: once the chain's other modes have died
+// out, their spread over the states keeps its shape and each period of spins
+// only scales it, by the same factor every time. From then on every period
+// adds to the figures what the one before it added, times that factor.
+class TSettling {
+public:
+    // Called after each whole period with the states `now` and one step of
+    // the chain `before` (a spin or a period: once settled, the spread is the
+    // same either way), and what the period added. Returns the log of the
+    // factor per period once it is known well enough to be used for all the
+    // periods left.
+    std::optional<long double> Observe(const TMasses& now, const TMasses& before,
+                                       const TFigures& period) {
+        if (!SameSpread(now, before)) {
+            Held = 0;
+            return std::nullopt;
+        }
+        if (Held++ % kStretch != 0) return std::nullopt;
+        TMark mark{Total(now.RowSums), now.RowSums, period.Windows};
+        std::optional<long double> logFactor;
+        if (Held > 2 * kStretch) logFactor = FactorIfSteady(Earlier, Later, mark);
+        Earlier = std::move(Later);
+        Later = std::move(mark);
+        return logFactor;
+    }
+
+private:
+    // What the states and the period's ends were at the start of a stretch.
+    struct TMark {
+        double Mass = 0;
+        std::vector<double> RowSums;
+        std::vector<TWindow> Windows;
+    };
+
+    // Periods between marks: the factor is taken over as many, so that the
+    // rounding of every spin, which the mass carries along, weighs little.
+    static constexpr uint64_t kStretch = 200;
+    // The spread keeps its shape from one step to the next to this share of
+    // the mass: some tens of times the rounding of a period.
+    static constexpr double kSpreadTolerance = 1e-14;
+    // The same over a whole stretch.
+    static constexpr double kStretchTolerance = 1e-13;
+    // The factor of two stretches in a row agrees to this: a mode dying too
+    // slowly to show in the spread still bends the factor, and every period
+    // skipped multiplies its error.
+    static constexpr long double kFactorTolerance = 1e-16L;
+
+    static bool SameSpread(const TMasses& now, const TMasses& before) {
+        const double massNow = Total(now.RowSums), massBefore = Total(before.RowSums);
+        if (!(massNow > 0 && massBefore > 0)) return false;
+        const double factor = massNow / massBefore, allowed = kSpreadTolerance * massNow;
+        return Deviation(now.RowSums, before.RowSums, factor) <= allowed &&
+               Deviation(now.Mass, before.Mass, factor) <= allowed;
+    }
+
+    static std::optional<long double> FactorIfSteady(const TMark& earlier, const TMark& later,
+                                                     const TMark& now) {
+        const long double first = LogFactor(earlier, later), second = LogFactor(later, now);
+        if (std::fabs(second - first) > kFactorTolerance || !SameShape(later, now))
+            return std::nullopt;
+        return second;
+    }
+
+    static long double LogFactor(const TMark& from, const TMark& to) {
+        return (std::log(static_cast<long double>(to.Mass)) -
+                std::log(static_cast<long double>(from.Mass))) /
+               kStretch;
+    }
+
+    // Over a stretch, the stakes held and the balances that ended kept their
+    // shares.
+    static bool SameShape(const TMark& from, const TMark& to) {
+        const double factor = to.Mass / from.Mass;
+        if (Deviation(to.RowSums, from.RowSums, factor) > kStretchTolerance * to.Mass) return false;
+        double ended = 0, deviation = 0;
+        for (size_t w = 0; w < to.Windows.size(); ++w) {
+            ended += Total(to.Windows[w].Mass);
+            deviation += Deviation(to.Windows[w].Mass, from.Windows[w].Mass, factor);
+        }
+        return deviation <= kStretchTolerance * ended;
+    }
+
+    uint64_t Held = 0;
+    TMark Earlier, Later;
+};
+
 class TSolver {
 public:
     TSolver(const TRunSettings& settings, uint64_t maxSpins, const std::atomic<bool>& stop,
             const TExactProgress& progress)
         : Chain(settings), MaxSpins(maxSpins), Stop(stop), Progress(progress),
           Threshold(TGame::kRiskThresholdBase - settings.RiskLevel), Quiet(Chain),
-          Attacked(Chain), Next(Chain) {}
+          Attacked(Chain), Next(Chain) {
+        Totals.Windows = Period.Windows = Chain.Windows;
+    }
 
     std::optional<TExactAnswer> Solve() {
         const TFlushSubnormals flush;
         // The first two spins are not settled: with the stops out of reach
         // nothing happens but the attack count.
-        Attacks = static_cast<double>(std::min<uint64_t>(MaxSpins, 2)) * (Threshold <= 0);
+        Totals.Attacks = static_cast<double>(std::min<uint64_t>(MaxSpins, 2)) * (Threshold <= 0);
         const size_t start = Chain.IndexOf(0, Chain.Settings.BaseStake);
         const bool finished = Threshold <= 0 ? SolveAlwaysAttacked(start) : SolveByCycles(start);
         if (!finished) return std::nullopt;
@@ -622,21 +762,32 @@ public:
     }
 
 private:
-    // Risk 10 and above: every settled spin is attacked.
+    // Risk 10 and above: every settled spin is attacked. The spins go by
+    // periods as long as a cycle, which a settled chain can repeat.
     bool SolveAlwaysAttacked(size_t start) {
         PutAll(Attacked, start);
-        for (uint64_t spin = 3; spin <= MaxSpins; ++spin) {
-            if (spin % kCycle == 0 && !KeepGoing(spin)) return false;
-            const double ended = Step(spin, true, {&Attacked}, {});
-            std::swap(Attacked, Next);
-            if (MassBefore == 0) break;
-            if (ended == 0 && AllFrozen(Attacked.Mass)) {
-                Attacks += MassBefore * static_cast<double>(MaxSpins - spin);
-                break;
-            }
+        for (uint64_t done = 2; done < MaxSpins; done += kCycle) {
+            if (!KeepGoing(done)) return false;
+            const uint64_t spins = std::min<uint64_t>(kCycle, MaxSpins - done);
+            Period.Clear();
+            const bool over = PlayAttackedSpins(done, spins);
+            Totals.Add(Period, 1);
+            if (over || spins < kCycle) break;
+            done += kCycle * SkipIfSettled(Attacked, done + kCycle);
         }
         Living = std::move(Attacked.Mass);
         return true;
+    }
+
+    // Plays spins done + 1 .. done + spins; returns whether all the games
+    // have ended.
+    bool PlayAttackedSpins(uint64_t done, uint64_t spins) {
+        for (uint64_t spin = done + 1; spin <= done + spins; ++spin) {
+            Step(spin, true, {&Attacked}, {});
+            std::swap(Attacked, Next);
+            if (MassBefore == 0) return true;
+        }
+        return false;
     }
 
     // The spins of a cycle before the attack move only the cycle counters,
@@ -649,23 +800,19 @@ private:
         for (uint64_t cycleStart = 3; cycleStart < MaxSpins; cycleStart += kCycle) {
             if (!KeepGoing(cycleStart)) return false;
             const uint64_t spins = std::min<uint64_t>(kCycle, MaxSpins - cycleStart);
-            const double ended = PlayCycle(law, cycleStart, static_cast<int>(spins));
+            Period.Clear();
+            PlayCycle(law, cycleStart, static_cast<int>(spins));
+            Totals.Add(Period, 1);
             if (spins < kCycle) return true;
             if (QuietMass == 0) break;
-            if (ended == 0 && AllFrozen(Quiet.Mass)) {
-                // Only the attack count moves: the same each cycle.
-                const uint64_t cycles = (MaxSpins - cycleStart - kCycle) / kCycle;
-                Attacks += static_cast<double>(cycles) * QuietMass * ArmedSpinsPerCycle(law);
-                cycleStart += cycles * kCycle;
-            }
+            cycleStart += kCycle * SkipIfSettled(Quiet, cycleStart + kCycle);
         }
         Living = std::move(Quiet.Mass);
         return true;
     }
 
-    // Plays `spins` spins of a cycle from its start; returns the mass that ended.
-    double PlayCycle(const TCycleLaw& law, uint64_t cycleStart, int spins) {
-        double ended = 0;
+    // Plays `spins` spins of a cycle from its start.
+    void PlayCycle(const TCycleLaw& law, uint64_t cycleStart, int spins) {
         const double quietMass = QuietMass;
         // The attack starts with the quiet share armed first.
         TSource attacked{&Quiet, 0};
@@ -674,23 +821,22 @@ private:
             if (spin == kCycle) {
                 // The last spin clears the cycle's misses: what it leaves of
                 // the attacked states joins the quiet ones that stay quiet.
-                ended += Step(cycleStart + spin, false, attacked, {Quiet.Mass.data(), law.Quiet[kArmingSpins]});
+                Step(cycleStart + spin, false, attacked, {Quiet.Mass.data(), law.Quiet[kArmingSpins]});
                 std::swap(Quiet, Next);
                 QuietMass = SumOf(Quiet.RowSums.data(), Quiet.RowSums.size());
             } else if (spin > Threshold) {
                 // The quiet share armed by this spin joins after the attacked
                 // states have moved.
                 const TJoining joining = armed ? TJoining{Quiet.Mass.data(), law.Armed[spin]} : TJoining{};
-                ended += Step(cycleStart + spin, true, attacked, joining);
+                Step(cycleStart + spin, true, attacked, joining);
                 std::swap(Attacked, Next);
                 attacked = {&Attacked};
             } else if (armed) {
                 attacked.Scale = law.Armed[spin];
             }
-            if (armed) Attacks += law.Armed[spin] * quietMass;
+            if (armed) Period.Attacks += law.Armed[spin] * quietMass;
         }
         if (spins < kCycle) StopMidCycle(law, spins, attacked);
-        return ended;
     }
 
     // The living games when the spins run out inside a cycle: the quiet ones
@@ -703,10 +849,25 @@ private:
             Living[i] = stillQuiet * Living[i] + attacked.Scale * attackedMass[i];
     }
 
-    static double ArmedSpinsPerCycle(const TCycleLaw& law) {
-        double spins = 0;
-        for (int k = 1; k <= kArmingSpins; ++k) spins += law.Armed[k] * (kCycle - k);
-        return spins;
+    // Once the chain has settled, the whole periods left after `done` spins
+    // are summed instead of played, and `states` scaled to where they would
+    // be; returns how many. Next holds the states one step before.
+    uint64_t SkipIfSettled(TMasses& states, uint64_t done) {
+        const std::optional<long double> logFactor = Settling.Observe(states, Next, Period);
+        if (!logFactor) return 0;
+        const uint64_t periods = (MaxSpins - done) / kCycle;
+        // Period k after the last adds factor^k times what it added, and its
+        // games end k periods later.
+        const TPowerSums sums = SumPowers(*logFactor, periods);
+        Totals.Add(Period, sums.Powers);
+        for (int which = 0; which < 2; ++which)
+            Totals.EndSpins[which] +=
+                static_cast<double>(kCycle * sums.WeightedPowers * Period.EndMass[which]);
+        const double scale = static_cast<double>(std::exp(*logFactor * static_cast<long double>(periods)));
+        for (double& mass : states.Mass) mass *= scale;
+        for (double& sum : states.RowSums) sum *= scale;
+        QuietMass *= scale;
+        return periods;
     }
 
     // All the mass on one state.
@@ -716,9 +877,8 @@ private:
     }
 
     // One attacked, settled spin of `from`, with what joins it, into Next.
-    // Returns the mass that ended.
-    double Step(uint64_t spin, bool attackStaysOn, TSource from, TJoining joining) {
-        const TEnded ended = SpinRows(Chain, from, joining, Next);
+    void Step(uint64_t spin, bool attackStaysOn, TSource from, TJoining joining) {
+        const TEnded ended = SpinRows(Chain, from, joining, Next, Period.Windows);
         double mass = 0, staked = 0;
         const std::vector<double>& rowSums = from.Of->RowSums;
         for (size_t row = 0; row < rowSums.size(); ++row) {
@@ -726,25 +886,12 @@ private:
             staked += Chain.RowCosts[row] * rowSums[row];
         }
         MassBefore = from.Scale * mass;
-        if (attackStaysOn) Attacks += MassBefore;
-        Staked += from.Scale * staked;
+        if (attackStaysOn) Period.Attacks += MassBefore;
+        Period.Staked += from.Scale * staked;
         for (int which = 0; which < 2; ++which) {
-            EndMass[which] += ended.Mass[which];
-            EndSpins[which] += ended.Mass[which] * static_cast<double>(spin);
+            Period.EndMass[which] += ended.Mass[which];
+            Period.EndSpins[which] += ended.Mass[which] * static_cast<double>(spin);
         }
-        return ended.Mass[0] + ended.Mass[1];
-    }
-
-    bool AllFrozen(const std::vector<double>& states) const {
-        size_t i = 0;
-        for (const auto& [first, end] : Chain.Frozen) {
-            for (; i < first; ++i)
-                if (states[i] != 0) return false;
-            i = end;
-        }
-        for (; i < states.size(); ++i)
-            if (states[i] != 0) return false;
-        return true;
     }
 
     bool KeepGoing(uint64_t spinsDone) {
@@ -754,7 +901,7 @@ private:
 
     TExactAnswer Answer() {
         TExactAnswer answer;
-        TWindow& main = Chain.Windows[0];
+        TWindow& main = Totals.Windows[0];
         double unfinished = 0;
         for (const TRow& row : Chain.Rows)
             for (size_t i = 0; i < row.Size; ++i) {
@@ -763,21 +910,22 @@ private:
                 main.Mass[static_cast<size_t>((balance - main.First) / kBalanceStep)] += mass;
                 unfinished += mass;
             }
-        answer.EndProbability[static_cast<int>(TGameEnd::Won)] = EndMass[0];
-        answer.EndProbability[static_cast<int>(TGameEnd::Lost)] = EndMass[1];
+        const auto& [endMass, endSpins] = std::pair{Totals.EndMass, Totals.EndSpins};
+        answer.EndProbability[static_cast<int>(TGameEnd::Won)] = endMass[0];
+        answer.EndProbability[static_cast<int>(TGameEnd::Lost)] = endMass[1];
         answer.EndProbability[static_cast<int>(TGameEnd::Unfinished)] = unfinished;
-        if (EndMass[0] > 0) answer.WonMeanSpins = EndSpins[0] / EndMass[0];
-        if (EndMass[1] > 0) answer.LostMeanSpins = EndSpins[1] / EndMass[1];
+        if (endMass[0] > 0) answer.WonMeanSpins = endSpins[0] / endMass[0];
+        if (endMass[1] > 0) answer.LostMeanSpins = endSpins[1] / endMass[1];
         SetBalanceFigures(answer);
-        answer.MeanStaked = Staked;
-        answer.MeanAttacks = Attacks;
+        answer.MeanStaked = Totals.Staked;
+        answer.MeanAttacks = Totals.Attacks;
         answer.States = Chain.StateCount();
         return answer;
     }
 
     void SetBalanceFigures(TExactAnswer& answer) const {
         std::vector<std::pair<int64_t, double>> law;
-        for (const TWindow& window : Chain.Windows)
+        for (const TWindow& window : Totals.Windows)
             for (size_t i = 0; i < window.Mass.size(); ++i)
                 if (window.Mass[i] > 0)
                     law.emplace_back(window.First + kBalanceStep * static_cast<int64_t>(i), window.Mass[i]);
@@ -804,8 +952,8 @@ private:
     }
 
     void SetCost(TExactAnswer& answer) const {
-        if (Staked > 0) answer.CostPercent = -100 * answer.MeanBalance / Staked;
-        answer.WaldResidual = answer.MeanBalance + Staked / 37;
+        if (Totals.Staked > 0) answer.CostPercent = -100 * answer.MeanBalance / Totals.Staked;
+        answer.WaldResidual = answer.MeanBalance + Totals.Staked / 37;
     }
 
     TChain Chain;
@@ -818,8 +966,9 @@ private:
     double QuietMass = 1;
     // The attacked states' mass before the last step.
     double MassBefore = 1;
-    double EndMass[2] = {}, EndSpins[2] = {};
-    double Attacks = 0, Staked = 0;
+    // The figures so far, and what the last period of spins added to them.
+    TFigures Totals, Period;
+    TSettling Settling;
 };
 
 // No chain is needed when the game ends at its first spin, when it is given
