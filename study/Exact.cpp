@@ -93,18 +93,45 @@ struct TRowWork {
 // Four doubles that the processor adds side by side where it can.
 using TLanes = double __attribute__((vector_size(4 * sizeof(double))));
 
-// lanes += source[0..3]; by reference, as a vector this wide is passed
-// differently with and without AVX.
+// Vectors this wide go by reference: they are passed differently with and
+// without AVX.
+TERZINE_INLINE void LoadLanes(TLanes& lanes, const double* source) {
+    __builtin_memcpy(&lanes, source, sizeof lanes);
+}
+
+TERZINE_INLINE void StoreLanes(double* target, const TLanes& lanes) {
+    __builtin_memcpy(target, &lanes, sizeof lanes);
+}
+
+// lanes += source[0..3].
 TERZINE_INLINE void AddLanes(TLanes& lanes, const double* source) {
     TLanes loaded;
-    __builtin_memcpy(&loaded, source, sizeof loaded);
+    LoadLanes(loaded, source);
     lanes += loaded;
+}
+
+// A stretch of `count` cells, at least four, goes four cells at a time up to
+// `done`, then takes its last four cells at once: `left` is 1 in the lanes of
+// those not done yet, 0 in the others, so that multiplying by it counts each
+// cell once without a loop over the leftover cells.
+TERZINE_INLINE void LeftLanes(TLanes& left, size_t count, size_t done) {
+    const TLanes lanes = {0, 1, 2, 3}, ones = {1, 1, 1, 1}, zeros = {};
+    left = lanes >= static_cast<double>(done + 4 - count) ? ones : zeros;
+}
+
+TERZINE_INLINE double AddUp(const TLanes& lanes) {
+    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
 }
 
 // The sum of values[0..count), always by the same steps: four vectors of
 // running sums, so that each addition need not wait for the one before.
 TERZINE_INLINE double SumOf(const double* values, size_t count) {
-    TLanes s0{}, s1{}, s2{}, s3{};
+    if (count < 4) {
+        double sum = 0;
+        for (size_t i = 0; i < count; ++i) sum += values[i];
+        return sum;
+    }
+    TLanes s0{}, s1{}, s2{}, s3{}, last, left;
     size_t i = 0;
     for (; i + 16 <= count; i += 16) {
         AddLanes(s0, values + i);
@@ -114,17 +141,49 @@ TERZINE_INLINE double SumOf(const double* values, size_t count) {
     }
     for (; i + 4 <= count; i += 4)
         AddLanes(s0, values + i);
-    for (; i < count; ++i)
-        s1[0] += values[i];
-    const TLanes all = (s0 + s1) + (s2 + s3);
-    return (all[0] + all[1]) + (all[2] + all[3]);
+    LoadLanes(last, values + count - 4);
+    LeftLanes(left, count, i);
+    s1 += left * last;
+    return AddUp((s0 + s1) + (s2 + s3));
 }
 
-// target[i] += weight * source[i] for i < count.
-TERZINE_INLINE void AddScaled(const double* __restrict source, double* __restrict target,
-                              size_t count, double weight) {
-    for (size_t i = 0; i < count; ++i)
-        target[i] += weight * source[i];
+// target[i] += weight * source[i] for i < count; returns the sum of the
+// source cells, which are at hand.
+TERZINE_INLINE double AddScaledSumming(const double* __restrict source, double* __restrict target,
+                                       size_t count, double weight) {
+    if (count < 4) {
+        double sum = 0;
+        for (size_t i = 0; i < count; ++i) {
+            target[i] += weight * source[i];
+            sum += source[i];
+        }
+        return sum;
+    }
+    TLanes s0{}, s1{}, cells, sums, left;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        LoadLanes(cells, source + i);
+        LoadLanes(sums, target + i);
+        StoreLanes(target + i, sums + weight * cells);
+        s0 += cells;
+        LoadLanes(cells, source + i + 4);
+        LoadLanes(sums, target + i + 4);
+        StoreLanes(target + i + 4, sums + weight * cells);
+        s1 += cells;
+    }
+    for (; i + 4 <= count; i += 4) {
+        LoadLanes(cells, source + i);
+        LoadLanes(sums, target + i);
+        StoreLanes(target + i, sums + weight * cells);
+        s0 += cells;
+    }
+    LoadLanes(cells, source + count - 4);
+    LoadLanes(sums, target + count - 4);
+    LeftLanes(left, count, i);
+    cells *= left;
+    StoreLanes(target + count - 4, sums + weight * cells);
+    s1 += cells;
+    return AddUp(s0 + s1);
 }
 
 struct TRange {
@@ -435,10 +494,6 @@ struct TJoining {
     double Share = 0;
 };
 
-TERZINE_INLINE void LoadLanes(TLanes& lanes, const double* source) {
-    __builtin_memcpy(&lanes, source, sizeof lanes);
-}
-
 // A first write's pointers, with the weights of this step.
 struct TFirstWrite {
     const double* __restrict Start;
@@ -483,10 +538,10 @@ TERZINE_INLINE void WriteFirst(const TFirstWrite& w, double* __restrict target, 
     }
     for (size_t i = 0; i + 4 < count; i += 4) {
         FirstValues<Joins, Sources>(cells, w, i);
-        __builtin_memcpy(target + i, &cells, sizeof cells);
+        StoreLanes(target + i, cells);
     }
     FirstValues<Joins, Sources>(cells, w, count - 4);
-    __builtin_memcpy(target + count - 4, &cells, sizeof cells);
+    StoreLanes(target + count - 4, cells);
 }
 
 template <bool Joins>
@@ -494,7 +549,7 @@ TERZINE_INLINE void Apply(const TWrite& write, const double* from, double scale,
                           double* __restrict to, TJoining joining) {
     double* __restrict target = to + write.To;
     if (write.Adds) {
-        AddScaled(from + write.From[0], target, write.Count, scale * write.Weight[0]);
+        AddScaledSumming(from + write.From[0], target, write.Count, scale * write.Weight[0]);
         return;
     }
     const TFirstWrite w{Joins ? joining.Quiet + write.To : nullptr,
@@ -519,8 +574,9 @@ TERZINE_INLINE void EndRowBands(const TChain& chain, size_t first, size_t last, 
     for (size_t e = first; e < last; ++e) {
         const TEndMove& end = chain.Ends[e];
         const double weight = scale * end.Weight;
-        AddScaled(from + end.From, windows[end.Window].Mass.data() + end.To, end.Count, weight);
-        ended.Mass[end.End == TGameEnd::Won ? 0 : 1] += weight * SumOf(from + end.From, end.Count);
+        const double sum = AddScaledSumming(from + end.From, windows[end.Window].Mass.data() + end.To,
+                                            end.Count, weight);
+        ended.Mass[end.End == TGameEnd::Won ? 0 : 1] += weight * sum;
     }
 }
 
