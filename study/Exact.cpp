@@ -527,30 +527,36 @@ TERZINE_INLINE double FirstValue(const TFirstWrite& w, size_t i) {
 
 // Four cells at a time; the last four end where the write ends, writing again
 // the same values into cells already written, so that no loop over the
-// leftover cells follows.
+// leftover cells follows. Returns the sum of the cells written.
 template <bool Joins, int Sources>
-TERZINE_INLINE void WriteFirst(const TFirstWrite& w, double* __restrict target, size_t count) {
-    TLanes cells;
+TERZINE_INLINE double WriteFirst(const TFirstWrite& w, double* __restrict target, size_t count) {
     if (count < 4) {
-        for (size_t i = 0; i < count; ++i)
-            target[i] = FirstValue<Joins, Sources>(w, i);
-        return;
+        double sum = 0;
+        for (size_t i = 0; i < count; ++i) sum += target[i] = FirstValue<Joins, Sources>(w, i);
+        return sum;
     }
-    for (size_t i = 0; i + 4 < count; i += 4) {
+    TLanes cells, sum{}, left;
+    size_t i = 0;
+    for (; i + 4 < count; i += 4) {
         FirstValues<Joins, Sources>(cells, w, i);
         StoreLanes(target + i, cells);
+        sum += cells;
     }
     FirstValues<Joins, Sources>(cells, w, count - 4);
     StoreLanes(target + count - 4, cells);
+    LeftLanes(left, count, i);
+    sum += left * cells;
+    return AddUp(sum);
 }
 
+// Applies the write; returns what it adds to the sum of its row.
 template <bool Joins>
-TERZINE_INLINE void Apply(const TWrite& write, const double* from, double scale,
-                          double* __restrict to, TJoining joining) {
+TERZINE_INLINE double Apply(const TWrite& write, const double* from, double scale,
+                            double* __restrict to, TJoining joining) {
     double* __restrict target = to + write.To;
     if (write.Adds) {
-        AddScaledSumming(from + write.From[0], target, write.Count, scale * write.Weight[0]);
-        return;
+        const double weight = scale * write.Weight[0];
+        return weight * AddScaledSumming(from + write.From[0], target, write.Count, weight);
     }
     const TFirstWrite w{Joins ? joining.Quiet + write.To : nullptr,
                         {from + write.From[0], from + write.From[1]},
@@ -591,13 +597,14 @@ TEnded SpinRows(const TChain& chain, TSource from, TJoining joining, TMasses& to
     size_t write = 0, end = 0;
     for (size_t row = 0; row < chain.Rows.size(); ++row) {
         const TRowWork& work = chain.Work[row];
+        double sum = 0;
         if (joining.Quiet)
             for (; write < work.WritesEnd; ++write)
-                Apply<true>(chain.Writes[write], source, from.Scale, target, joining);
+                sum += Apply<true>(chain.Writes[write], source, from.Scale, target, joining);
         else
             for (; write < work.WritesEnd; ++write)
-                Apply<false>(chain.Writes[write], source, from.Scale, target, joining);
-        to.RowSums[row] = SumOf(target + chain.Rows[row].Offset, chain.Rows[row].Size);
+                sum += Apply<false>(chain.Writes[write], source, from.Scale, target, joining);
+        to.RowSums[row] = sum;
         EndRowBands(chain, end, work.EndsEnd, source, from.Scale, windows, ended);
         end = work.EndsEnd;
     }
