@@ -103,13 +103,6 @@ TERZINE_INLINE void StoreLanes(double* target, const TLanes& lanes) {
     __builtin_memcpy(target, &lanes, sizeof lanes);
 }
 
-// lanes += source[0..3].
-TERZINE_INLINE void AddLanes(TLanes& lanes, const double* source) {
-    TLanes loaded;
-    LoadLanes(loaded, source);
-    lanes += loaded;
-}
-
 // A stretch of `count` cells, at least four, goes four cells at a time up to
 // `done`, then takes its last four cells at once: `left` is 1 in the lanes of
 // those not done yet, 0 in the others, so that multiplying by it counts each
@@ -121,30 +114,6 @@ TERZINE_INLINE void LeftLanes(TLanes& left, size_t count, size_t done) {
 
 TERZINE_INLINE double AddUp(const TLanes& lanes) {
     return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-}
-
-// The sum of values[0..count), always by the same steps: four vectors of
-// running sums, so that each addition need not wait for the one before.
-TERZINE_INLINE double SumOf(const double* values, size_t count) {
-    if (count < 4) {
-        double sum = 0;
-        for (size_t i = 0; i < count; ++i) sum += values[i];
-        return sum;
-    }
-    TLanes s0{}, s1{}, s2{}, s3{}, last, left;
-    size_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        AddLanes(s0, values + i);
-        AddLanes(s1, values + i + 4);
-        AddLanes(s2, values + i + 8);
-        AddLanes(s3, values + i + 12);
-    }
-    for (; i + 4 <= count; i += 4)
-        AddLanes(s0, values + i);
-    LoadLanes(last, values + count - 4);
-    LeftLanes(left, count, i);
-    s1 += left * last;
-    return AddUp((s0 + s1) + (s2 + s3));
 }
 
 // target[i] += weight * source[i] for i < count; returns the sum of the
@@ -470,8 +439,7 @@ private:
 };
 
 // State masses with the sum of each row: a spin needs the sums of what it
-// moves, and they are cheapest to take while the row just written is still
-// in the cache.
+// moves, and they are cheapest to take as the cells are written.
 struct TMasses {
     explicit TMasses(const TChain& chain)
         : Mass(chain.StateCount()), RowSums(chain.RowCount()) {}
@@ -867,7 +835,7 @@ private:
             PlayCycle(law, cycleStart, static_cast<int>(spins));
             Totals.Add(Period, 1);
             if (spins < kCycle) return true;
-            if (QuietMass == 0) break;
+            if (Total(Quiet.RowSums) == 0) break;
             cycleStart += kCycle * SkipIfSettled(Quiet, cycleStart + kCycle);
         }
         Living = std::move(Quiet.Mass);
@@ -876,7 +844,7 @@ private:
 
     // Plays `spins` spins of a cycle from its start.
     void PlayCycle(const TCycleLaw& law, uint64_t cycleStart, int spins) {
-        const double quietMass = QuietMass;
+        const double quietMass = Total(Quiet.RowSums);
         // The attack starts with the quiet share armed first.
         TSource attacked{&Quiet, 0};
         for (int spin = 1; spin <= spins; ++spin) {
@@ -886,7 +854,6 @@ private:
                 // the attacked states joins the quiet ones that stay quiet.
                 Step(cycleStart + spin, false, attacked, {Quiet.Mass.data(), law.Quiet[kArmingSpins]});
                 std::swap(Quiet, Next);
-                QuietMass = SumOf(Quiet.RowSums.data(), Quiet.RowSums.size());
             } else if (spin > Threshold) {
                 // The quiet share armed by this spin joins after the attacked
                 // states have moved.
@@ -929,7 +896,6 @@ private:
         const double scale = static_cast<double>(std::exp(*logFactor * static_cast<long double>(periods)));
         for (double& mass : states.Mass) mass *= scale;
         for (double& sum : states.RowSums) sum *= scale;
-        QuietMass *= scale;
         return periods;
     }
 
@@ -973,7 +939,7 @@ private:
                 main.Mass[static_cast<size_t>((balance - main.First) / kBalanceStep)] += mass;
                 unfinished += mass;
             }
-        const auto& [endMass, endSpins] = std::pair{Totals.EndMass, Totals.EndSpins};
+        const std::array<double, 2>&endMass = Totals.EndMass, &endSpins = Totals.EndSpins;
         answer.EndProbability[static_cast<int>(TGameEnd::Won)] = endMass[0];
         answer.EndProbability[static_cast<int>(TGameEnd::Lost)] = endMass[1];
         answer.EndProbability[static_cast<int>(TGameEnd::Unfinished)] = unfinished;
@@ -1026,7 +992,6 @@ private:
     const int64_t Threshold;
     TMasses Quiet, Attacked, Next;
     std::vector<double> Living;
-    double QuietMass = 1;
     // The attacked states' mass before the last step.
     double MassBefore = 1;
     // The figures so far, and what the last period of spins added to them.
