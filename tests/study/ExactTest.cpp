@@ -206,7 +206,9 @@ private:
             TGame next = game;
             next.CurrentNumber = hit ? kHitNumber : kMissNumber;
             next.ProcessAutoSpin(kMarked);
-            TOutcome outcome{hit ? kHit : kMiss, static_cast<int>(next.AttackCount - game.AttackCount)};
+            TOutcome outcome;
+            outcome.Weight = hit ? kHit : kMiss;
+            outcome.Attack = static_cast<int>(next.AttackCount - game.AttackCount);
             if (const std::optional<TRunEnd> end = StopReached(next)) {
                 outcome.End = TEnumeration::EndOf(*end);
                 outcome.Balance = next.Balance;
