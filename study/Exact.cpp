@@ -28,8 +28,8 @@ constexpr int64_t kMissLoss = TGame::kStreetsToPlay;
 // times the stake.
 constexpr int64_t kBalanceStep = 3;
 static_assert(kHitGain % kBalanceStep == 0 && kMissLoss % kBalanceStep == 0);
-// Three probability vectors and the frozen-state marks per state.
-constexpr double kBytesPerState = 3 * sizeof(double) + 1;
+// Three probability vectors per state.
+constexpr double kBytesPerState = 3 * sizeof(double);
 
 // The living balances of a stake: First, First + 3, ... at index Offset on.
 struct TRow {
@@ -40,13 +40,9 @@ struct TRow {
 };
 
 // Next[To + i] += Weight * Current[From + i] for i < Count.
-// Hit: whether this is the state's hit band; Cost: stake times streets for a
-// hit band, 0 for a miss band, so that each state's stake counts once.
 struct TMove {
     size_t From = 0, To = 0, Count = 0;
     double Weight = 0;
-    bool Hit = false;
-    double Cost = 0;
 };
 
 // Final balances of games that end: Mass[i] is P(balance = First + 3i).
@@ -55,16 +51,17 @@ struct TWindow {
     std::vector<double> Mass;
 };
 
-// How one step writes a block of the next vector. A cell's first write stores
-// what it starts with (nothing, or the quiet share that joins the attacked
-// states) plus its first move, so that the vector needs no pass of its own
-// to be cleared; later moves add to it; cells no move reaches only start.
-enum class TWriteKind : uint8_t { Add, First, StartOnly };
-
+// How one step writes a block of the next vector. The first write of a cell
+// stores what it starts with (nothing, or the quiet share that joins the
+// attacked states) plus its first one or two moves, so that the vector needs
+// no pass of its own to be cleared and most cells are written once; any
+// further move adds to it. Sources counts the moves of a first write.
 struct TWrite {
-    size_t From = 0, To = 0, Count = 0;
-    double Weight = 0;
-    TWriteKind Kind = TWriteKind::Add;
+    size_t To = 0, Count = 0;
+    size_t From[2] = {};
+    double Weight[2] = {};
+    uint8_t Sources = 0;
+    bool Adds = false;
 };
 
 // The same for states whose spin ends the game, into a window of final balances.
@@ -72,9 +69,14 @@ struct TEndMove {
     size_t From = 0, To = 0, Count = 0;
     size_t Window = 0;
     double Weight = 0;
-    bool Hit = false;
-    double Cost = 0;
     TGameEnd End = TGameEnd::Won;
+};
+
+// Where the work of a step on one row of the next vector ends in the lists of
+// writes and of ends: a step goes row by row, so that the few rows it reads
+// and the one it writes stay in the L1 cache.
+struct TRowWork {
+    size_t WritesEnd = 0, EndsEnd = 0;
 };
 
 // The kernels below use the same operations in the same order whichever
@@ -88,74 +90,69 @@ struct TEndMove {
 #endif
 #define TERZINE_INLINE [[gnu::always_inline]] inline
 
-// A block of the living states whose mass a spin needs.
-struct TBlock {
-    size_t From = 0, Count = 0;
-};
-
 // Four doubles that the processor adds side by side where it can.
 using TLanes = double __attribute__((vector_size(4 * sizeof(double))));
 
-// lanes += source[0..3]; by reference, as a vector this wide is passed
-// differently with and without AVX.
-TERZINE_INLINE void AddLanes(TLanes& lanes, const double* source) {
-    TLanes loaded;
-    __builtin_memcpy(&loaded, source, sizeof loaded);
-    lanes += loaded;
+// Vectors this wide go by reference: they are passed differently with and
+// without AVX.
+TERZINE_INLINE void LoadLanes(TLanes& lanes, const double* source) {
+    __builtin_memcpy(&lanes, source, sizeof lanes);
 }
 
-// Adds the block's values from `from` on to four running sums, then returns
-// their total: the sum of a block always takes these steps.
-TERZINE_INLINE double FinishSum(TLanes& lanes, const double* block, size_t from, size_t count) {
-    size_t i = from;
-    for (; i + 4 <= count; i += 4)
-        AddLanes(lanes, block + i);
-    for (; i < count; ++i)
-        lanes[0] += block[i];
+TERZINE_INLINE void StoreLanes(double* target, const TLanes& lanes) {
+    __builtin_memcpy(target, &lanes, sizeof lanes);
+}
+
+// A stretch of `count` cells, at least four, goes four cells at a time up to
+// `done`, then takes its last four cells at once: `left` is 1 in the lanes of
+// those not done yet, 0 in the others, so that multiplying by it counts each
+// cell once without a loop over the leftover cells.
+TERZINE_INLINE void LeftLanes(TLanes& left, size_t count, size_t done) {
+    const TLanes lanes = {0, 1, 2, 3}, ones = {1, 1, 1, 1}, zeros = {};
+    left = lanes >= static_cast<double>(done + 4 - count) ? ones : zeros;
+}
+
+TERZINE_INLINE double AddUp(const TLanes& lanes) {
     return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
 }
 
-// sums[b] = the sum of block b of `source`. Four blocks of about the same
-// length (taken in `byLength` order) are summed side by side: their
-// additions are independent, so each hides the others' latency.
-TERZINE_INLINE void SumBlocks(const std::vector<TBlock>& blocks,
-                              const std::vector<size_t>& byLength, const double* source,
-                              double* sums) {
-    size_t k = 0;
-    for (; k + 4 <= byLength.size(); k += 4) {
-        const size_t b0 = byLength[k], b1 = byLength[k + 1], b2 = byLength[k + 2],
-                     b3 = byLength[k + 3];
-        const double* p0 = source + blocks[b0].From;
-        const double* p1 = source + blocks[b1].From;
-        const double* p2 = source + blocks[b2].From;
-        const double* p3 = source + blocks[b3].From;
-        const size_t common =
-            std::min({blocks[b0].Count, blocks[b1].Count, blocks[b2].Count, blocks[b3].Count}) / 4 *
-            4;
-        TLanes s0{}, s1{}, s2{}, s3{};
-        for (size_t i = 0; i < common; i += 4) {
-            AddLanes(s0, p0 + i);
-            AddLanes(s1, p1 + i);
-            AddLanes(s2, p2 + i);
-            AddLanes(s3, p3 + i);
+// target[i] += weight * source[i] for i < count; returns the sum of the
+// source cells, which are at hand.
+TERZINE_INLINE double AddScaledSumming(const double* __restrict source, double* __restrict target,
+                                       size_t count, double weight) {
+    if (count < 4) {
+        double sum = 0;
+        for (size_t i = 0; i < count; ++i) {
+            target[i] += weight * source[i];
+            sum += source[i];
         }
-        sums[b0] = FinishSum(s0, p0, common, blocks[b0].Count);
-        sums[b1] = FinishSum(s1, p1, common, blocks[b1].Count);
-        sums[b2] = FinishSum(s2, p2, common, blocks[b2].Count);
-        sums[b3] = FinishSum(s3, p3, common, blocks[b3].Count);
+        return sum;
     }
-    for (; k < byLength.size(); ++k) {
-        TLanes lanes{};
-        sums[byLength[k]] =
-            FinishSum(lanes, source + blocks[byLength[k]].From, 0, blocks[byLength[k]].Count);
+    TLanes s0{}, s1{}, cells, sums, left;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        LoadLanes(cells, source + i);
+        LoadLanes(sums, target + i);
+        StoreLanes(target + i, sums + weight * cells);
+        s0 += cells;
+        LoadLanes(cells, source + i + 4);
+        LoadLanes(sums, target + i + 4);
+        StoreLanes(target + i + 4, sums + weight * cells);
+        s1 += cells;
     }
-}
-
-// target[i] += weight * source[i] for i < count.
-TERZINE_INLINE void AddScaled(const double* __restrict source, double* __restrict target,
-                              size_t count, double weight) {
-    for (size_t i = 0; i < count; ++i)
-        target[i] += weight * source[i];
+    for (; i + 4 <= count; i += 4) {
+        LoadLanes(cells, source + i);
+        LoadLanes(sums, target + i);
+        StoreLanes(target + i, sums + weight * cells);
+        s0 += cells;
+    }
+    LoadLanes(cells, source + count - 4);
+    LoadLanes(sums, target + count - 4);
+    LeftLanes(left, count, i);
+    cells *= left;
+    StoreLanes(target + count - 4, sums + weight * cells);
+    s1 += cells;
+    return AddUp(s0 + s1);
 }
 
 struct TRange {
@@ -224,7 +221,8 @@ public:
         const TRange window = MainWindow();
         const long double windowValues = static_cast<long double>(window.High - window.Low) / kBalanceStep +
                                          4.0L * AllCount();
-        const long double bytes = states * kBytesPerState + windowValues * sizeof(double);
+        // The windows of final balances are kept twice: the totals and the last period's.
+        const long double bytes = states * kBytesPerState + 2 * windowValues * sizeof(double);
         if (bytes <= static_cast<long double>(kExactMemoryLimit)) return;
         char text[200];
         std::snprintf(text, sizeof text,
@@ -251,11 +249,19 @@ public:
             AddOutcome(row, kHitGain * Rows[row].Stake, kHit, true);
             AddOutcome(row, -kMissLoss * Rows[row].Stake, kMiss, false);
         }
-        FindFrozenStates();
         PlanWrites();
+        PlanEnds();
+        for (const TRow& row : Rows) RowCosts.push_back(static_cast<double>(row.Stake * kMissLoss));
     }
 
     size_t StateCount() const { return States; }
+    size_t RowCount() const { return Rows.size(); }
+    // The row of the state at `index`.
+    size_t RowAt(size_t index) const {
+        const auto after = std::upper_bound(Rows.begin(), Rows.end(), index,
+                                            [](size_t i, const TRow& row) { return i < row.Offset; });
+        return static_cast<size_t>(after - Rows.begin()) - 1;
+    }
     size_t IndexOf(int64_t balance, int64_t stake) const {
         const TRow& row = Rows[*RowOf(stake)];
         return row.Offset + static_cast<size_t>((balance - row.First) / kBalanceStep);
@@ -267,17 +273,12 @@ public:
     std::vector<TMove> Moves;
     std::vector<TWrite> Writes;
     std::vector<TEndMove> Ends;
-    // The source blocks of the hit bands (each state has one, so they add up
-    // to the living mass), then those of the ends.
-    std::vector<TBlock> Summed;
-    // What each hit band stakes, in the order of Summed.
-    std::vector<double> HitCosts;
-    // The indices of Summed from the longest block to the shortest.
-    std::vector<size_t> SummedByLength;
+    // Each row's share of Writes and Ends, in that order.
+    std::vector<TRowWork> Work;
+    // What a state of each row stakes on a settled, attacked spin.
+    std::vector<double> RowCosts;
+    // The windows of final balances, empty.
     std::vector<TWindow> Windows;
-    // States that a spin leaves where they are, hit or miss (a stake of 0):
-    // once all the living mass is there, nothing changes any more.
-    std::vector<std::pair<size_t, size_t>> Frozen;
 
 private:
     static size_t WindowSize(TRange range) {
@@ -329,14 +330,14 @@ private:
         const size_t lostEnd = countUpTo(-stopLoss), behindEnd = countUpTo(-1), evenEnd = countUpTo(0),
                      aheadEnd = countUpTo(stopWin - 1);
         const size_t mainWindow = Layout.InDense(row.Stake) ? 0 : NewWindow(first, row.Size);
-        AddEnd(row, first, 0, lostEnd, mainWindow, weight, hit, TGameEnd::Lost);
+        AddEnd(row, first, 0, lostEnd, mainWindow, weight, TGameEnd::Lost);
         for (const auto& [from, to] : {std::pair{lostEnd, behindEnd}, std::pair{behindEnd, evenEnd},
                                       std::pair{evenEnd, aheadEnd}}) {
             if (from >= to) continue;
             const int64_t balance = first + kBalanceStep * static_cast<int64_t>(from);
-            AddMove(row, from, to, balance, StakeAfter(row.Stake, hit, balance), weight, hit);
+            AddMove(row, from, to, balance, StakeAfter(row.Stake, hit, balance), weight);
         }
-        AddEnd(row, first, aheadEnd, row.Size, mainWindow, weight, hit, TGameEnd::Won);
+        AddEnd(row, first, aheadEnd, row.Size, mainWindow, weight, TGameEnd::Won);
     }
 
     size_t NewWindow(int64_t first, size_t size) {
@@ -344,72 +345,113 @@ private:
         return Windows.size() - 1;
     }
 
-    static double CostOf(const TRow& row, bool hit) {
-        return hit ? static_cast<double>(row.Stake * kMissLoss) : 0.0;
-    }
-
-    void AddMove(const TRow& row, size_t from, size_t to, int64_t balance, int64_t stake, double weight,
-                 bool hit) {
+    void AddMove(const TRow& row, size_t from, size_t to, int64_t balance, int64_t stake, double weight) {
         const std::optional<size_t> target = RowOf(stake);
         const int64_t last = balance + kBalanceStep * static_cast<int64_t>(to - from - 1);
         if (!target || balance < Rows[*target].First ||
             last > Rows[*target].First + kBalanceStep * static_cast<int64_t>(Rows[*target].Size - 1))
             throw std::logic_error("exact: a spin leads out of the chain's states");
-        Moves.push_back({row.Offset + from, IndexOf(balance, stake), to - from, weight, hit, CostOf(row, hit)});
+        Moves.push_back({row.Offset + from, IndexOf(balance, stake), to - from, weight});
     }
 
     void AddEnd(const TRow& row, int64_t first, size_t from, size_t to, size_t window, double weight,
-                bool hit, TGameEnd end) {
+                TGameEnd end) {
         if (from >= to) return;
         const int64_t balance = first + kBalanceStep * static_cast<int64_t>(from);
         const auto at = static_cast<size_t>((balance - Windows[window].First) / kBalanceStep);
-        Ends.push_back({row.Offset + from, at, to - from, window, weight, hit, CostOf(row, hit), end});
+        Ends.push_back({row.Offset + from, at, to - from, window, weight, end});
     }
 
-    void FindFrozenStates() {
-        std::vector<uint8_t> stays(States);
-        for (const TMove& move : Moves)
-            if (move.From == move.To)
-                for (size_t i = 0; i < move.Count; ++i) ++stays[move.From + i];
-        for (size_t i = 0; i < States; ++i) {
-            if (stays[i] < 2) continue;
-            if (!Frozen.empty() && Frozen.back().second == i) ++Frozen.back().second;
-            else Frozen.emplace_back(i, i + 1);
-        }
-    }
-
-    // The moves in their order, split where their cells switch between a first
-    // write and a later one, then the cells no move reaches.
+    // The writes row by row of the next vector.
     void PlanWrites() {
-        std::vector<bool> written(States);
+        std::vector<std::vector<const TMove*>> into(Rows.size());
+        for (const TMove& move : Moves) into[RowAt(move.To)].push_back(&move);
+        Work.resize(Rows.size());
+        for (size_t row = 0; row < Rows.size(); ++row) {
+            PlanRow(Rows[row], into[row]);
+            Work[row].WritesEnd = Writes.size();
+        }
+    }
+
+    // The row's cells cut where the moves into them change: each piece gets
+    // one first write, then the moves past its first two add to it, in the
+    // moves' order, each over as many pieces in a row as it can.
+    void PlanRow(const TRow& row, const std::vector<const TMove*>& into) {
+        std::vector<size_t> cuts{row.Offset, row.Offset + row.Size};
+        for (const TMove* move : into) {
+            cuts.push_back(move->To);
+            cuts.push_back(move->To + move->Count);
+        }
+        std::sort(cuts.begin(), cuts.end());
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        std::vector<TWrite> adds;
+        std::vector<size_t> openAdd(into.size(), SIZE_MAX);
+        for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+            TWrite first{cuts[k], cuts[k + 1] - cuts[k]};
+            for (size_t m = 0; m < into.size(); ++m) {
+                const TMove& move = *into[m];
+                if (move.To > first.To || move.To + move.Count <= first.To) continue;
+                const size_t from = move.From + (first.To - move.To);
+                if (first.Sources < 2) {
+                    first.From[first.Sources] = from;
+                    first.Weight[first.Sources++] = move.Weight;
+                } else {
+                    AddOver(adds, openAdd[m], {first.To, first.Count, {from}, {move.Weight}, 1, true});
+                }
+            }
+            Writes.push_back(first);
+        }
+        Writes.insert(Writes.end(), adds.begin(), adds.end());
+    }
+
+    // Adds `piece` to the move's open add when it goes on from there.
+    static void AddOver(std::vector<TWrite>& adds, size_t& open, const TWrite& piece) {
+        if (open != SIZE_MAX && adds[open].To + adds[open].Count == piece.To) {
+            adds[open].Count += piece.Count;
+            return;
+        }
+        open = adds.size();
+        adds.push_back(piece);
+    }
+
+    // A row's ends come with the last row of the next vector whose moves read
+    // it, while it is still in the cache.
+    void PlanEnds() {
+        std::vector<size_t> lastReader(Rows.size());
+        std::iota(lastReader.begin(), lastReader.end(), size_t{0});
         for (const TMove& move : Moves) {
-            if (move.Hit) {
-                Summed.push_back({move.From, move.Count});
-                HitCosts.push_back(move.Cost);
-            }
-            for (size_t i = 0, end = 0; i < move.Count; i = end) {
-                const bool first = !written[move.To + i];
-                for (end = i; end < move.Count && written[move.To + end] != first; ++end)
-                    written[move.To + end] = true;
-                Writes.push_back({move.From + i, move.To + i, end - i, move.Weight,
-                                  first ? TWriteKind::First : TWriteKind::Add});
-            }
+            size_t& last = lastReader[RowAt(move.From)];
+            last = std::max(last, RowAt(move.To));
         }
-        for (size_t i = 0, end = 0; i < States; i = end) {
-            for (end = i; end < States && written[end] == written[i]; ++end) {
-            }
-            if (!written[i]) Writes.push_back({0, i, end - i, 0, TWriteKind::StartOnly});
+        const auto readerOf = [&](const TEndMove& end) { return lastReader[RowAt(end.From)]; };
+        std::stable_sort(Ends.begin(), Ends.end(), [&](const TEndMove& a, const TEndMove& b) {
+            return readerOf(a) < readerOf(b);
+        });
+        size_t end = 0;
+        for (size_t row = 0; row < Rows.size(); ++row) {
+            while (end < Ends.size() && readerOf(Ends[end]) == row) ++end;
+            Work[row].EndsEnd = end;
         }
-        for (const TEndMove& end : Ends)
-            Summed.push_back({end.From, end.Count});
-        SummedByLength.resize(Summed.size());
-        std::iota(SummedByLength.begin(), SummedByLength.end(), size_t{0});
-        std::stable_sort(SummedByLength.begin(), SummedByLength.end(),
-                         [&](size_t a, size_t b) { return Summed[a].Count > Summed[b].Count; });
     }
 
     std::vector<std::pair<int64_t, size_t>> ExtraRows;
     size_t States = 0;
+};
+
+// State masses with the sum of each row: a spin needs the sums of what it
+// moves, and they are cheapest to take as the cells are written.
+struct TMasses {
+    explicit TMasses(const TChain& chain)
+        : Mass(chain.StateCount()), RowSums(chain.RowCount()) {}
+
+    std::vector<double> Mass, RowSums;
+};
+
+// The attacked states a spin moves: `Scale` times `Of`, so that the quiet
+// share that starts the attack in a cycle needs no copy of its own.
+struct TSource {
+    const TMasses* Of = nullptr;
+    double Scale = 1;
 };
 
 // What the attacked states start the next spin with besides their moves: the
@@ -420,72 +462,121 @@ struct TJoining {
     double Share = 0;
 };
 
-template <bool Joins>
-TERZINE_INLINE void Apply(const TWrite& write, const double* __restrict from, double* __restrict to,
-                          const double* __restrict quiet, double share) {
-    const double* source = from + write.From;
-    double* target = to + write.To;
-    const double* start = quiet + write.To;
-    const double weight = write.Weight;
-    switch (write.Kind) {
-    case TWriteKind::Add:
-        for (size_t i = 0; i < write.Count; ++i)
-            target[i] += weight * source[i];
-        break;
-    case TWriteKind::First:
-        for (size_t i = 0; i < write.Count; ++i)
-            target[i] = Joins ? share * start[i] + weight * source[i] : weight * source[i];
-        break;
-    case TWriteKind::StartOnly:
-        for (size_t i = 0; i < write.Count; ++i)
-            target[i] = Joins ? share * start[i] : 0.0;
-        break;
-    }
-}
-
-// The next vector of the attacked states after one spin of `from`.
-TERZINE_WIDE_VECTORS
-void WriteNext(const std::vector<TWrite>& writes, const double* from, double* to,
-               TJoining joining) {
-    if (joining.Quiet)
-        for (const TWrite& write : writes)
-            Apply<true>(write, from, to, joining.Quiet, joining.Share);
-    else
-        for (const TWrite& write : writes)
-            Apply<false>(write, from, to, nullptr, 0);
-}
-
-// What one spin of the attacked states adds up to.
-struct TSpinSums {
-    double Mass = 0, Staked = 0, Ended = 0;
+// A first write's pointers, with the weights of this step.
+struct TFirstWrite {
+    const double* __restrict Start;
+    const double* __restrict Source[2];
+    double Share, Weight[2];
 };
 
-// What one spin of the attacked states `from` adds up to, given the sums of
-// the chain's Summed blocks; the games it ends go into the windows of final
-// balances and the running sums of each end (won, lost) and of its spins.
-TERZINE_WIDE_VECTORS
-TSpinSums SettleSpin(TChain& chain, const double* from, uint64_t spin, double* blockSums,
-                     double* endMass, double* endSpins) {
-    SumBlocks(chain.Summed, chain.SummedByLength, from, blockSums);
-    TSpinSums sums;
-    const size_t hitBands = chain.HitCosts.size();
-    for (size_t band = 0; band < hitBands; ++band) {
-        sums.Mass += blockSums[band];
-        sums.Staked += chain.HitCosts[band] * blockSums[band];
+// The first write's value of the four cells from i on.
+template <bool Joins, int Sources>
+TERZINE_INLINE void FirstValues(TLanes& cells, const TFirstWrite& w, size_t i) {
+    TLanes loaded;
+    cells = TLanes{};
+    if constexpr (Joins) {
+        LoadLanes(loaded, w.Start + i);
+        cells = w.Share * loaded;
     }
-    for (size_t e = 0; e < chain.Ends.size(); ++e) {
+    for (int k = 0; k < Sources; ++k) {
+        LoadLanes(loaded, w.Source[k] + i);
+        cells = Joins || k > 0 ? cells + w.Weight[k] * loaded : w.Weight[k] * loaded;
+    }
+}
+
+// The same for one cell, by the same operations.
+template <bool Joins, int Sources>
+TERZINE_INLINE double FirstValue(const TFirstWrite& w, size_t i) {
+    double cell = Joins ? w.Share * w.Start[i] : 0.0;
+    for (int k = 0; k < Sources; ++k)
+        cell = Joins || k > 0 ? cell + w.Weight[k] * w.Source[k][i] : w.Weight[k] * w.Source[k][i];
+    return cell;
+}
+
+// Four cells at a time; the last four end where the write ends, writing again
+// the same values into cells already written, so that no loop over the
+// leftover cells follows. Returns the sum of the cells written.
+template <bool Joins, int Sources>
+TERZINE_INLINE double WriteFirst(const TFirstWrite& w, double* __restrict target, size_t count) {
+    if (count < 4) {
+        double sum = 0;
+        for (size_t i = 0; i < count; ++i) sum += target[i] = FirstValue<Joins, Sources>(w, i);
+        return sum;
+    }
+    TLanes cells, sum{}, left;
+    size_t i = 0;
+    for (; i + 4 < count; i += 4) {
+        FirstValues<Joins, Sources>(cells, w, i);
+        StoreLanes(target + i, cells);
+        sum += cells;
+    }
+    FirstValues<Joins, Sources>(cells, w, count - 4);
+    StoreLanes(target + count - 4, cells);
+    LeftLanes(left, count, i);
+    sum += left * cells;
+    return AddUp(sum);
+}
+
+// Applies the write; returns what it adds to the sum of its row.
+template <bool Joins>
+TERZINE_INLINE double Apply(const TWrite& write, const double* from, double scale,
+                            double* __restrict to, TJoining joining) {
+    double* __restrict target = to + write.To;
+    if (write.Adds) {
+        const double weight = scale * write.Weight[0];
+        return weight * AddScaledSumming(from + write.From[0], target, write.Count, weight);
+    }
+    const TFirstWrite w{Joins ? joining.Quiet + write.To : nullptr,
+                        {from + write.From[0], from + write.From[1]},
+                        joining.Share,
+                        {scale * write.Weight[0], scale * write.Weight[1]}};
+    switch (write.Sources) {
+    case 0: return WriteFirst<Joins, 0>(w, target, write.Count);
+    case 1: return WriteFirst<Joins, 1>(w, target, write.Count);
+    default: return WriteFirst<Joins, 2>(w, target, write.Count);
+    }
+}
+
+// The mass that one spin ends, by end: won, lost.
+struct TEnded {
+    double Mass[2] = {};
+};
+
+// The games of the row's end bands go into the windows of final balances.
+TERZINE_INLINE void EndRowBands(const TChain& chain, size_t first, size_t last, const double* from,
+                                double scale, std::vector<TWindow>& windows, TEnded& ended) {
+    for (size_t e = first; e < last; ++e) {
         const TEndMove& end = chain.Ends[e];
-        AddScaled(from + end.From, chain.Windows[end.Window].Mass.data() + end.To, end.Count,
-                  end.Weight);
-        const double sum = blockSums[hitBands + e];
-        if (end.Hit) sums.Mass += sum;
-        sums.Staked += end.Cost * sum;
-        const int which = end.End == TGameEnd::Won ? 0 : 1;
-        endMass[which] += end.Weight * sum;
-        endSpins[which] += end.Weight * sum * static_cast<double>(spin);
-        sums.Ended += end.Weight * sum;
+        const double weight = scale * end.Weight;
+        const double sum = AddScaledSumming(from + end.From, windows[end.Window].Mass.data() + end.To,
+                                            end.Count, weight);
+        ended.Mass[end.End == TGameEnd::Won ? 0 : 1] += weight * sum;
     }
-    return sums;
+}
+
+// One spin of the attacked states `from`, with what joins them, into `to`,
+// row by row; the games it ends go into `windows`.
+TERZINE_WIDE_VECTORS
+TEnded SpinRows(const TChain& chain, TSource from, TJoining joining, TMasses& to,
+                std::vector<TWindow>& windows) {
+    const double* source = from.Of->Mass.data();
+    double* target = to.Mass.data();
+    TEnded ended;
+    size_t write = 0, end = 0;
+    for (size_t row = 0; row < chain.Rows.size(); ++row) {
+        const TRowWork& work = chain.Work[row];
+        double sum = 0;
+        if (joining.Quiet)
+            for (; write < work.WritesEnd; ++write)
+                sum += Apply<true>(chain.Writes[write], source, from.Scale, target, joining);
+        else
+            for (; write < work.WritesEnd; ++write)
+                sum += Apply<false>(chain.Writes[write], source, from.Scale, target, joining);
+        to.RowSums[row] = sum;
+        EndRowBands(chain, end, work.EndsEnd, source, from.Scale, windows, ended);
+        end = work.EndsEnd;
+    }
+    return ended;
 }
 
 // The law of the first non-attacked spins of a cycle: the attack comes on
@@ -528,134 +619,308 @@ private:
 #endif
 };
 
-class TSolver {
-public:
-  TSolver(const TRunSettings& settings, uint64_t maxSpins, const std::atomic<bool>& stop,
-          const TExactProgress& progress)
-      : Chain(settings), MaxSpins(maxSpins), Stop(stop), Progress(progress),
-        Threshold(TGame::kRiskThresholdBase - settings.RiskLevel), Quiet(Chain.StateCount()),
-        Attacked(Chain.StateCount()), Next(Chain.StateCount()), BlockSums(Chain.Summed.size()) {}
+// What a stretch of spins adds to the figures.
+struct TFigures {
+    double Attacks = 0, Staked = 0;
+    // By end, won then lost: the mass that ended, and that times the spin it
+    // ended at.
+    std::array<double, 2> EndMass{}, EndSpins{};
+    // The final balances of the games that ended.
+    std::vector<TWindow> Windows;
 
-  std::optional<TExactAnswer> Solve() {
-      const TFlushSubnormals flush;
-      // The first two spins are not settled: with the stops out of reach
-      // nothing happens but the attack count.
-      Attacks = static_cast<double>(std::min<uint64_t>(MaxSpins, 2)) * (Threshold <= 0);
-      const size_t start = Chain.IndexOf(0, Chain.Settings.BaseStake);
-      const bool finished = Threshold <= 0 ? SolveAlwaysAttacked(start) : SolveByCycles(start);
-      if (!finished) return std::nullopt;
-      return Answer();
+    // Adds `times` times `more`.
+    void Add(const TFigures& more, long double times) {
+        Attacks += static_cast<double>(times * more.Attacks);
+        Staked += static_cast<double>(times * more.Staked);
+        for (int which = 0; which < 2; ++which) {
+            EndMass[which] += static_cast<double>(times * more.EndMass[which]);
+            EndSpins[which] += static_cast<double>(times * more.EndSpins[which]);
+        }
+        for (size_t w = 0; w < Windows.size(); ++w)
+            for (size_t i = 0; i < Windows[w].Mass.size(); ++i)
+                Windows[w].Mass[i] += static_cast<double>(times * more.Windows[w].Mass[i]);
+    }
+
+    void Clear() {
+        Attacks = Staked = 0;
+        EndMass = EndSpins = {};
+        for (TWindow& window : Windows) std::fill(window.Mass.begin(), window.Mass.end(), 0.0);
+    }
+};
+
+double Total(const std::vector<double>& values) {
+    double total = 0;
+    for (double value : values) total += value;
+    return total;
+}
+
+// sum of |now[i] - factor * before[i]|.
+double Deviation(const std::vector<double>& now, const std::vector<double>& before, double factor) {
+    double deviation = 0;
+    for (size_t i = 0; i < now.size(); ++i) deviation += std::fabs(now[i] - factor * before[i]);
+    return deviation;
+}
+
+struct TPowerSums {
+    long double Powers = 0, WeightedPowers = 0;
+};
+
+// The sums of r^k and of k r^k over k = 1..n, r = e^logRatio, by halving n:
+// every term is positive, so nothing cancels however close r is to 1 or
+// however large n is.
+TPowerSums SumPowers(long double logRatio, uint64_t n) {
+    if (n == 0) return {};
+    const uint64_t half = n / 2;
+    const TPowerSums first = SumPowers(logRatio, half);
+    // The second half is the first one shifted by `half` periods.
+    const long double shift = std::exp(logRatio * static_cast<long double>(half));
+    TPowerSums sums{first.Powers * (1 + shift),
+                    first.WeightedPowers * (1 + shift) +
+                        shift * static_cast<long double>(half) * first.Powers};
+    if (n % 2 != 0) {
+        const long double last = std::exp(logRatio * static_cast<long double>(n));
+        sums.Powers += last;
+        sums.WeightedPowers += static_cast<long double>(n) * last;
+    }
+    return sums;
+}
+
+// Watches the living games settle: once the chain's other modes have died
+// out, their spread over the states keeps its shape and each period of spins
+// only scales it, by the same factor every time. From then on every period
+// adds to the figures what the one before it added, times that factor.
+class TSettling {
+public:
+    // Called after each whole period with the states `now` and one step of
+    // the chain `before` (a spin or a period: once settled, the spread is the
+    // same either way), and what the period added. Returns the log of the
+    // factor per period once it is known well enough to be used for all the
+    // periods left.
+    std::optional<long double> Observe(const TMasses& now, const TMasses& before,
+                                       const TFigures& period) {
+        if (!SameSpread(now, before)) {
+            Held = 0;
+            return std::nullopt;
+        }
+        if (Held++ % kStretch != 0) return std::nullopt;
+        TMark mark{Total(now.RowSums), now.RowSums, period.Windows};
+        std::optional<long double> logFactor;
+        if (Held > 2 * kStretch) logFactor = FactorIfSteady(Earlier, Later, mark);
+        Earlier = std::move(Later);
+        Later = std::move(mark);
+        return logFactor;
     }
 
 private:
-    // Risk 10 and above: every settled spin is attacked.
-    bool SolveAlwaysAttacked(size_t start) {
-        Attacked[start] = 1;
-        for (uint64_t spin = 3; spin <= MaxSpins; ++spin) {
-            if (spin % kCycle == 0 && !KeepGoing(spin)) return false;
-            const double ended = Step(spin, true);
-            if (MassBefore == 0) break;
-            if (ended == 0 && AllFrozen(Attacked)) {
-                Attacks += MassBefore * static_cast<double>(MaxSpins - spin);
-                break;
-            }
+    // What the states and the period's ends were at the start of a stretch.
+    struct TMark {
+        double Mass = 0;
+        std::vector<double> RowSums;
+        std::vector<TWindow> Windows;
+    };
+
+    // Periods between marks: the factor is taken over as many, so that the
+    // rounding of every spin, which the mass carries along, weighs little.
+    static constexpr uint64_t kStretch = 200;
+    // The spread keeps its shape from one step to the next to this share of
+    // the mass: some tens of times the rounding of a period.
+    static constexpr double kSpreadTolerance = 1e-14;
+    // The same over a whole stretch.
+    static constexpr double kStretchTolerance = 1e-13;
+    // The factor of two stretches in a row agrees to this: a mode dying too
+    // slowly to show in the spread still bends the factor, and every period
+    // skipped multiplies its error.
+    static constexpr long double kFactorTolerance = 1e-16L;
+
+    static bool SameSpread(const TMasses& now, const TMasses& before) {
+        const double massNow = Total(now.RowSums), massBefore = Total(before.RowSums);
+        if (!(massNow > 0 && massBefore > 0)) return false;
+        const double factor = massNow / massBefore, allowed = kSpreadTolerance * massNow;
+        return Deviation(now.RowSums, before.RowSums, factor) <= allowed &&
+               Deviation(now.Mass, before.Mass, factor) <= allowed;
+    }
+
+    static std::optional<long double> FactorIfSteady(const TMark& earlier, const TMark& later,
+                                                     const TMark& now) {
+        const long double first = LogFactor(earlier, later), second = LogFactor(later, now);
+        if (std::fabs(second - first) > kFactorTolerance || !SameShape(later, now))
+            return std::nullopt;
+        return second;
+    }
+
+    static long double LogFactor(const TMark& from, const TMark& to) {
+        return (std::log(static_cast<long double>(to.Mass)) -
+                std::log(static_cast<long double>(from.Mass))) /
+               kStretch;
+    }
+
+    // Over a stretch, the stakes held and the balances that ended kept their
+    // shares.
+    static bool SameShape(const TMark& from, const TMark& to) {
+        const double factor = to.Mass / from.Mass;
+        if (Deviation(to.RowSums, from.RowSums, factor) > kStretchTolerance * to.Mass) return false;
+        double ended = 0, deviation = 0;
+        for (size_t w = 0; w < to.Windows.size(); ++w) {
+            ended += Total(to.Windows[w].Mass);
+            deviation += Deviation(to.Windows[w].Mass, from.Windows[w].Mass, factor);
         }
-        Living = std::move(Attacked);
+        return deviation <= kStretchTolerance * ended;
+    }
+
+    uint64_t Held = 0;
+    TMark Earlier, Later;
+};
+
+class TSolver {
+public:
+    TSolver(const TRunSettings& settings, uint64_t maxSpins, const std::atomic<bool>& stop,
+            const TExactProgress& progress)
+        : Chain(settings), MaxSpins(maxSpins), Stop(stop), Progress(progress),
+          Threshold(TGame::kRiskThresholdBase - settings.RiskLevel), Quiet(Chain),
+          Attacked(Chain), Next(Chain) {
+        Totals.Windows = Period.Windows = Chain.Windows;
+    }
+
+    std::optional<TExactAnswer> Solve() {
+        const TFlushSubnormals flush;
+        // The first two spins are not settled: with the stops out of reach
+        // nothing happens but the attack count.
+        Totals.Attacks = static_cast<double>(std::min<uint64_t>(MaxSpins, 2)) * (Threshold <= 0);
+        const size_t start = Chain.IndexOf(0, Chain.Settings.BaseStake);
+        const bool finished = Threshold <= 0 ? SolveAlwaysAttacked(start) : SolveByCycles(start);
+        if (!finished) return std::nullopt;
+        return Answer();
+    }
+
+private:
+    // Risk 10 and above: every settled spin is attacked. The spins go by
+    // periods as long as a cycle, which a settled chain can repeat.
+    bool SolveAlwaysAttacked(size_t start) {
+        PutAll(Attacked, start);
+        for (uint64_t done = 2; done < MaxSpins; done += kCycle) {
+            if (!KeepGoing(done)) return false;
+            const uint64_t spins = std::min<uint64_t>(kCycle, MaxSpins - done);
+            Period.Clear();
+            const bool over = PlayAttackedSpins(done, spins);
+            Totals.Add(Period, 1);
+            if (over || spins < kCycle) break;
+            done += kCycle * SkipIfSettled(Attacked, done + kCycle);
+        }
+        Living = std::move(Attacked.Mass);
         return true;
+    }
+
+    // Plays spins done + 1 .. done + spins; returns whether all the games
+    // have ended.
+    bool PlayAttackedSpins(uint64_t done, uint64_t spins) {
+        for (uint64_t spin = done + 1; spin <= done + spins; ++spin) {
+            Step(spin, true, {&Attacked}, {});
+            std::swap(Attacked, Next);
+            if (MassBefore == 0) return true;
+        }
+        return false;
     }
 
     // The spins of a cycle before the attack move only the cycle counters,
     // so the quiet states wait at the cycle's start, and their share that
     // the attack reaches at each spin joins the attacked states there.
     bool SolveByCycles(size_t start) {
-        Quiet[start] = 1;
+        PutAll(Quiet, start);
         const TCycleLaw law(Threshold);
         // The first settled spin (the third) closes the first cycle alone.
         for (uint64_t cycleStart = 3; cycleStart < MaxSpins; cycleStart += kCycle) {
             if (!KeepGoing(cycleStart)) return false;
             const uint64_t spins = std::min<uint64_t>(kCycle, MaxSpins - cycleStart);
-            const double ended = PlayCycle(law, cycleStart, static_cast<int>(spins));
+            Period.Clear();
+            PlayCycle(law, cycleStart, static_cast<int>(spins));
+            Totals.Add(Period, 1);
             if (spins < kCycle) return true;
-            if (QuietMass == 0) break;
-            if (ended == 0 && AllFrozen(Quiet)) {
-                // Only the attack count moves: the same each cycle.
-                const uint64_t cycles = (MaxSpins - cycleStart - kCycle) / kCycle;
-                Attacks += static_cast<double>(cycles) * QuietMass * ArmedSpinsPerCycle(law);
-                cycleStart += cycles * kCycle;
-            }
+            if (Total(Quiet.RowSums) == 0) break;
+            cycleStart += kCycle * SkipIfSettled(Quiet, cycleStart + kCycle);
         }
-        Living = std::move(Quiet);
+        Living = std::move(Quiet.Mass);
         return true;
     }
 
-    // Plays `spins` spins of a cycle from its start; returns the mass that ended.
-    double PlayCycle(const TCycleLaw& law, uint64_t cycleStart, int spins) {
-        double ended = 0;
-        const double quietMass = QuietMass;
+    // Plays `spins` spins of a cycle from its start.
+    void PlayCycle(const TCycleLaw& law, uint64_t cycleStart, int spins) {
+        const double quietMass = Total(Quiet.RowSums);
+        // The attack starts with the quiet share armed first.
+        TSource attacked{&Quiet, 0};
         for (int spin = 1; spin <= spins; ++spin) {
             const bool armed = spin <= kArmingSpins && law.Armed[spin] > 0;
-            if (spin > Threshold) {
+            if (spin == kCycle) {
+                // The last spin clears the cycle's misses: what it leaves of
+                // the attacked states joins the quiet ones that stay quiet.
+                Step(cycleStart + spin, false, attacked, {Quiet.Mass.data(), law.Quiet[kArmingSpins]});
+                std::swap(Quiet, Next);
+            } else if (spin > Threshold) {
                 // The quiet share armed by this spin joins after the attacked
                 // states have moved.
-                const TJoining joining =
-                    armed ? TJoining{Quiet.data(), law.Armed[spin]} : TJoining{};
-                ended += Step(cycleStart + spin, spin <= kArmingSpins, joining);
+                const TJoining joining = armed ? TJoining{Quiet.Mass.data(), law.Armed[spin]} : TJoining{};
+                Step(cycleStart + spin, true, attacked, joining);
+                std::swap(Attacked, Next);
+                attacked = {&Attacked};
             } else if (armed) {
-                Scale(Quiet, law.Armed[spin], Attacked);
+                attacked.Scale = law.Armed[spin];
             }
-            if (armed) Attacks += law.Armed[spin] * quietMass;
+            if (armed) Period.Attacks += law.Armed[spin] * quietMass;
         }
-        if (spins < kCycle) {
-            Living = Quiet;
-            const double stillQuiet = law.Quiet[std::min(spins, kArmingSpins)];
-            for (size_t i = 0; i < Living.size(); ++i)
-                Living[i] = stillQuiet * Living[i] + (spins >= Threshold ? Attacked[i] : 0.0);
-            return ended;
-        }
-        // The last spin clears the cycle's misses: every living game is quiet again.
-        const double stillQuiet = law.Quiet[kArmingSpins];
-        double mass = 0;
-        for (size_t i = 0; i < Quiet.size(); ++i) {
-            Quiet[i] = stillQuiet * Quiet[i] + Attacked[i];
-            mass += Quiet[i];
-        }
-        QuietMass = mass;
-        return ended;
+        if (spins < kCycle) StopMidCycle(law, spins, attacked);
     }
 
-    static double ArmedSpinsPerCycle(const TCycleLaw& law) {
-        double spins = 0;
-        for (int k = 1; k <= kArmingSpins; ++k) spins += law.Armed[k] * (kCycle - k);
-        return spins;
+    // The living games when the spins run out inside a cycle: the quiet ones
+    // and those attacked.
+    void StopMidCycle(const TCycleLaw& law, int spins, TSource attacked) {
+        Living = Quiet.Mass;
+        const double stillQuiet = law.Quiet[std::min(spins, kArmingSpins)];
+        const std::vector<double>& attackedMass = attacked.Of->Mass;
+        for (size_t i = 0; i < Living.size(); ++i)
+            Living[i] = stillQuiet * Living[i] + attacked.Scale * attackedMass[i];
     }
 
-    static void Scale(const std::vector<double>& from, double factor, std::vector<double>& to) {
-        for (size_t i = 0; i < from.size(); ++i) to[i] = factor * from[i];
+    // Once the chain has settled, the whole periods left after `done` spins
+    // are summed instead of played, and `states` scaled to where they would
+    // be; returns how many. Next holds the states one step before.
+    uint64_t SkipIfSettled(TMasses& states, uint64_t done) {
+        const std::optional<long double> logFactor = Settling.Observe(states, Next, Period);
+        if (!logFactor) return 0;
+        const uint64_t periods = (MaxSpins - done) / kCycle;
+        // Period k after the last adds factor^k times what it added, and its
+        // games end k periods later.
+        const TPowerSums sums = SumPowers(*logFactor, periods);
+        Totals.Add(Period, sums.Powers);
+        for (int which = 0; which < 2; ++which)
+            Totals.EndSpins[which] +=
+                static_cast<double>(kCycle * sums.WeightedPowers * Period.EndMass[which]);
+        const double scale = static_cast<double>(std::exp(*logFactor * static_cast<long double>(periods)));
+        for (double& mass : states.Mass) mass *= scale;
+        for (double& sum : states.RowSums) sum *= scale;
+        return periods;
     }
 
-    // One attacked, settled spin of the attacked states, with what joins them,
-    // into Next, then swapped in. Returns the mass that ended.
-    double Step(uint64_t spin, bool attackStaysOn, TJoining joining = {}) {
-        WriteNext(Chain.Writes, Attacked.data(), Next.data(), joining);
-        const TSpinSums sums =
-            SettleSpin(Chain, Attacked.data(), spin, BlockSums.data(), EndMass, EndSpins);
-        if (attackStaysOn) Attacks += sums.Mass;
-        Staked += sums.Staked;
-        std::swap(Attacked, Next);
-        MassBefore = sums.Mass;
-        return sums.Ended;
+    // All the mass on one state.
+    void PutAll(TMasses& masses, size_t state) const {
+        masses.Mass[state] = 1;
+        masses.RowSums[Chain.RowAt(state)] = 1;
     }
 
-    bool AllFrozen(const std::vector<double>& states) const {
-        size_t i = 0;
-        for (const auto& [first, end] : Chain.Frozen) {
-            for (; i < first; ++i)
-                if (states[i] != 0) return false;
-            i = end;
+    // One attacked, settled spin of `from`, with what joins it, into Next.
+    void Step(uint64_t spin, bool attackStaysOn, TSource from, TJoining joining) {
+        const TEnded ended = SpinRows(Chain, from, joining, Next, Period.Windows);
+        double mass = 0, staked = 0;
+        const std::vector<double>& rowSums = from.Of->RowSums;
+        for (size_t row = 0; row < rowSums.size(); ++row) {
+            mass += rowSums[row];
+            staked += Chain.RowCosts[row] * rowSums[row];
         }
-        for (; i < states.size(); ++i)
-            if (states[i] != 0) return false;
-        return true;
+        MassBefore = from.Scale * mass;
+        if (attackStaysOn) Period.Attacks += MassBefore;
+        Period.Staked += from.Scale * staked;
+        for (int which = 0; which < 2; ++which) {
+            Period.EndMass[which] += ended.Mass[which];
+            Period.EndSpins[which] += ended.Mass[which] * static_cast<double>(spin);
+        }
     }
 
     bool KeepGoing(uint64_t spinsDone) {
@@ -665,7 +930,7 @@ private:
 
     TExactAnswer Answer() {
         TExactAnswer answer;
-        TWindow& main = Chain.Windows[0];
+        TWindow& main = Totals.Windows[0];
         double unfinished = 0;
         for (const TRow& row : Chain.Rows)
             for (size_t i = 0; i < row.Size; ++i) {
@@ -674,21 +939,22 @@ private:
                 main.Mass[static_cast<size_t>((balance - main.First) / kBalanceStep)] += mass;
                 unfinished += mass;
             }
-        answer.EndProbability[static_cast<int>(TGameEnd::Won)] = EndMass[0];
-        answer.EndProbability[static_cast<int>(TGameEnd::Lost)] = EndMass[1];
+        const std::array<double, 2>&endMass = Totals.EndMass, &endSpins = Totals.EndSpins;
+        answer.EndProbability[static_cast<int>(TGameEnd::Won)] = endMass[0];
+        answer.EndProbability[static_cast<int>(TGameEnd::Lost)] = endMass[1];
         answer.EndProbability[static_cast<int>(TGameEnd::Unfinished)] = unfinished;
-        if (EndMass[0] > 0) answer.WonMeanSpins = EndSpins[0] / EndMass[0];
-        if (EndMass[1] > 0) answer.LostMeanSpins = EndSpins[1] / EndMass[1];
+        if (endMass[0] > 0) answer.WonMeanSpins = endSpins[0] / endMass[0];
+        if (endMass[1] > 0) answer.LostMeanSpins = endSpins[1] / endMass[1];
         SetBalanceFigures(answer);
-        answer.MeanStaked = Staked;
-        answer.MeanAttacks = Attacks;
+        answer.MeanStaked = Totals.Staked;
+        answer.MeanAttacks = Totals.Attacks;
         answer.States = Chain.StateCount();
         return answer;
     }
 
     void SetBalanceFigures(TExactAnswer& answer) const {
         std::vector<std::pair<int64_t, double>> law;
-        for (const TWindow& window : Chain.Windows)
+        for (const TWindow& window : Totals.Windows)
             for (size_t i = 0; i < window.Mass.size(); ++i)
                 if (window.Mass[i] > 0)
                     law.emplace_back(window.First + kBalanceStep * static_cast<int64_t>(i), window.Mass[i]);
@@ -715,8 +981,8 @@ private:
     }
 
     void SetCost(TExactAnswer& answer) const {
-        if (Staked > 0) answer.CostPercent = -100 * answer.MeanBalance / Staked;
-        answer.WaldResidual = answer.MeanBalance + Staked / 37;
+        if (Totals.Staked > 0) answer.CostPercent = -100 * answer.MeanBalance / Totals.Staked;
+        answer.WaldResidual = answer.MeanBalance + Totals.Staked / 37;
     }
 
     TChain Chain;
@@ -724,14 +990,13 @@ private:
     const std::atomic<bool>& Stop;
     const TExactProgress& Progress;
     const int64_t Threshold;
-    std::vector<double> Quiet, Attacked, Next, Living;
-    // Room for the sums of the chain's Summed blocks in one spin.
-    std::vector<double> BlockSums;
-    double QuietMass = 1;
+    TMasses Quiet, Attacked, Next;
+    std::vector<double> Living;
     // The attacked states' mass before the last step.
     double MassBefore = 1;
-    double EndMass[2] = {}, EndSpins[2] = {};
-    double Attacks = 0, Staked = 0;
+    // The figures so far, and what the last period of spins added to them.
+    TFigures Totals, Period;
+    TSettling Settling;
 };
 
 // No chain is needed when the game ends at its first spin, when it is given

@@ -4,7 +4,9 @@
 // every reachable state is carried forward spin by spin, in double precision,
 // instead of sampling games. Every settled spin hits with probability 27/37
 // whichever nine streets are marked, so a game is a Markov chain on its
-// balance, stake and cycle counters.
+// balance, stake and cycle counters. Once the living games keep the shape of
+// their spread from one cycle to the next, every later cycle only scales it,
+// and the cycles left are summed instead of played.
 
 #include "study/SimRun.h"
 #include "study/StudyStats.h"
@@ -71,7 +73,7 @@ void CheckExactFits(const TRunSettings& settings, uint64_t maxSpins);
 using TExactProgress = std::function<void(uint64_t spinsDone)>;
 
 // Solves the chain for up to `maxSpins` spins (fewer when no game can still be
-// going). Returns nothing once `stop` is raised; throws TExactTooLarge before
+// going, and the settled cycles summed). Returns nothing once `stop` is raised; throws TExactTooLarge before
 // allocating anything when the chain would need more than kExactMemoryLimit.
 // `progress`, when given, is called now and then with the spins done.
 std::optional<TExactAnswer> SolveExact(const TRunSettings& settings, uint64_t maxSpins,

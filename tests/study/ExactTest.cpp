@@ -1,6 +1,7 @@
 // The exact solver of an automatic game against every hit/miss sequence of a
-// few spins played with TGame, against Wald's identity, against a study of
-// many games, and its refusals.
+// few spins played with TGame, against the chain of TGame's own states run for
+// thousands of spins, against Wald's identity, against a study of many games,
+// and its refusals.
 
 #include "study/Exact.h"
 #include "study/Study.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace terzine {
@@ -96,6 +98,134 @@ void ExpectNear(double actual, double expected, const char* what) {
     EXPECT_NEAR(actual, expected, 1e-12 * std::max(1.0, std::fabs(expected))) << what;
 }
 
+void ExpectSameFigures(const TExactAnswer& exact, const TEnumeration& all) {
+    for (int end = 0; end < kGameEnds; ++end) ExpectNear(exact.EndProbability[end], all.Ends[end], GameEndKey(static_cast<TGameEnd>(end)));
+    const double won = all.Ends[static_cast<int>(TGameEnd::Won)];
+    const double lost = all.Ends[static_cast<int>(TGameEnd::Lost)];
+    EXPECT_EQ(exact.WonMeanSpins.has_value(), won > 0);
+    EXPECT_EQ(exact.LostMeanSpins.has_value(), lost > 0);
+    if (won > 0) ExpectNear(*exact.WonMeanSpins, all.WonSpins / won, "won spins");
+    if (lost > 0) ExpectNear(*exact.LostMeanSpins, all.LostSpins / lost, "lost spins");
+    double meanBalance = 0;
+    for (const auto& [balance, share] : all.Balances) meanBalance += share * static_cast<double>(balance);
+    ExpectNear(exact.MeanBalance, meanBalance, "mean balance");
+    EXPECT_EQ(exact.BalanceP5, all.NearestRank(0.05));
+    EXPECT_EQ(exact.BalanceMedian, all.NearestRank(0.5));
+    EXPECT_EQ(exact.BalanceP95, all.NearestRank(0.95));
+    ExpectNear(exact.MeanStaked, all.Staked, "staked");
+    ExpectNear(exact.MeanAttacks, all.Attacks, "attacks");
+    EXPECT_NEAR(exact.WaldResidual, 0, 1e-9 * std::max(1.0, std::fabs(all.Staked)));
+}
+
+// The chain of TGame's own states, found by playing a hit and a miss from
+// each, with games in the same state merged, then run spin by spin: the
+// figures of runs far too long to enumerate, without the solver's reasoning
+// about cycles or bands of balances.
+class TSteppedChain {
+public:
+    explicit TSteppedChain(const TRunSettings& settings)
+        : Threshold(TGame::kRiskThresholdBase - settings.RiskLevel) {
+        TGame game(Host, Unused);
+        settings.ApplyTo(game);
+        game.ResetGame();
+        for (size_t state = StateOf(game); state < States.size(); ++state) AddOutcomes(state);
+    }
+
+    // Long sums over many spins and states are kept in long double, so that
+    // their rounding stays well below the figures' tolerance.
+    TEnumeration Run(uint64_t maxSpins) const {
+        std::vector<double> mass(States.size()), next(States.size());
+        mass[0] = 1;
+        long double staked = 0, attacks = 0;
+        std::array<long double, kGameEnds> ends{};
+        std::array<long double, 2> endSpins{};
+        std::map<int64_t, long double> balances;
+        for (uint64_t spin = 1; spin <= maxSpins; ++spin) {
+            std::fill(next.begin(), next.end(), 0.0);
+            for (size_t state = 0; state < States.size(); ++state) {
+                if (mass[state] == 0) continue;
+                staked += mass[state] * static_cast<long double>(States[state].Cost);
+                for (const TOutcome& outcome : States[state].Outcomes) {
+                    const double share = mass[state] * outcome.Weight;
+                    attacks += share * outcome.Attack;
+                    if (!outcome.End) {
+                        next[outcome.Next] += share;
+                        continue;
+                    }
+                    const auto end = static_cast<size_t>(*outcome.End);
+                    ends[end] += share;
+                    balances[outcome.Balance] += share;
+                    if (end < endSpins.size()) endSpins[end] += share * static_cast<long double>(spin);
+                }
+            }
+            std::swap(mass, next);
+        }
+        for (size_t state = 0; state < States.size(); ++state) {
+            ends[static_cast<int>(TGameEnd::Unfinished)] += mass[state];
+            balances[States[state].Game.Balance] += mass[state];
+        }
+        TEnumeration all;
+        all.Staked = static_cast<double>(staked);
+        all.Attacks = static_cast<double>(attacks);
+        for (int end = 0; end < kGameEnds; ++end) all.Ends[end] = static_cast<double>(ends[end]);
+        all.WonSpins = static_cast<double>(endSpins[static_cast<int>(TGameEnd::Won)]);
+        all.LostSpins = static_cast<double>(endSpins[static_cast<int>(TGameEnd::Lost)]);
+        for (const auto& [balance, share] : balances) all.Balances[balance] = static_cast<double>(share);
+        return all;
+    }
+
+private:
+    struct TOutcome {
+        double Weight = 0;
+        int Attack = 0;
+        std::optional<TGameEnd> End;
+        size_t Next = 0;
+        int64_t Balance = 0;
+    };
+    struct TState {
+        TGame Game;
+        int64_t Cost = 0;
+        std::array<TOutcome, 2> Outcomes{};
+    };
+
+    // The cycle's losses count only up to the threshold they are compared with.
+    size_t StateOf(const TGame& game) {
+        const auto key = std::tuple{std::min<int64_t>(game.SpinCount, 2), game.Balance, game.Stake,
+                                    game.Attacking, game.CyclePos,
+                                    std::min<int64_t>(game.CycleLosses, std::max<int64_t>(Threshold, 0))};
+        const auto [at, added] = Index.try_emplace(key, States.size());
+        if (added) States.push_back({game});
+        return at->second;
+    }
+
+    void AddOutcomes(size_t state) {
+        const TGame game = States[state].Game;
+        const bool settledAttack = game.SpinCount >= 2 && game.Attacking > 0;
+        States[state].Cost = settledAttack ? game.Stake * game.StreetsToPlay : 0;
+        for (const bool hit : {true, false}) {
+            TGame next = game;
+            next.CurrentNumber = hit ? kHitNumber : kMissNumber;
+            next.ProcessAutoSpin(kMarked);
+            TOutcome outcome;
+            outcome.Weight = hit ? kHit : kMiss;
+            outcome.Attack = static_cast<int>(next.AttackCount - game.AttackCount);
+            if (const std::optional<TRunEnd> end = StopReached(next)) {
+                outcome.End = TEnumeration::EndOf(*end);
+                outcome.Balance = next.Balance;
+            } else {
+                outcome.Next = StateOf(next);
+            }
+            States[state].Outcomes[hit ? 0 : 1] = outcome;
+        }
+    }
+
+    const int64_t Threshold;
+    TQuietHost Host;
+    TRandom Unused;
+    std::vector<TState> States;
+    std::map<std::tuple<int64_t, int64_t, int64_t, int64_t, int64_t, int64_t>, size_t> Index;
+};
+
 struct TSmallCase {
     const char* Name;
     TRunSettings Settings; // stop win, stop loss, base stake, cap, risk
@@ -125,24 +255,33 @@ TEST(ExactTest, EveryFigureMatchesTheEnumerationOfAllHitMissSequences) {
     };
     for (const TSmallCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TEnumeration all = Enumerate(c.Settings, c.MaxSpins);
-        const TExactAnswer exact = Solve(c.Settings, c.MaxSpins);
-        for (int end = 0; end < kGameEnds; ++end) ExpectNear(exact.EndProbability[end], all.Ends[end], GameEndKey(static_cast<TGameEnd>(end)));
-        const double won = all.Ends[static_cast<int>(TGameEnd::Won)];
-        const double lost = all.Ends[static_cast<int>(TGameEnd::Lost)];
-        EXPECT_EQ(exact.WonMeanSpins.has_value(), won > 0);
-        EXPECT_EQ(exact.LostMeanSpins.has_value(), lost > 0);
-        if (won > 0) ExpectNear(*exact.WonMeanSpins, all.WonSpins / won, "won spins");
-        if (lost > 0) ExpectNear(*exact.LostMeanSpins, all.LostSpins / lost, "lost spins");
-        double meanBalance = 0;
-        for (const auto& [balance, share] : all.Balances) meanBalance += share * static_cast<double>(balance);
-        ExpectNear(exact.MeanBalance, meanBalance, "mean balance");
-        EXPECT_EQ(exact.BalanceP5, all.NearestRank(0.05));
-        EXPECT_EQ(exact.BalanceMedian, all.NearestRank(0.5));
-        EXPECT_EQ(exact.BalanceP95, all.NearestRank(0.95));
-        ExpectNear(exact.MeanStaked, all.Staked, "staked");
-        ExpectNear(exact.MeanAttacks, all.Attacks, "attacks");
-        EXPECT_NEAR(exact.WaldResidual, 0, 1e-9 * std::max(1.0, std::fabs(all.Staked)));
+        ExpectSameFigures(Solve(c.Settings, c.MaxSpins), Enumerate(c.Settings, c.MaxSpins));
+    }
+}
+
+// Once the living games keep the shape of their spread, the solver sums the
+// periods left instead of playing them: the figures must be those of playing
+// every spin, the few games still going included.
+TEST(ExactTest, SkippingTheSettledSpinsKeepsTheFiguresOfPlayingThem) {
+    const TSmallCase cases[] = {
+        {"most games stuck on a stake of 0", {12, 12, 1, 0, 9}, 9000},
+        {"wide stops", {120, 120, 1, 3, 9}, 10000},
+    };
+    for (const TSmallCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        uint64_t lastReport = 0, longestGap = 0;
+        const TExactProgress progress = [&](uint64_t spins) {
+            longestGap = std::max(longestGap, spins - lastReport);
+            lastReport = spins;
+        };
+        std::atomic<bool> stop{false};
+        const std::optional<TExactAnswer> exact = SolveExact(c.Settings, c.MaxSpins, stop, progress);
+        ASSERT_TRUE(exact.has_value());
+        EXPECT_GT(longestGap, uint64_t{TGame::kCycleLength} * 20) << "no spins were skipped";
+        const TEnumeration all = TSteppedChain(c.Settings).Run(c.MaxSpins);
+        ExpectSameFigures(*exact, all);
+        const double unfinished = all.Ends[static_cast<int>(TGameEnd::Unfinished)];
+        EXPECT_NEAR(exact->EndProbability[static_cast<int>(TGameEnd::Unfinished)], unfinished, 1e-10 * unfinished);
     }
 }
 
