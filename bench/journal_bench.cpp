@@ -42,6 +42,7 @@ class TCounter final : public TJournalVisitor {
     void OnReseed(uint32_t) override {}
     void OnSpinFileOpened(std::string_view) override {}
     void OnSpinFileClosed() override {}
+    void OnSpinFileLineSkipped() override {}
     void OnSpin(TSpinKind, int32_t number) override {
         ++Spins;
         Sum += static_cast<uint64_t>(number);

@@ -42,6 +42,10 @@ class TReencoder final : public terzine::TJournalVisitor {
         ++Entries;
         Encoder.SpinFileClosed(Bytes);
     }
+    void OnSpinFileLineSkipped() override {
+        ++Entries;
+        Encoder.SpinFileLineSkipped(Bytes);
+    }
     void OnSpin(TSpinKind kind, int32_t number) override {
         Check(static_cast<int>(kind) <= 2 && number >= 0 && number <= 36);
         ++Entries;
@@ -93,7 +97,7 @@ std::string MakeJournal(TFuzzInput& in, std::vector<size_t>& ends) {
     std::string bytes{TJournalEncoder::kHeader};
     ends.push_back(bytes.size());
     for (int entries = in.Take<uint8_t>(); entries > 0 && !in.Empty(); --entries) {
-        switch (in.Take<uint8_t>() % 7) {
+        switch (in.Take<uint8_t>() % 8) {
         case 0: {
             TJournalSettings settings;
             for (int32_t& value : settings)
@@ -117,6 +121,9 @@ std::string MakeJournal(TFuzzInput& in, std::vector<size_t>& ends) {
         }
         case 5:
             encoder.Undo(bytes);
+            break;
+        case 6:
+            encoder.SpinFileLineSkipped(bytes);
             break;
         default:
             encoder.SettingChanged(bytes, in.Take<uint8_t>() % 5, in.Take<int32_t>());

@@ -22,6 +22,7 @@ constexpr uint8_t kFileOpenedTag = 0x82;
 constexpr uint8_t kFileClosedTag = 0x83;
 constexpr uint8_t kUndoTag = 0x84;
 constexpr uint8_t kSettingTag = 0x85;
+constexpr uint8_t kLineSkippedTag = 0x86;
 
 constexpr size_t kCheckBytes = 2;
 constexpr size_t kStartPayload = 5 * 4 + 4;
@@ -98,6 +99,7 @@ int32_t GetI32(const uint8_t* p) {
         return 2 + size_t{GetU16(p + 1)};
     case kFileClosedTag:
     case kUndoTag:
+    case kLineSkippedTag:
         return 0;
     case kSettingTag:
         return kSettingPayload;
@@ -135,6 +137,9 @@ template <typename Handler> bool Dispatch(const uint8_t* p, Handler& handler) {
         return true;
     case kUndoTag:
         handler.OnUndo();
+        return true;
+    case kLineSkippedTag:
+        handler.OnSpinFileLineSkipped();
         return true;
     default: { // kSettingTag
         const int index = p[1];
@@ -179,6 +184,7 @@ struct TEntryCounter {
     void OnReseed(uint32_t) { ++Entries; }
     void OnSpinFileOpened(std::string_view) { ++Entries; }
     void OnSpinFileClosed() { ++Entries; }
+    void OnSpinFileLineSkipped() { ++Entries; }
     void OnSpin(TSpinKind, int32_t) {
         ++Entries;
         ++Spins;
@@ -250,6 +256,12 @@ bool TJournalEncoder::SpinFileOpened(std::string& out, std::string_view path) {
 void TJournalEncoder::SpinFileClosed(std::string& out) {
     const size_t start = out.size();
     out += static_cast<char>(kFileClosedTag);
+    Close(out, start);
+}
+
+void TJournalEncoder::SpinFileLineSkipped(std::string& out) {
+    const size_t start = out.size();
+    out += static_cast<char>(kLineSkippedTag);
     Close(out, start);
 }
 
@@ -401,6 +413,11 @@ void TJournalWriter::SpinFileOpened(std::string_view path) {
 
 void TJournalWriter::SpinFileClosed() {
     Encoder.SpinFileClosed(Pending);
+    Flush();
+}
+
+void TJournalWriter::SpinFileLineSkipped() {
+    Encoder.SpinFileLineSkipped(Pending);
     Flush();
 }
 

@@ -27,6 +27,7 @@ namespace terzine {
 //     tag 0x83    the spin file is closed
 //     tag 0x84    the newest spin is undone
 //     tag 0x85    a setting changes: its index (uint8, 0..4), its value (int32)
+//     tag 0x86    a line of the spin file held no spin (its place in the file)
 //   The check is a CRC-32C chained through the tag and payload bytes of every
 //   entry since the header, folded to 16 bits. Chaining makes a copy of
 //   earlier entries fail as well as random bytes; a spin costs 3 bytes.
@@ -53,6 +54,7 @@ class TJournalVisitor {
     virtual void OnReseed(uint32_t seed) = 0;
     virtual void OnSpinFileOpened(std::string_view path) = 0;
     virtual void OnSpinFileClosed() = 0;
+    virtual void OnSpinFileLineSkipped() = 0;
     virtual void OnSpin(TSpinKind kind, int32_t number) = 0;
     virtual void OnUndo() = 0;
     virtual void OnSettingChanged(int index, int32_t value) = 0;
@@ -73,6 +75,7 @@ class TJournalEncoder {
     // False, writing nothing, for a path longer than kMaxPathBytes.
     bool SpinFileOpened(std::string& out, std::string_view path);
     void SpinFileClosed(std::string& out);
+    void SpinFileLineSkipped(std::string& out);
     void Spin(std::string& out, TSpinKind kind, int32_t number);
     void Undo(std::string& out);
     void SettingChanged(std::string& out, int index, int32_t value);
@@ -130,6 +133,7 @@ class TJournalWriter {
     void Reseed(uint32_t seed);
     void SpinFileOpened(std::string_view path);
     void SpinFileClosed();
+    void SpinFileLineSkipped();
     void Spin(TSpinKind kind, int32_t number);
     // Many spins listed at once (an import): large writes instead of one each.
     void Spins(std::span<const TJournalSpin> spins);

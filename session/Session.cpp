@@ -155,6 +155,43 @@ void TSession::SetSeed(uint32_t seed) {
     Tell(&TSessionObserver::Reseeded, seed);
 }
 
+bool TSession::ReplaySpin(TSpinKind kind, int32_t number) {
+    if (kind == TSpinKind::Manual) {
+        ManualSpin(number);
+        return true;
+    }
+    if (kind == TSpinKind::Drawn) {
+        TRandom draw = Rng;
+        if (static_cast<int32_t>(draw.RandomInt(kWheelNumbers)) != number) return false;
+        Rng = draw;
+    }
+    const TSpinLatch::TScope spin(Latch);
+    PlaySpin(number, kind);
+    return true;
+}
+
+void TSession::ReplayImport() {
+    DropSpinFile(TSpinFileEnd::Replaced);
+    ClearNumbers();
+    Tell(&TSessionObserver::NumbersCleared);
+}
+
+bool TSession::ResumeSpinFile(const std::string& path, uint64_t linesTaken) {
+    try {
+        if (!IsRegularFile(path)) return false;
+        TSpinFile file = TSpinFile::Open(path);
+        for (uint64_t line = 0; line < linesTaken; ++line) {
+            if (file.AtEnd()) return false;
+            file.ReadSpin();
+        }
+        DropSpinFile(TSpinFileEnd::Replaced);
+        OpenSpinFile(std::move(file));
+        return true;
+    } catch (const TIoError&) {
+        return false;
+    }
+}
+
 void TSession::ClearNumbers() {
     History.ClearNumbers();
     Undo.Clear();

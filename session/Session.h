@@ -66,6 +66,16 @@ public:
     void SetReplaying(bool replaying) { Replaying = replaying; }
     bool IsReplaying() const { return Replaying; }
     void SetSeed(uint32_t seed);
+    // A recorded spin played again: a drawn one is drawn again, and false
+    // when the generator gives another number (nothing is played then); one
+    // from a spin file is listed without reading the file.
+    bool ReplaySpin(TSpinKind kind, int32_t number);
+    // A recorded import: the number list emptied, no file read.
+    void ReplayImport();
+    // Reads the spin file `path` again from where a recorded game left it,
+    // `linesTaken` lines in, keeping the number list. False, reading no
+    // file, when it cannot be opened or ends sooner.
+    bool ResumeSpinFile(const std::string& path, uint64_t linesTaken);
 
     const TGame& Game() const { return Play; }
     const TRandom& Generator() const { return Rng; }

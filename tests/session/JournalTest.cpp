@@ -44,6 +44,7 @@ TEST(JournalTest, EveryEntryComesBackAsWritten) {
         writer.SpinFileOpened(oddPath);
         writer.SpinFileOpened(longPath);
         writer.SpinFileClosed();
+        writer.SpinFileLineSkipped();
         writer.Undo();
         writer.SettingChanged(0, INT32_MIN);
         writer.SettingChanged(4, INT32_MAX);
@@ -63,6 +64,7 @@ TEST(JournalTest, EveryEntryComesBackAsWritten) {
                                                "open " + oddPath,
                                                "open " + longPath,
                                                "close",
+                                               "skip",
                                                "undo",
                                                "set 0 -2147483648",
                                                "set 4 2147483647"};

@@ -35,6 +35,7 @@ class TEntryLog final : public TJournalVisitor {
         Lines.push_back("open " + std::string(path));
     }
     void OnSpinFileClosed() override { Lines.push_back("close"); }
+    void OnSpinFileLineSkipped() override { Lines.push_back("skip"); }
     void OnSpin(TSpinKind kind, int32_t number) override {
         Lines.push_back(KindName(kind) + " " + std::to_string(number));
     }
@@ -59,6 +60,7 @@ class TEntryBytes {
     void Reseed(uint32_t seed) { Encoder.Reseed(Next(), seed); }
     void SpinFileOpened(std::string_view path) { Encoder.SpinFileOpened(Next(), path); }
     void SpinFileClosed() { Encoder.SpinFileClosed(Next()); }
+    void SpinFileLineSkipped() { Encoder.SpinFileLineSkipped(Next()); }
     void Spin(TSpinKind kind, int32_t number) { Encoder.Spin(Next(), kind, number); }
     void Undo() { Encoder.Undo(Next()); }
     void SettingChanged(int index, int32_t value) { Encoder.SettingChanged(Next(), index, value); }
@@ -87,6 +89,7 @@ template <typename Sink> void PlaySmallGame(Sink& sink) {
     sink.SettingChanged(4, 7);
     sink.SpinFileOpened("/tmp/spins.txt");
     sink.Spin(TSpinKind::FromFile, 5);
+    sink.SpinFileLineSkipped();
     sink.SpinFileClosed();
     sink.Start({50, 1000, 1, 64, 7}, 4000000000u);
     sink.Spin(TSpinKind::Manual, 12);
@@ -102,6 +105,7 @@ inline const std::vector<std::string> kSmallGameLines = {
     "set 4 7",
     "open /tmp/spins.txt",
     "file 5",
+    "skip",
     "close",
     "start 50 1000 1 64 7 seed 4000000000",
     "manual 12",

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "session/Session.h"
+#include "session/SessionJournal.h"
 
 #include <algorithm>
 #include <functional>
@@ -252,6 +253,40 @@ public:
     }
 };
 
+// A random game of every operation, with games that end and re-seed.
+void PlayRandomGame(TSession& played, const std::string& spinFile, int steps, unsigned seed) {
+    played.ChangeSetting(&TGame::StopWin, 30); // games end, and re-seed from the clock
+    std::mt19937 random(seed);
+    for (int step = 0; step < steps; ++step) {
+        switch (random() % 50) {
+        case 0: played.UndoSpin(); break;
+        case 1: played.ChangeSetting(&TGame::RiskLevel, static_cast<int32_t>(random() % 10) + 1); break;
+        case 2: if (random() % 10 == 0) played.NewGame(); break;
+        case 3: if (random() % 20 == 0) played.Import(spinFile); break;
+        default:
+            if (random() % 3 == 0) played.ManualSpin(static_cast<int32_t>(random() % 37));
+            else played.AutoSpin();
+        }
+    }
+}
+
+// The same game: figures, settings, generator, list, chart, spin file and
+// undo depth; both sessions are unwound to the start of their lists.
+void ExpectSameGame(TSession& rebuilt, TSession& played) {
+    EXPECT_TRUE(TGameSnapshot::Take(rebuilt.Game()) == TGameSnapshot::Take(played.Game()));
+    EXPECT_EQ(TPlaySettings::Of(rebuilt.Game()), TPlaySettings::Of(played.Game()));
+    EXPECT_EQ(rebuilt.Game().StopWin, played.Game().StopWin);
+    EXPECT_EQ(rebuilt.Generator().GetSeed(), played.Generator().GetSeed());
+    ASSERT_EQ(rebuilt.Spins().NumberCount(), played.Spins().NumberCount());
+    for (size_t i = 0; i < played.Spins().NumberCount(); ++i)
+        ASSERT_EQ(rebuilt.Spins().NumberInOrder(i), played.Spins().NumberInOrder(i)) << i;
+    EXPECT_EQ(rebuilt.Series().size(), played.Series().size());
+    EXPECT_EQ(rebuilt.IsReadingSpinFile(), played.IsReadingSpinFile());
+    while (played.UndoSpin()) ASSERT_TRUE(rebuilt.UndoSpin());
+    EXPECT_FALSE(rebuilt.UndoSpin());
+    EXPECT_TRUE(TGameSnapshot::Take(rebuilt.Game()) == TGameSnapshot::Take(played.Game()));
+}
+
 TEST(SessionTest, WhatIsToldPlaysTheSameGameAgain) {
     test::TTempDir folder;
     test::WriteBytes(folder.Path("spins.txt"), "4\r\n17\r\nx\r\n36\r\n0\r\n22\r\n");
@@ -261,38 +296,73 @@ TEST(SessionTest, WhatIsToldPlaysTheSameGameAgain) {
     TRecorder recorder;
     played.AddObserver(recorder);
     played.Start([] {});
-    played.ChangeSetting(&TGame::StopWin, 30); // games end, and re-seed from the clock
-    std::mt19937 random(11);
-    for (int step = 0; step < 3000; ++step) {
-        switch (random() % 50) {
-        case 0: played.UndoSpin(); break;
-        case 1: played.ChangeSetting(&TGame::RiskLevel, static_cast<int32_t>(random() % 10) + 1); break;
-        case 2: if (random() % 10 == 0) played.NewGame(); break;
-        case 3: if (random() % 20 == 0) played.Import(folder.Path("spins.txt")); break;
-        default:
-            if (random() % 3 == 0) played.ManualSpin(static_cast<int32_t>(random() % 37));
-            else played.AutoSpin();
-        }
-    }
+    PlayRandomGame(played, folder.Path("spins.txt"), 3000, 11);
     ASSERT_FALSE(host.Messages.empty()) << "no game ended: the re-seeding went untested";
 
     test::TRecordingHost silent;
     TSession replayed(silent, folder.Path("unused.ini"), 5);
     replayed.SetReplaying(true);
     for (const auto& step : recorder.Steps) step(replayed);
-    EXPECT_TRUE(TGameSnapshot::Take(replayed.Game()) == TGameSnapshot::Take(played.Game()));
-    EXPECT_EQ(TPlaySettings::Of(replayed.Game()), TPlaySettings::Of(played.Game()));
-    EXPECT_EQ(replayed.Generator().GetSeed(), played.Generator().GetSeed());
-    ASSERT_EQ(replayed.Spins().NumberCount(), played.Spins().NumberCount());
-    for (size_t i = 0; i < played.Spins().NumberCount(); ++i)
-        ASSERT_EQ(replayed.Spins().NumberInOrder(i), played.Spins().NumberInOrder(i)) << i;
-    EXPECT_EQ(replayed.Series().size(), played.Series().size());
-    EXPECT_EQ(replayed.IsReadingSpinFile(), played.IsReadingSpinFile());
     EXPECT_TRUE(silent.Alerts.empty() && silent.Messages.empty() && silent.StopRuns == 0);
-    // The undo depth is the same: both unwind to the start of the list.
-    while (played.UndoSpin()) ASSERT_TRUE(replayed.UndoSpin());
-    EXPECT_FALSE(replayed.UndoSpin());
-    EXPECT_TRUE(TGameSnapshot::Take(replayed.Game()) == TGameSnapshot::Take(played.Game()));
+    ExpectSameGame(replayed, played);
+}
+
+// The journal rebuilds the game silently, and the spin file goes on from
+// the same line: a run continues as it would have.
+TEST(SessionTest, TheJournalRestoresTheGameWhereItStood) {
+    test::TTempDir folder;
+    std::string lines;
+    for (int i = 0; i < 400; ++i) lines += i % 7 == 3 ? "x\r\n" : std::to_string(i * 13 % 37) + "\r\n";
+    test::WriteBytes(folder.Path("spins.txt"), lines);
+    for (const unsigned seed : {3u, 11u, 29u}) {
+        SCOPED_TRACE(seed);
+        test::TRecordingHost host;
+        TSession played(host, folder.Path("MorlanVestri.ini"), 5);
+        played.Start([] {});
+        TSessionJournal journal(played, folder.Path("state"));
+        PlayRandomGame(played, folder.Path("spins.txt"), 2000, seed);
+        if (seed == 29) played.Import(folder.Path("spins.txt")); // ends reading a file
+        for (int i = 0; i < 5; ++i) played.AutoSpin();
+
+        test::TRecordingHost silent;
+        TSession restored(silent, folder.Path("MorlanVestri.ini"), 5);
+        restored.Start([] {});
+        const TRestoreOutcome outcome = RestoreSession(restored, ReadJournalFile(journal.Path()));
+        EXPECT_FALSE(outcome.Damaged);
+        EXPECT_FALSE(outcome.SpinFileLost);
+        EXPECT_EQ(outcome.Spins, played.Spins().NumberCount());
+        EXPECT_TRUE(silent.Alerts.empty() && silent.Messages.empty() && silent.StopRuns == 0);
+        for (int i = 0; i < 5; ++i) {
+            played.AutoSpin();
+            restored.AutoSpin();
+        }
+        ExpectSameGame(restored, played);
+    }
+}
+
+// A journal cut at any byte restores the whole entries before the cut and
+// never more; cut at an entry's end, it is not damaged.
+TEST(SessionTest, AJournalCutAtAnyByteRestoresItsWholeEntries) {
+    test::TTempDir folder;
+    test::TRecordingHost host;
+    TSession played(host, folder.Path("MorlanVestri.ini"), 5);
+    played.Start([] {});
+    TSessionJournal journal(played, folder.Path("state"));
+    PlayRandomGame(played, folder.Path("none.txt"), 60, 5);
+    const TJournalReading whole = ReadJournalFile(journal.Path());
+    ASSERT_FALSE(whole.Damaged);
+    for (size_t cut = 0; cut <= whole.Bytes.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        const TJournalReading reading = ReadJournal(whole.Bytes.substr(0, cut));
+        test::TRecordingHost silent;
+        TSession restored(silent, folder.Path("MorlanVestri.ini"), 5);
+        restored.Start([] {});
+        const TRestoreOutcome outcome = RestoreSession(restored, reading);
+        EXPECT_EQ(outcome.Damaged, reading.Damaged);
+        EXPECT_LE(outcome.Spins, played.Spins().NumberCount());
+        EXPECT_TRUE(silent.Alerts.empty() && silent.Messages.empty());
+        if (cut == whole.Bytes.size()) ExpectSameGame(restored, played);
+    }
 }
 
 } // namespace
