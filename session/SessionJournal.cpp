@@ -90,7 +90,30 @@ class TReplay final : public TJournalVisitor {
     TJournalEncoder Encoder;
 };
 
+// Follows the length of the number list: a new game and an import empty it.
+class TListLength final : public TJournalVisitor {
+  public:
+    uint64_t Spins = 0;
+
+    void OnStart(const TJournalSettings&, uint32_t) override { Spins = 0; }
+    void OnReseed(uint32_t) override {}
+    void OnSpinFileOpened(std::string_view) override { Spins = 0; }
+    void OnSpinFileClosed() override {}
+    void OnSpinFileLineSkipped() override {}
+    void OnSpin(TSpinKind, int32_t) override { ++Spins; }
+    void OnUndo() override {
+        if (Spins > 0) --Spins;
+    }
+    void OnSettingChanged(int, int32_t) override {}
+};
+
 } // namespace
+
+uint64_t SpinsListed(const TJournalReading& reading) {
+    TListLength length;
+    reading.Replay(length);
+    return length.Spins;
+}
 
 TSessionJournal::TSessionJournal(TSession& session, const std::string& folder, const TJournalReading* restored)
     : Session(session), Writer(folder, restored) {

@@ -67,6 +67,10 @@ struct TRestoreOutcome {
     TJournalReading Kept;
 };
 
+// The spins the game's list holds at the journal's end, as a restore gives
+// it, to say what restoring would bring back.
+uint64_t SpinsListed(const TJournalReading& reading);
+
 // Rebuilds silently in `session` (just started) the game `reading` holds:
 // no message, no beep, no reseeding; afterwards the session reads the same
 // spin file from the same place, if it still can.

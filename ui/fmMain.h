@@ -45,6 +45,8 @@ public:
     void PaintNow();
 
     const TSession& Session() const { return GameSession; }
+    // For what keeps the game safe from a crash: its journal and its restore.
+    TSession& Session() { return GameSession; }
     // The windows opened from the menu beside this one.
     TSideWindows& SideWindows() const { return *Side; }
     QString SpinFileName() const;

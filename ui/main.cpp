@@ -1,4 +1,5 @@
 #include "ui/AppIdentity.h"
+#include "ui/GameKeeper.h"
 #include "ui/fmMain.h"
 
 #include <QApplication>
@@ -7,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -18,6 +21,9 @@ constexpr const char* kUsage =
     "Options:\n"
     "  -h,--help                   Print this help message and exit\n"
     "  --version                   Display program version information and exit\n"
+    "  --restore FILE              Restore the game kept in FILE, a game that a program\n"
+    "                              left when it stopped without closing (kept aside in\n"
+    "                              $XDG_STATE_HOME/terzine, else ~/.local/state/terzine)\n"
     "\n"
     "The window needs a display; without one, run it as: xvfb-run terzine\n"
     "terzine-sim plays the same engine in a terminal.\n";
@@ -47,6 +53,18 @@ bool AnsweredInTerminal(int argc, char** argv) {
     return false;
 }
 
+// --restore FILE; nothing when absent. A --restore without its file is
+// reported and ends the program with status 2.
+std::optional<std::string> RestoreFile(int argc, char** argv, bool& bad) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--restore") != 0) continue;
+        if (i + 1 < argc) return std::string(argv[i + 1]);
+        std::fputs("terzine: --restore needs the file of a game (terzine --restore FILE)\n", stderr);
+        bad = true;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -60,9 +78,15 @@ int main(int argc, char** argv) {
     // Over a file-size limit a write must fail with EFBIG and be reported,
     // not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    bool badRestore = false;
+    const std::optional<std::string> restoreFile = RestoreFile(argc, argv, badRestore);
+    if (badRestore) return 2;
     QApplication app(argc, argv);
     terzine::SetApplicationIdentity();
     terzine::TfrmMain window;
+    terzine::TGameKeeper keeper(window, restoreFile);
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    keeper.Finish();
+    return status;
 }
