@@ -1,5 +1,7 @@
 #include "core/StreetDraw.h"
 
+#include "core/Wheel.h"
+
 #include <array>
 #include <bit>
 
@@ -25,7 +27,7 @@ uint32_t ClampCount(int32_t count) {
     return count > static_cast<int32_t>(kStreets) ? kStreets : static_cast<uint32_t>(count);
 }
 
-uint32_t StreetOfSeed(uint32_t seed) { return static_cast<uint32_t>((uint64_t{kStreets} * seed) >> 32); }
+uint32_t StreetOfSeed(uint32_t seed) { return TRandom::ValueOfSeed(seed, kStreets); }
 
 // Sets the street's bit and counts it in `repeats` if it was set already.
 inline void MarkStreet(uint32_t& marks, uint32_t& repeats, uint32_t street) {
@@ -125,6 +127,17 @@ constexpr uint32_t kLanes = 8;
 constexpr uint32_t kScalarLead = 8;
 static_assert((kBatch - kScalarLead) % (kLanes / 2) == 0 && kBatch - kScalarLead <= 2 * kLanes);
 
+// The street each of eight seeds draws, StreetOfSeed in every lane.
+__attribute__((target("avx2"))) inline __m256i StreetsOfSeeds(__m256i s) {
+    // (12 s) >> 32 without 64-bit lanes: with s = h 2^30 + l it is
+    // 3h + (3l >> 30), and 3l stays below 2^32.
+    const __m256i h = _mm256_srli_epi32(s, 30);
+    const __m256i l = _mm256_and_si256(s, _mm256_set1_epi32(0x3FFFFFFF));
+    const __m256i h3 = _mm256_add_epi32(h, _mm256_add_epi32(h, h));
+    const __m256i l3 = _mm256_add_epi32(l, _mm256_add_epi32(l, l));
+    return _mm256_add_epi32(h3, _mm256_srli_epi32(l3, 30));
+}
+
 // Seeds and streets of draws first+1 .. first+8 (1-based), into the arrays
 // at those indices; returns the streets.
 __attribute__((target("avx2"))) inline __m256i VectorDraws(uint32_t seed, uint32_t first, uint32_t* seedAfter,
@@ -133,13 +146,7 @@ __attribute__((target("avx2"))) inline __m256i VectorDraws(uint32_t seed, uint32
     const __m256i mul = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kJump.Mul[first + 1]));
     const __m256i add = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kJump.Add[first + 1]));
     const __m256i s = _mm256_add_epi32(_mm256_mullo_epi32(seeds, mul), add);
-    // (12 s) >> 32 without 64-bit lanes: with s = h 2^30 + l it is
-    // 3h + (3l >> 30), and 3l stays below 2^32.
-    const __m256i h = _mm256_srli_epi32(s, 30);
-    const __m256i l = _mm256_and_si256(s, _mm256_set1_epi32(0x3FFFFFFF));
-    const __m256i h3 = _mm256_add_epi32(h, _mm256_add_epi32(h, h));
-    const __m256i l3 = _mm256_add_epi32(l, _mm256_add_epi32(l, l));
-    const __m256i street = _mm256_add_epi32(h3, _mm256_srli_epi32(l3, 30));
+    const __m256i street = StreetsOfSeeds(s);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(seedAfter + first + 1), s);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(streets + first + 1), street);
     return street;
@@ -221,5 +228,197 @@ TDrawFunction StreetDrawerFor(int32_t count) {
 }
 
 uint32_t DrawDistinctStreets(TRandom& rng, int32_t count) { return StreetDrawerFor(count)(rng); }
+
+// ---------------------------------------------------------------------------
+// Automatic spins drawn ahead
+//
+// A spin's draws end where its streets are all marked, so each spin waits on
+// the one before it to know where its own draws start. Computing the seeds
+// and streets of many draws ahead, eight at a time, leaves on that chain only
+// the search for where the streets are all marked, done over a window of the
+// draws at once.
+
+namespace {
+
+// Draws computed ahead at a time: seeds and streets of both fit in the
+// first-level cache with room to spare.
+constexpr uint32_t kAhead = 2048;
+// The draws searched at once after a spin's number. Nine streets out of
+// twelve take more draws about once in a thousand spins.
+constexpr uint32_t kWindow = 32;
+static_assert(kAhead % kWindow == 0);
+
+constexpr TJumpTable<kWindow> kJumpWindow = MakeJumpTable<kWindow>();
+
+} // namespace
+
+struct TAutoSpinDraws::TAhead {
+    TAhead(uint32_t seed, uint32_t need, bool vector) : Rng(seed), Need(need), Vector(vector) {}
+
+    // Without the vector path the spins come from the generator itself.
+    TRandom Rng;
+    uint32_t Need;
+    bool Vector;
+    // Draw i from Base advances the generator to Seeds[i] and draws
+    // Streets[i]; Next is the draw of the next spin's number.
+    uint32_t Next = 0;
+    alignas(32) uint32_t Seeds[kAhead];
+    alignas(32) uint8_t Streets[kAhead];
+};
+
+namespace {
+
+TDrawnSpin DrawSpinPlainly(TRandom& rng, TDrawFunction drawStreets) {
+    TDrawnSpin spin;
+    spin.Number = static_cast<int32_t>(rng.RandomInt(kWheelNumbers));
+    spin.Streets = drawStreets(rng);
+    return spin;
+}
+
+#if defined(__x86_64__)
+// The streets of 32 seeds in the order of the seeds, one byte each.
+__attribute__((target("avx2"))) inline __m256i StreetBytes(const __m256i (&seeds)[4]) {
+    // The packs interleave the halves of their sources; the permutation
+    // puts the groups of four draws back in order.
+    const __m256i low = _mm256_packus_epi32(StreetsOfSeeds(seeds[0]), StreetsOfSeeds(seeds[1]));
+    const __m256i high = _mm256_packus_epi32(StreetsOfSeeds(seeds[2]), StreetsOfSeeds(seeds[3]));
+    const __m256i bytes = _mm256_packus_epi16(low, high);
+    return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
+// Computes the kAhead draws after `base`.
+__attribute__((target("avx2"))) void FillAhead(TAutoSpinDraws::TAhead& a, uint32_t base) {
+    const __m256i baseSeeds = _mm256_set1_epi32(static_cast<int>(base));
+    __m256i seeds[4];
+    for (int k = 0; k < 4; ++k) {
+        const auto* mul = reinterpret_cast<const __m256i*>(&kJumpWindow.Mul[8 * k + 1]);
+        const auto* add = reinterpret_cast<const __m256i*>(&kJumpWindow.Add[8 * k + 1]);
+        seeds[k] = _mm256_add_epi32(_mm256_mullo_epi32(baseSeeds, _mm256_loadu_si256(mul)),
+                                    _mm256_loadu_si256(add));
+    }
+    const __m256i mulWindow = _mm256_set1_epi32(static_cast<int>(kJumpWindow.Mul[kWindow]));
+    const __m256i addWindow = _mm256_set1_epi32(static_cast<int>(kJumpWindow.Add[kWindow]));
+    for (uint32_t i = 0; i < kAhead; i += kWindow) {
+        for (int k = 0; k < 4; ++k) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(&a.Seeds[i + 8 * k]), seeds[k]);
+        }
+        _mm256_store_si256(reinterpret_cast<__m256i*>(&a.Streets[i]), StreetBytes(seeds));
+        for (__m256i& s : seeds) s = _mm256_add_epi32(_mm256_mullo_epi32(s, mulWindow), addWindow);
+    }
+}
+
+// Each street's number in every byte, for comparing a window of draws with.
+struct alignas(32) TStreetBytes {
+    uint8_t Byte[kStreets][32];
+};
+constexpr TStreetBytes kStreetBytes = [] {
+    TStreetBytes t{};
+    for (uint32_t street = 0; street < kStreets; ++street)
+        for (uint8_t& byte : t.Byte[street]) byte = static_cast<uint8_t>(street);
+    return t;
+}();
+
+// Bit j set where draw j of the window draws `street` first.
+__attribute__((target("avx2,bmi"))) inline uint32_t FirstDrawOf(__m256i window, uint32_t street) {
+    const auto* streetBytes = reinterpret_cast<const __m256i*>(kStreetBytes.Byte[street]);
+    const auto draws = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(window, _mm256_load_si256(streetBytes))));
+    return draws & (0u - draws);
+}
+
+// Bit j set where draw j of the window is the first to draw its street. The
+// or-ing is a tree, so that it takes three steps after the last street.
+__attribute__((target("avx2,bmi"))) inline uint32_t FirstDrawsOfStreets(__m256i window) {
+    uint32_t pairs[kStreets / 2];
+    for (uint32_t i = 0; i < kStreets / 2; ++i)
+        pairs[i] = FirstDrawOf(window, 2 * i) | FirstDrawOf(window, 2 * i + 1);
+    return (pairs[0] | pairs[1]) | (pairs[2] | pairs[3]) | (pairs[4] | pairs[5]);
+}
+
+// The streets of the window's draws `chosen`, as a mask. Each chosen draw
+// must be the first of its street, so that no street is counted twice: the
+// streets' bits are then summed instead of or-ed, which whole vectors can do.
+__attribute__((target("avx2"))) inline uint32_t StreetsOfDraws(__m256i window, uint32_t chosen) {
+    // Byte j of the vector takes bit j of `chosen`.
+    const __m256i byteOfDraw = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, //
+                                                2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+    const __m256i bitOfDraw = _mm256_set1_epi64x(0x8040201008040201);
+    const __m256i spread = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(chosen)), byteOfDraw);
+    const __m256i isChosen = _mm256_cmpeq_epi8(_mm256_and_si256(spread, bitOfDraw), bitOfDraw);
+    // A byte with its top bit set looks up nothing.
+    const __m256i streets = _mm256_or_si256(window, _mm256_andnot_si256(isChosen, _mm256_set1_epi8(-128)));
+    const __m256i lowBits = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0, //
+                                             1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i highBits = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 0, 0, 0, 0, //
+                                              0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 0, 0, 0, 0);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lowSums = _mm256_sad_epu8(_mm256_shuffle_epi8(lowBits, streets), zero);
+    const __m256i highSums = _mm256_sad_epu8(_mm256_shuffle_epi8(highBits, streets), zero);
+    const __m256i sums = _mm256_or_si256(lowSums, _mm256_slli_epi64(highSums, 8));
+    const __m128i halves =
+        _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    const __m128i total = _mm_add_epi64(halves, _mm_unpackhi_epi64(halves, halves));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(total));
+}
+
+__attribute__((target("avx2,bmi,bmi2"))) void DrawAheadAvx2(TAutoSpinDraws::TAhead& a, TDrawnSpin* spins,
+                                                             size_t n) {
+    // Deposited on the draws that are firsts of their street, this bit lands
+    // on the one that marks the Need-th street.
+    const uint32_t lastStreet = 1u << (a.Need - 1);
+    uint32_t next = a.Next; // kept out of memory that the spins written might share
+    for (size_t i = 0; i < n; ++i) {
+        if (next + 1 + kWindow > kAhead) {
+            FillAhead(a, a.Seeds[next - 1]);
+            next = 0;
+        }
+        const uint32_t numberSeed = a.Seeds[next];
+        spins[i].Number = static_cast<int32_t>(TRandom::ValueOfSeed(numberSeed, kWheelNumbers));
+        const __m256i window = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&a.Streets[next + 1]));
+        const uint32_t firsts = FirstDrawsOfStreets(window);
+        const uint32_t last = _pdep_u32(lastStreet, firsts);
+        if (last == 0) {
+            // Too few streets in the window: the rest one draw at a time.
+            TRandom rng(numberSeed);
+            spins[i].Streets = FinishOneByOne(rng, 0, 0, a.Need);
+            FillAhead(a, rng.GetSeed());
+            next = 0;
+            continue;
+        }
+        spins[i].Streets = StreetsOfDraws(window, firsts & (last ^ (last - 1)));
+        next += 2 + static_cast<uint32_t>(std::countr_zero(last));
+    }
+    a.Next = next;
+}
+
+bool CanDrawAheadAvx2() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"); }
+#endif
+
+} // namespace
+
+TAutoSpinDraws::TAutoSpinDraws(uint32_t seed, int32_t count) {
+    const uint32_t need = ClampCount(count);
+    bool vector = false;
+#if defined(__x86_64__)
+    vector = need > 0 && CanDrawAheadAvx2();
+#endif
+    Ahead = std::make_unique<TAhead>(seed, need, vector);
+#if defined(__x86_64__)
+    if (vector) FillAhead(*Ahead, seed);
+#endif
+}
+
+TAutoSpinDraws::~TAutoSpinDraws() = default;
+
+void TAutoSpinDraws::Draw(TDrawnSpin* spins, size_t n) {
+#if defined(__x86_64__)
+    if (Ahead->Vector) {
+        DrawAheadAvx2(*Ahead, spins, n);
+        return;
+    }
+#endif
+    const TDrawFunction drawStreets = StreetDrawerFor(static_cast<int32_t>(Ahead->Need));
+    for (size_t i = 0; i < n; ++i) spins[i] = DrawSpinPlainly(Ahead->Rng, drawStreets);
+}
 
 } // namespace terzine
