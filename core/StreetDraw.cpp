@@ -202,9 +202,18 @@ template <uint32_t... Needs> constexpr auto MakeAvx2Table(std::integer_sequence<
 constexpr auto kAvx2ByNeed = MakeAvx2Table(std::make_integer_sequence<uint32_t, kStreets>{});
 #endif
 
+// Whether the vector forms of the draws can run here.
+bool HasAvx2() {
+#if defined(__x86_64__)
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
 const std::array<TDrawFunction, kStreets>& DrawTableForThisMachine() {
 #if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx2")) return kAvx2ByNeed;
+    if (HasAvx2()) return kAvx2ByNeed;
 #endif
     return kPortableByNeed;
 }
@@ -235,8 +244,8 @@ uint32_t DrawDistinctStreets(TRandom& rng, int32_t count) { return StreetDrawerF
 // A spin's draws end where its streets are all marked, so each spin waits on
 // the one before it to know where its own draws start. Computing the seeds
 // and streets of many draws ahead, eight at a time, leaves on that chain only
-// the search for where the streets are all marked, done over a window of the
-// draws at once.
+// the search for where the streets are all marked, done for a window of draws
+// at once: the streets marked after each of its draws, and how many they are.
 
 namespace {
 
@@ -259,8 +268,8 @@ struct TAutoSpinDraws::TAhead {
     TRandom Rng;
     uint32_t Need;
     bool Vector;
-    // Draw i from Base advances the generator to Seeds[i] and draws
-    // Streets[i]; Next is the draw of the next spin's number.
+    // Draw i of the block computed ahead advances the generator to Seeds[i]
+    // and draws Streets[i]; Next is the draw of the next spin's number.
     uint32_t Next = 0;
     alignas(32) uint32_t Seeds[kAhead];
     alignas(32) uint8_t Streets[kAhead];
@@ -307,104 +316,115 @@ __attribute__((target("avx2"))) void FillAhead(TAutoSpinDraws::TAhead& a, uint32
     }
 }
 
-// Each street's number in every byte, for comparing a window of draws with.
-struct alignas(32) TStreetBytes {
-    uint8_t Byte[kStreets][32];
+// Each byte or-ed with all the bytes before it in the vector.
+__attribute__((target("avx2"))) inline __m256i OrWithEarlierBytes(__m256i bytes) {
+    bytes = _mm256_or_si256(bytes, _mm256_slli_si256(bytes, 1));
+    bytes = _mm256_or_si256(bytes, _mm256_slli_si256(bytes, 2));
+    bytes = _mm256_or_si256(bytes, _mm256_slli_si256(bytes, 4));
+    bytes = _mm256_or_si256(bytes, _mm256_slli_si256(bytes, 8));
+    // The shifts stay within each half; the high half also takes the low
+    // half's last byte.
+    const __m256i lastOfHalves = _mm256_shuffle_epi8(bytes, _mm256_set1_epi8(15));
+    return _mm256_or_si256(bytes, _mm256_permute2x128_si256(lastOfHalves, lastOfHalves, 0x08));
+}
+
+// The number of bits set in each byte, for bytes below 16.
+__attribute__((target("avx2"))) inline __m256i BitCountsOfNibbles(__m256i nibbles) {
+    const __m256i countOfNibble = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, //
+                                                   0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
+    return _mm256_shuffle_epi8(countOfNibble, nibbles);
+}
+
+// The number of bits set in each byte.
+__attribute__((target("avx2"))) inline __m256i BitCounts(__m256i bytes) {
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i low = _mm256_and_si256(bytes, nibble);
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
+    return _mm256_add_epi8(BitCountsOfNibbles(low), BitCountsOfNibbles(high));
+}
+
+// The streets marked after each draw of a window of draws, as byte j of
+// Low (the bits of streets 0..7) and of High (streets 8..11) after draw j.
+struct TMarksAfterDraws {
+    __m256i Low;
+    __m256i High;
 };
-constexpr TStreetBytes kStreetBytes = [] {
-    TStreetBytes t{};
-    for (uint32_t street = 0; street < kStreets; ++street)
-        for (uint8_t& byte : t.Byte[street]) byte = static_cast<uint8_t>(street);
-    return t;
-}();
 
-// Bit j set where draw j of the window draws `street` first.
-__attribute__((target("avx2,bmi"))) inline uint32_t FirstDrawOf(__m256i window, uint32_t street) {
-    const auto* streetBytes = reinterpret_cast<const __m256i*>(kStreetBytes.Byte[street]);
-    const auto draws = static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(window, _mm256_load_si256(streetBytes))));
-    return draws & (0u - draws);
-}
-
-// Bit j set where draw j of the window is the first to draw its street. The
-// or-ing is a tree, so that it takes three steps after the last street.
-__attribute__((target("avx2,bmi"))) inline uint32_t FirstDrawsOfStreets(__m256i window) {
-    uint32_t pairs[kStreets / 2];
-    for (uint32_t i = 0; i < kStreets / 2; ++i)
-        pairs[i] = FirstDrawOf(window, 2 * i) | FirstDrawOf(window, 2 * i + 1);
-    return (pairs[0] | pairs[1]) | (pairs[2] | pairs[3]) | (pairs[4] | pairs[5]);
-}
-
-// The streets of the window's draws `chosen`, as a mask. Each chosen draw
-// must be the first of its street, so that no street is counted twice: the
-// streets' bits are then summed instead of or-ed, which whole vectors can do.
-__attribute__((target("avx2"))) inline uint32_t StreetsOfDraws(__m256i window, uint32_t chosen) {
-    // Byte j of the vector takes bit j of `chosen`.
-    const __m256i byteOfDraw = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, //
-                                                2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
-    const __m256i bitOfDraw = _mm256_set1_epi64x(0x8040201008040201);
-    const __m256i spread = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(chosen)), byteOfDraw);
-    const __m256i isChosen = _mm256_cmpeq_epi8(_mm256_and_si256(spread, bitOfDraw), bitOfDraw);
-    // A byte with its top bit set looks up nothing.
-    const __m256i streets = _mm256_or_si256(window, _mm256_andnot_si256(isChosen, _mm256_set1_epi8(-128)));
+__attribute__((target("avx2"))) inline TMarksAfterDraws MarksAfterDraws(__m256i window) {
+    // Looked up by street; a street of 8..11 finds no bit in the low table
+    // and a street of 0..7 none in the high one.
     const __m256i lowBits = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0, //
                                              1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0);
     const __m256i highBits = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 0, 0, 0, 0, //
                                               0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 0, 0, 0, 0);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i lowSums = _mm256_sad_epu8(_mm256_shuffle_epi8(lowBits, streets), zero);
-    const __m256i highSums = _mm256_sad_epu8(_mm256_shuffle_epi8(highBits, streets), zero);
-    const __m256i sums = _mm256_or_si256(lowSums, _mm256_slli_epi64(highSums, 8));
-    const __m128i halves =
-        _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
-    const __m128i total = _mm_add_epi64(halves, _mm_unpackhi_epi64(halves, halves));
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(total));
+    return {OrWithEarlierBytes(_mm256_shuffle_epi8(lowBits, window)),
+            OrWithEarlierBytes(_mm256_shuffle_epi8(highBits, window))};
 }
 
-__attribute__((target("avx2,bmi,bmi2"))) void DrawAheadAvx2(TAutoSpinDraws::TAhead& a, TDrawnSpin* spins,
-                                                             size_t n) {
-    // Deposited on the draws that are firsts of their street, this bit lands
-    // on the one that marks the Need-th street.
-    const uint32_t lastStreet = 1u << (a.Need - 1);
+// Bit j set where `need` streets or more are marked after draw j.
+__attribute__((target("avx2"))) inline uint32_t DrawsWithStreetsMarked(const TMarksAfterDraws& marks,
+                                                                       __m256i needLessOne) {
+    // Only four streets have bits in High.
+    const __m256i counts = _mm256_add_epi8(BitCounts(marks.Low), BitCountsOfNibbles(marks.High));
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(counts, needLessOne)));
+}
+
+// The streets marked after draw `draw`, as a mask.
+__attribute__((target("avx2"))) inline uint32_t MarksAfterDraw(const TMarksAfterDraws& marks, uint32_t draw) {
+    alignas(32) uint8_t low[kWindow];
+    alignas(32) uint8_t high[kWindow];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(low), marks.Low);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(high), marks.High);
+    return low[draw] | (uint32_t{high[draw]} << 8);
+}
+
+// A spin whose streets the window does not reach: they are drawn one at a
+// time, and the block computed ahead starts again after them.
+void DrawSpinEndOneByOne(TAutoSpinDraws::TAhead& a, uint32_t numberSeed, TDrawnSpin& spin) {
+    TRandom rng(numberSeed);
+    spin.Streets = FinishOneByOne(rng, 0, 0, a.Need);
+    FillAhead(a, rng.GetSeed());
+}
+
+// Draws the spin whose number is draw `next` of the block; returns the draw
+// of the spin after it.
+__attribute__((target("avx2"))) inline uint32_t DrawSpinAhead(TAutoSpinDraws::TAhead& a, uint32_t next,
+                                                              __m256i needLessOne, TDrawnSpin& spin) {
+    const uint32_t numberSeed = a.Seeds[next];
+    spin.Number = static_cast<int32_t>(TRandom::ValueOfSeed(numberSeed, kWheelNumbers));
+    const __m256i window = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&a.Streets[next + 1]));
+    const TMarksAfterDraws marks = MarksAfterDraws(window);
+    const uint32_t enough = DrawsWithStreetsMarked(marks, needLessOne);
+    if (enough == 0) {
+        DrawSpinEndOneByOne(a, numberSeed, spin);
+        return 0;
+    }
+    const auto lastDraw = static_cast<uint32_t>(std::countr_zero(enough));
+    spin.Streets = MarksAfterDraw(marks, lastDraw);
+    return next + 2 + lastDraw;
+}
+
+__attribute__((target("avx2"))) void DrawAheadAvx2(TAutoSpinDraws::TAhead& a, TDrawnSpin* spins, size_t n) {
+    const __m256i needLessOne = _mm256_set1_epi8(static_cast<char>(a.Need - 1));
     uint32_t next = a.Next; // kept out of memory that the spins written might share
     for (size_t i = 0; i < n; ++i) {
         if (next + 1 + kWindow > kAhead) {
             FillAhead(a, a.Seeds[next - 1]);
             next = 0;
         }
-        const uint32_t numberSeed = a.Seeds[next];
-        spins[i].Number = static_cast<int32_t>(TRandom::ValueOfSeed(numberSeed, kWheelNumbers));
-        const __m256i window = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&a.Streets[next + 1]));
-        const uint32_t firsts = FirstDrawsOfStreets(window);
-        const uint32_t last = _pdep_u32(lastStreet, firsts);
-        if (last == 0) {
-            // Too few streets in the window: the rest one draw at a time.
-            TRandom rng(numberSeed);
-            spins[i].Streets = FinishOneByOne(rng, 0, 0, a.Need);
-            FillAhead(a, rng.GetSeed());
-            next = 0;
-            continue;
-        }
-        spins[i].Streets = StreetsOfDraws(window, firsts & (last ^ (last - 1)));
-        next += 2 + static_cast<uint32_t>(std::countr_zero(last));
+        next = DrawSpinAhead(a, next, needLessOne, spins[i]);
     }
     a.Next = next;
 }
-
-bool CanDrawAheadAvx2() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"); }
 #endif
 
 } // namespace
 
 TAutoSpinDraws::TAutoSpinDraws(uint32_t seed, int32_t count) {
     const uint32_t need = ClampCount(count);
-    bool vector = false;
+    Ahead = std::make_unique<TAhead>(seed, need, need > 0 && HasAvx2());
 #if defined(__x86_64__)
-    vector = need > 0 && CanDrawAheadAvx2();
-#endif
-    Ahead = std::make_unique<TAhead>(seed, need, vector);
-#if defined(__x86_64__)
-    if (vector) FillAhead(*Ahead, seed);
+    if (Ahead->Vector) FillAhead(*Ahead, seed);
 #endif
 }
 
