@@ -80,25 +80,35 @@ struct TAutoFigures {
     // One automatic spin whose number falls on `street`, with `marks` (bit s
     // for street s) marked after it. Returns whether the game is won or lost.
     bool Spin(const TAutoRules& rules, uint32_t street, uint32_t marks) {
-        bool decided = false;
+        const bool decided = Settle(rules, street);
+        Plan(rules, marks);
+        return decided;
+    }
+
+    // The spin's outcome: whether the game is won or lost after it.
+    bool Settle(const TAutoRules& rules, uint32_t street) {
         // The first two spins of a game only prepare marks.
-        if (Spins >= 2) {
-            const bool hit = (Marks >> street) & 1u;
-            ++CyclePos;
-            CycleLosses += !hit;
-            if (Attacking) decided = SettleAttack(rules, hit);
-            const bool cycleDone = CyclePos >= TGame::kCycleLength;
-            CyclePos = cycleDone ? 0 : CyclePos;
-            CycleLosses = cycleDone ? 0 : CycleLosses;
-        } else {
+        if (Spins < 2) {
             MaxStake = Stake > MaxStake ? Stake : MaxStake;
-            decided = Won(rules) || Lost(rules);
+            return Won(rules) || Lost(rules);
         }
+        bool decided = false;
+        const bool hit = (Marks >> street) & 1u;
+        ++CyclePos;
+        CycleLosses += !hit;
+        if (Attacking) decided = SettleAttack(rules, hit);
+        const bool cycleDone = CyclePos >= TGame::kCycleLength;
+        CyclePos = cycleDone ? 0 : CyclePos;
+        CycleLosses = cycleDone ? 0 : CycleLosses;
+        return decided;
+    }
+
+    // The next spin's marks and attack.
+    void Plan(const TAutoRules& rules, uint32_t marks) {
         Marks = marks;
         Attacking = CycleLosses >= rules.AttackLosses;
         Attacks += Attacking;
         ++Spins;
-        return decided;
     }
 
     // The game these figures stand for, in every field an automatic spin

@@ -118,8 +118,12 @@ struct TLane {
         const uint64_t left = rules.MaxSpins - first;
         const uint32_t count = left < kSpinsPerBatch ? static_cast<uint32_t>(left) : kSpinsPerBatch;
         bool decided = false;
-        for (uint32_t i = 0; i < count && !decided; ++i)
-            decided = figures.Spin(rules, Batch.Street[i], kMarksOfSubset[Batch.Subset[i]]);
+        for (uint32_t i = 0; i < count && !decided; ++i) {
+            // The next marks looked up once the spin is settled: fewer
+            // instructions than Spin with the marks looked up ahead of it.
+            decided = figures.Settle(rules, Batch.Street[i]);
+            figures.Plan(rules, kMarksOfSubset[Batch.Subset[i]]);
+        }
         Figures = figures;
         const bool ended = decided || static_cast<uint64_t>(figures.Spins) >= rules.MaxSpins;
         if (!ended) stream(Game, static_cast<uint64_t>(figures.Spins), Batch);
