@@ -55,6 +55,25 @@ void BM_AutoSpin(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoSpin);
 
+// The single run's automatic spins without a trace, as `terzine-sim --random N
+// --ignore-stops` plays them; items are spins.
+void BM_AutoRandomRun(benchmark::State& state) {
+    constexpr uint64_t kRunSpins = 1'000'000;
+    TQuietHost host;
+    TRandom rng(kSeed);
+    TGame game(host, rng);
+    uint32_t seed = kSeed;
+    int64_t spins = 0;
+    for (auto _ : state) {
+        StartGame(game);
+        PlayAutoRandomRun(game, seed++, kRunSpins, true);
+        spins += game.SpinCount;
+    }
+    benchmark::DoNotOptimize(game.Balance);
+    state.SetItemsProcessed(spins);
+}
+BENCHMARK(BM_AutoRandomRun)->Unit(benchmark::kMillisecond);
+
 void BM_ManualSpin(benchmark::State& state) {
     const std::vector<int32_t> numbers = NumberCycle();
     const size_t mask = numbers.size() - 1;

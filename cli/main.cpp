@@ -8,6 +8,7 @@
 #include "cli/SimCommand.h"
 #include "cli/StudyCommand.h"
 #include "core/Random.h"
+#include "core/Wheel.h"
 #include "input/SpinFile.h"
 #include "study/GameStream.h"
 #include "study/SettingsOutput.h"
@@ -89,7 +90,7 @@ template <bool Traced>
 TRunOutcome PlayRandom(TGame& game, TRandom& rng, TPreparedRun& run, TTraceWriter* trace) {
     TRunOutcome outcome;
     for (uint64_t i = 0; i < *run.RandomSpins; ++i) {
-        game.CurrentNumber = static_cast<int32_t>(rng.RandomInt(37));
+        game.CurrentNumber = static_cast<int32_t>(rng.RandomInt(kWheelNumbers));
         if (PlaySpin<Traced>(game, run, trace, outcome)) return outcome;
     }
     outcome.End = TRunEnd::Done;
@@ -131,7 +132,15 @@ TRunOutcome PlayFile(TGame& game, TPreparedRun& run, TTraceWriter* trace) {
 
 template <bool Traced> TRunOutcome Play(TGame& game, TRandom& rng, TPreparedRun& run, TTraceWriter* trace) {
     if (run.Game) return PlayStream<Traced>(game, run, trace);
-    return run.RandomSpins ? PlayRandom<Traced>(game, rng, run, trace) : PlayFile<Traced>(game, run, trace);
+    if (!run.RandomSpins) return PlayFile<Traced>(game, run, trace);
+    if (!Traced && run.Method == TMethod::Auto) {
+        // Without a trace only the figures are wanted, which the game's
+        // figures alone give much faster.
+        TRunOutcome outcome;
+        outcome.End = PlayAutoRandomRun(game, rng.GetSeed(), *run.RandomSpins, run.IgnoreStops);
+        return outcome;
+    }
+    return PlayRandom<Traced>(game, rng, run, trace);
 }
 
 std::string TextSummary(const TGame& game, const TPreparedRun& run, const TRunOutcome& outcome) {

@@ -17,7 +17,12 @@ public:
     // A value in 0..n-1: the high half of n times the advanced seed.
     uint32_t RandomInt(uint32_t n) {
         Advance();
-        return static_cast<uint32_t>((uint64_t{n} * Seed) >> 32);
+        return ValueOfSeed(Seed, n);
+    }
+
+    // What RandomInt(n) gives when it advances the seed to `seed`.
+    static uint32_t ValueOfSeed(uint32_t seed, uint32_t n) {
+        return static_cast<uint32_t>((uint64_t{n} * seed) >> 32);
     }
 
     // Seeds from the UTC time of day in milliseconds.

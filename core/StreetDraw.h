@@ -2,7 +2,9 @@
 
 #include "core/Random.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace terzine {
 
@@ -23,5 +25,34 @@ uint32_t DrawDistinctStreetsPortable(TRandom& rng, int32_t count);
 
 // The plain loop, kept as the reference the fast form is tested against.
 uint32_t DrawDistinctStreetsPlain(TRandom& rng, int32_t count);
+
+// An automatic spin of a random run: the number drawn, then the streets
+// drawn after it (bit s-1 for street s).
+struct TDrawnSpin {
+    int32_t Number = 0;
+    uint32_t Streets = 0;
+};
+
+// A random run's automatic spins, each RandomInt(37) and then
+// DrawDistinctStreets(rng, count) from one generator seeded `seed`, exactly
+// as a game drawing them one spin at a time gets them. The draws are
+// computed well ahead of the spins handed out, so the generator this stands
+// for has no place to hand its seed back to.
+class TAutoSpinDraws {
+  public:
+    TAutoSpinDraws(uint32_t seed, int32_t count);
+    ~TAutoSpinDraws();
+    TAutoSpinDraws(const TAutoSpinDraws&) = delete;
+    TAutoSpinDraws& operator=(const TAutoSpinDraws&) = delete;
+
+    // The next `n` spins, into spins[0 .. n-1].
+    void Draw(TDrawnSpin* spins, size_t n);
+
+    // The draws computed ahead, known only where they are drawn.
+    struct TAhead;
+
+  private:
+    std::unique_ptr<TAhead> Ahead;
+};
 
 } // namespace terzine

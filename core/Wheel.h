@@ -4,6 +4,9 @@
 
 namespace terzine {
 
+// The numbers 0..36 of a single-zero wheel.
+constexpr uint32_t kWheelNumbers = 37;
+
 constexpr int32_t kColourZero = 0;
 constexpr int32_t kColourBlack = 1;
 constexpr int32_t kColourRed = 2;

@@ -1,7 +1,7 @@
 #include "study/FastGame.h"
 
-#include "core/Game.h"
 #include "core/Wheel.h"
+#include "study/AutoFigures.h"
 #include "study/GameStream.h"
 #include "study/StreamBatch.h"
 
@@ -11,11 +11,6 @@
 
 namespace terzine {
 namespace {
-
-constexpr int32_t kStreetsToPlay = TGame::kStreetsToPlay;
-constexpr int32_t kPayoutMultiple = TGame::kPayoutMultiple;
-constexpr int32_t kCycleLength = TGame::kCycleLength;
-constexpr int64_t kRiskThresholdBase = TGame::kRiskThresholdBase;
 
 // Games played side by side: while the spins of one game wait on each other,
 // the processor plays another's and computes the next batches of the
@@ -93,101 +88,18 @@ class TVectorStream {
 };
 #endif
 
-// The settings in the form the spin compares against, widened once.
-struct TAutoRules {
-    int64_t BaseStake = 0;
-    int64_t StakeCap = 0;
-    int64_t StopWin = 0;
-    int64_t LossLevel = 0;    // the balance at or below which the game is lost
-    int64_t AttackLosses = 0; // cycle losses from which the streets are attacked
-    uint64_t MaxSpins = 0;
-
-    TAutoRules(const TRunSettings& settings, uint64_t maxSpins)
-        : BaseStake(settings.BaseStake), StakeCap(settings.StakeCap), StopWin(settings.StopWin),
-          LossLevel(-static_cast<int64_t>(settings.StopLoss)),
-          AttackLosses(kRiskThresholdBase - static_cast<int64_t>(settings.RiskLevel)), MaxSpins(maxSpins) {}
-};
-
-// A game's figures between spins: TGame's automatic ones, nothing for the
-// window. Copied into locals for a batch of spins, so that they stay in
-// registers while the batch is played.
-struct TFigures {
-    int64_t Spins = 0;
-    int64_t Balance = 0;
-    int64_t MaxBalance = 0;
-    int64_t MinBalance = 0;
-    int64_t Stake = 0;
-    int64_t MaxStake = 0;
-    int64_t Attacks = 0;
-    int64_t Staked = 0;
-    uint32_t Marks = 0; // bit s for street s, marked after the last spin
-    int32_t CyclePos = kCycleLength - 1;
-    int32_t CycleLosses = 0;
-    bool Attacking = false;
-
-    bool Won(const TAutoRules& rules) const { return Balance >= rules.StopWin; }
-    bool Lost(const TAutoRules& rules) const { return Balance <= rules.LossLevel; }
-
-    // TGame::SettleAutoSpin's stakes of an attacked spin; returns whether
-    // the game is won or lost. Stake, balance and their extremes change only
-    // here: between attacks the balance stands still, and a balance above 0
-    // has already brought the stake back to the base.
-    bool SettleAttack(const TAutoRules& rules, bool hit) {
-        const int64_t stake = Stake;
-        const int64_t cost = stake * kStreetsToPlay;
-        Staked = SaturatingAdd(Staked, cost);
-        Balance = SaturatingAdd(Balance, -cost);
-        Balance = SaturatingAdd(Balance, hit ? stake * kPayoutMultiple : 0);
-        const bool behind = Balance < 0;
-        int64_t raised = behind ? stake + 2 : stake;
-        raised = raised > rules.StakeCap ? rules.StakeCap : raised;
-        const int64_t lowered = (behind && stake > 1) ? stake - 1 : stake;
-        Stake = hit ? raised : lowered;
-        if (Balance > 0) Stake = rules.BaseStake;
-        MaxBalance = Balance > MaxBalance ? Balance : MaxBalance;
-        MinBalance = Balance < MinBalance ? Balance : MinBalance;
-        MaxStake = Stake > MaxStake ? Stake : MaxStake;
-        return Won(rules) || Lost(rules);
-    }
-
-    // One spin of PlayStudyGame's automatic loop, whose number falls on
-    // `street`, with the streets of `subset` marked after it. Returns
-    // whether the game is won or lost.
-    bool Spin(const TAutoRules& rules, uint32_t street, uint32_t subset) {
-        bool decided = false;
-        // The first two spins of a game only prepare marks.
-        if (Spins >= 2) {
-            const bool hit = (Marks >> street) & 1u;
-            ++CyclePos;
-            CycleLosses += !hit;
-            if (Attacking) decided = SettleAttack(rules, hit);
-            const bool cycleDone = CyclePos >= kCycleLength;
-            CyclePos = cycleDone ? 0 : CyclePos;
-            CycleLosses = cycleDone ? 0 : CycleLosses;
-        } else {
-            MaxStake = Stake > MaxStake ? Stake : MaxStake;
-            decided = Won(rules) || Lost(rules);
-        }
-        Marks = kMarksOfSubset[subset];
-        Attacking = CycleLosses >= rules.AttackLosses;
-        Attacks += Attacking;
-        ++Spins;
-        return decided;
-    }
-};
-
 // One game in play, with the batch of its stream its next spins take.
 struct TLane {
     TSpinBatch Batch;
     uint64_t Game = 0; // the game's number in the study
     uint64_t Slot = 0; // the game's place in the request
-    TFigures Figures;
+    TAutoFigures Figures;
 
     void Start(const TAutoRules& rules, uint64_t game, uint64_t slot) {
         *this = TLane{};
         Game = game;
         Slot = slot;
-        Figures.Stake = rules.BaseStake;
+        Figures = TAutoFigures::AtStart(rules);
     }
 
     bool Ended(const TAutoRules& rules) const {
@@ -200,14 +112,18 @@ struct TLane {
     // as this one is played, so that the processor works on it while it
     // plays the other games' spins.
     template <class TStream> bool PlayBatch(const TAutoRules& rules, const TStream& stream) {
-        TFigures figures = Figures;
+        TAutoFigures figures = Figures;
         const auto first = static_cast<uint64_t>(figures.Spins);
         if (first == 0) stream(Game, 0, Batch);
         const uint64_t left = rules.MaxSpins - first;
         const uint32_t count = left < kSpinsPerBatch ? static_cast<uint32_t>(left) : kSpinsPerBatch;
         bool decided = false;
-        for (uint32_t i = 0; i < count && !decided; ++i)
-            decided = figures.Spin(rules, Batch.Street[i], Batch.Subset[i]);
+        for (uint32_t i = 0; i < count && !decided; ++i) {
+            // The next marks looked up once the spin is settled: fewer
+            // instructions than Spin with the marks looked up ahead of it.
+            decided = figures.Settle(rules, Batch.Street[i]);
+            figures.Plan(rules, kMarksOfSubset[Batch.Subset[i]]);
+        }
         Figures = figures;
         const bool ended = decided || static_cast<uint64_t>(figures.Spins) >= rules.MaxSpins;
         if (!ended) stream(Game, static_cast<uint64_t>(figures.Spins), Batch);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <climits>
 #include <string>
+#include <vector>
 
 namespace terzine {
 namespace {
@@ -140,6 +141,43 @@ TEST(StreetDrawTest, FastDrawStaysInStepWithPlainLoopOverALongSequence) {
         ASSERT_EQ(DrawDistinctStreets(fast, 9), DrawDistinctStreetsPlain(plain, 9)) << "spin " << i;
         ASSERT_EQ(fast.GetSeed(), plain.GetSeed()) << "spin " << i;
     }
+}
+
+TEST(StreetDrawTest, SpinsDrawnAheadMatchTheGeneratorSpinBySpin) {
+    struct TCase {
+        int32_t Count;
+        uint32_t Seed;
+        int Spins;
+    };
+    // Nine streets, as every run draws, from several seeds, and the other
+    // counts the draw takes, down to none and beyond twelve.
+    const TCase cases[] = {
+        {9, 1, 100000}, {9, 0, 20000}, {9, 0xFFFFFFFFu, 20000}, {1, 5, 5000}, {8, 6, 5000},
+        {12, 7, 5000},  {0, 8, 100},   {13, 9, 1000},           {-1, 10, 100},
+    };
+    // Blocks of every size the caller may ask for, past the draws computed
+    // at a time.
+    const size_t blocks[] = {1, 2, 7, 256, 5000};
+    int longDraws = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("count " + std::to_string(c.Count) + " seed " + std::to_string(c.Seed));
+        TAutoSpinDraws ahead(c.Seed, c.Count);
+        TRandom plain(c.Seed);
+        std::vector<TDrawnSpin> spins;
+        for (int spin = 0, block = 0; spin < c.Spins; ++block) {
+            spins.resize(std::min<size_t>(blocks[block % std::size(blocks)], c.Spins - spin));
+            ahead.Draw(spins.data(), spins.size());
+            for (const TDrawnSpin& drawn : spins) {
+                ASSERT_EQ(drawn.Number, static_cast<int32_t>(plain.RandomInt(37))) << "spin " << spin;
+                if (c.Count == 9 && DrawsToMark(plain.GetSeed(), 9) > 32) ++longDraws;
+                ASSERT_EQ(drawn.Streets, DrawDistinctStreetsPlain(plain, c.Count)) << "spin " << spin;
+                ++spin;
+            }
+        }
+    }
+    // The rare spins whose nine streets take more than 32 draws are finished
+    // one draw at a time; make sure the seeds above reached them.
+    EXPECT_GT(longDraws, 10);
 }
 
 TEST(StreetDrawTest, AutomaticSpinDrawsMatchIndependentReference) {
