@@ -16,7 +16,8 @@ TJournalSettings SettingsOf(const TGame& game) {
 
 int SettingIndex(int32_t TGame::*setting) {
     for (size_t i = 0; i < kSettingCount; ++i)
-        if (setting == static_cast<int32_t TGame::*>(kSettings[i].Member)) return static_cast<int>(i);
+        if (setting == static_cast<int32_t TGame::*>(kSettings[i].Member))
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -115,13 +116,16 @@ uint64_t SpinsListed(const TJournalReading& reading) {
     return length.Spins;
 }
 
-TSessionJournal::TSessionJournal(TSession& session, const std::string& folder, const TJournalReading* restored)
+TSessionJournal::TSessionJournal(TSession& session, const std::string& folder,
+                                 const TJournalReading* restored)
     : Session(session), Writer(folder, restored) {
     if (!restored) GameStarted(session.Game(), session.Generator().GetSeed());
     Session.AddObserver(*this);
 }
 
-TSessionJournal::~TSessionJournal() { Session.RemoveObserver(*this); }
+TSessionJournal::~TSessionJournal() {
+    Session.RemoveObserver(*this);
+}
 
 void TSessionJournal::OnUnprotected(std::function<void(const std::string&)> report) {
     Unprotected = std::move(report);
@@ -143,28 +147,40 @@ void TSessionJournal::Sync() {
     ReportFailure();
 }
 
-void TSessionJournal::Finish() { Writer.Finish(); }
+void TSessionJournal::Finish() {
+    Writer.Finish();
+}
 
 void TSessionJournal::GameStarted(const TGame& game, uint32_t seed) {
     Writer.Start(SettingsOf(game), seed);
     ReportFailure();
 }
 
-void TSessionJournal::Reseeded(uint32_t seed) { Writer.Reseed(seed); }
+void TSessionJournal::Reseeded(uint32_t seed) {
+    Writer.Reseed(seed);
+}
 
-void TSessionJournal::SpinFileOpened(const std::string& path) { Writer.SpinFileOpened(path); }
+void TSessionJournal::SpinFileOpened(const std::string& path) {
+    Writer.SpinFileOpened(path);
+}
 
 // Why the file stopped being read changes nothing a rebuilt game needs.
-void TSessionJournal::SpinFileClosed(TSpinFileEnd) { Writer.SpinFileClosed(); }
+void TSessionJournal::SpinFileClosed(TSpinFileEnd) {
+    Writer.SpinFileClosed();
+}
 
-void TSessionJournal::SpinFileLineSkipped() { Writer.SpinFileLineSkipped(); }
+void TSessionJournal::SpinFileLineSkipped() {
+    Writer.SpinFileLineSkipped();
+}
 
 void TSessionJournal::SpinListed(TSpinKind kind, int32_t number) {
     Writer.Spin(kind, number);
     ReportFailure();
 }
 
-void TSessionJournal::SpinUndone() { Writer.Undo(); }
+void TSessionJournal::SpinUndone() {
+    Writer.Undo();
+}
 
 void TSessionJournal::SettingChanged(int32_t TGame::*setting, int32_t value) {
     const int index = SettingIndex(setting);
@@ -179,7 +195,8 @@ TRestoreOutcome RestoreSession(TSession& session, const TJournalReading& reading
     TRestoreOutcome outcome;
     outcome.Damaged = reading.Damaged || replay.Stopped;
     outcome.Kept = replay.Stopped ? ReadJournal(std::move(replay.Applied)) : reading;
-    if (replay.FileOpen) outcome.SpinFileLost = !session.ResumeSpinFile(replay.FilePath, replay.LinesTaken);
+    if (replay.FileOpen)
+        outcome.SpinFileLost = !session.ResumeSpinFile(replay.FilePath, replay.LinesTaken);
     session.SetReplaying(wasReplaying);
     outcome.Spins = session.Spins().NumberCount();
     return outcome;

@@ -19,7 +19,8 @@ namespace terzine {
 // was rebuilt from (TRestoreOutcome::Kept).
 class TSessionJournal final : private TSessionObserver {
   public:
-    TSessionJournal(TSession& session, const std::string& folder, const TJournalReading* restored = nullptr);
+    TSessionJournal(TSession& session, const std::string& folder,
+                    const TJournalReading* restored = nullptr);
     ~TSessionJournal() override;
     TSessionJournal(const TSessionJournal&) = delete;
     TSessionJournal& operator=(const TSessionJournal&) = delete;

@@ -20,19 +20,23 @@ namespace {
 
 constexpr int kSyncMilliseconds = 1000;
 
-QString Local(const std::string& path) { return QFile::decodeName(path.c_str()); }
+QString Local(const std::string& path) {
+    return QFile::decodeName(path.c_str());
+}
 
 // Asks, in a message box of its own, whether to restore the interrupted
 // game; Enter restores.
 bool AskToRestore(uint64_t spins, const std::string& folder) {
-    QMessageBox question(QMessageBox::Question, kApplicationTitle,
-                         QStringLiteral("Il programma si è chiuso durante una partita, che contiene %1 boules.\n"
-                                        "Ripristinare la partita interrotta?\n\n"
-                                        "Altrimenti la partita resta conservata in %2 e si può ripristinare "
-                                        "con: terzine --restore FILE")
-                             .arg(spins)
-                             .arg(Local(folder)));
-    QPushButton* restore = question.addButton(QStringLiteral("Ripristina"), QMessageBox::AcceptRole);
+    QMessageBox question(
+        QMessageBox::Question, kApplicationTitle,
+        QStringLiteral("Il programma si è chiuso durante una partita, che contiene %1 boules.\n"
+                       "Ripristinare la partita interrotta?\n\n"
+                       "Altrimenti la partita resta conservata in %2 e si può ripristinare "
+                       "con: terzine --restore FILE")
+            .arg(spins)
+            .arg(Local(folder)));
+    QPushButton* restore =
+        question.addButton(QStringLiteral("Ripristina"), QMessageBox::AcceptRole);
     question.addButton(QStringLiteral("Nuova partita"), QMessageBox::RejectRole);
     question.setDefaultButton(restore);
     question.exec();
@@ -56,21 +60,27 @@ TGameKeeper::TGameKeeper(TfrmMain& window, const std::optional<std::string>& res
     std::vector<TLockedJournal> interrupted;
     if (!restoreFile) interrupted = FindInterruptedJournals(Folder);
     // Several programs died: the newest game is offered, the others kept.
-    for (size_t i = 1; i < interrupted.size(); ++i) KeepAsideQuietly(std::move(interrupted[i]));
+    for (size_t i = 1; i < interrupted.size(); ++i)
+        KeepAsideQuietly(std::move(interrupted[i]));
 
     std::optional<TJournalReading> reading;
-    if (restoreFile) reading = ReadJournalFile(*restoreFile);
-    else if (!interrupted.empty()) reading = ReadJournal(interrupted.front());
+    if (restoreFile)
+        reading = ReadJournalFile(*restoreFile);
+    else if (!interrupted.empty())
+        reading = ReadJournal(interrupted.front());
 
     const bool worthOffering = reading && (SpinsListed(*reading) > 0 || reading->Damaged);
-    const bool restore = worthOffering && (restoreFile || AskToRestore(SpinsListed(*reading), Folder));
+    const bool restore =
+        worthOffering && (restoreFile || AskToRestore(SpinsListed(*reading), Folder));
     if (restore) {
         const TRestoreOutcome outcome = RestoreSession(Window.Session(), *reading);
         StartJournal(&outcome.Kept);
         std::string keptAside = restoreFile.value_or("");
         if (!interrupted.empty()) {
-            if (outcome.Damaged) keptAside = KeepAsideQuietly(std::move(interrupted.front()));
-            else try {
+            if (outcome.Damaged)
+                keptAside = KeepAsideQuietly(std::move(interrupted.front()));
+            else
+                try {
                     RemoveJournal(std::move(interrupted.front()));
                 } catch (const TIoError&) {
                 }
@@ -79,8 +89,10 @@ TGameKeeper::TGameKeeper(TfrmMain& window, const std::optional<std::string>& res
     } else {
         StartJournal(nullptr);
         if (!interrupted.empty()) {
-            if (worthOffering) KeepAsideQuietly(std::move(interrupted.front()));
-            else try {
+            if (worthOffering)
+                KeepAsideQuietly(std::move(interrupted.front()));
+            else
+                try {
                     RemoveJournal(std::move(interrupted.front()));
                 } catch (const TIoError&) {
                 }
@@ -95,21 +107,24 @@ void TGameKeeper::StartJournal(const TJournalReading* restored) {
     Journal = std::make_unique<TSessionJournal>(Window.Session(), Folder, restored);
     // Said once, after the window shows; the game plays on unprotected.
     Journal->OnUnprotected([this](const std::string& why) {
-        const QString text = QStringLiteral("La partita non è protetta: se il programma si chiude per un guasto, "
-                                            "la partita va persa.\n") +
-                             Local(why);
+        const QString text =
+            QStringLiteral("La partita non è protetta: se il programma si chiude per un guasto, "
+                           "la partita va persa.\n") +
+            Local(why);
         QTimer::singleShot(0, &Window, [this, text] { ShowFileErrorBox(&Window, text); });
     });
     SyncTimer = new QTimer(this);
     SyncTimer->setInterval(kSyncMilliseconds);
     connect(SyncTimer, &QTimer::timeout, this, [this] { Journal->SyncIfDue(); });
     SyncTimer->start();
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive) Journal->Sync();
-    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state != Qt::ApplicationActive) Journal->Sync();
+            });
 }
 
-void TGameKeeper::TellRestoreProblems(const TRestoreOutcome& outcome, const std::string& keptAside) {
+void TGameKeeper::TellRestoreProblems(const TRestoreOutcome& outcome,
+                                      const std::string& keptAside) {
     QString text;
     if (outcome.Damaged)
         text += QStringLiteral("Ripristinate %1 boules: il resto della partita era danneggiato.\n"
@@ -117,8 +132,11 @@ void TGameKeeper::TellRestoreProblems(const TRestoreOutcome& outcome, const std:
                     .arg(outcome.Spins)
                     .arg(Local(keptAside));
     if (outcome.SpinFileLost)
-        text += QStringLiteral("Il file dei numeri non si può riaprire: si prosegue con l'estrazione casuale.\n");
-    if (!text.isEmpty()) QTimer::singleShot(0, &Window, [this, text] { ShowPlainMessageBox(&Window, text.trimmed()); });
+        text += QStringLiteral(
+            "Il file dei numeri non si può riaprire: si prosegue con l'estrazione casuale.\n");
+    if (!text.isEmpty())
+        QTimer::singleShot(0, &Window,
+                           [this, text] { ShowPlainMessageBox(&Window, text.trimmed()); });
 }
 
 void TGameKeeper::Finish() {

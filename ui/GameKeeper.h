@@ -20,7 +20,7 @@ struct TJournalReading;
 struct TRestoreOutcome;
 
 class TGameKeeper final : public QObject {
-public:
+  public:
     // Before `window` shows: restores the game of `restoreFile` (terzine
     // --restore), else asks whether to restore the newest interrupted game,
     // keeping the others aside; then starts this program's journal.
@@ -30,7 +30,7 @@ public:
     // A normal exit: the journal goes, nothing is left to restore.
     void Finish();
 
-private:
+  private:
     void StartJournal(const TJournalReading* restored);
     void TellRestoreProblems(const TRestoreOutcome& outcome, const std::string& keptAside);
 

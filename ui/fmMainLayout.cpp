@@ -5,6 +5,8 @@
 #include "ui/SideWindows.h"
 #include "ui/fmMain.h"
 
+#include "core/RunSettings.h"
+
 #include "core/Wheel.h"
 
 #include <QAction>
@@ -22,6 +24,9 @@
 
 namespace terzine {
 namespace {
+
+// A parameter control's label, as the settings table names it.
+QString Caption(TSetting setting) { return QString::fromUtf8(InfoOf(setting).Caption); }
 
 constexpr int kClientWidth = 1171;
 constexpr int kClientHeight = 697;
@@ -357,7 +362,7 @@ void TfrmMain::BuildParameters(TPanel* panel) {
 
 void TfrmMain::BuildRiskControls(TPanel* panel) {
     MakeLabel(panel, "Label22", QStringLiteral("Basso"), {16, 72});
-    QLabel* risk = MakeAlignedLabel(panel, "Label21", QStringLiteral("Livello di rischio"), {207, 75}, 135,
+    QLabel* risk = MakeAlignedLabel(panel, "Label21", Caption(TSetting::Risk), {207, 75}, 135,
                                     Qt::AlignRight, font());
     risk->setToolTip(QStringLiteral("Più il livello di rischio è alto, più si gioca e più è alta la probabilità "
                                     "di vincere ma con maggiore esposizione del capitale"));
@@ -366,54 +371,55 @@ void TfrmMain::BuildRiskControls(TPanel* panel) {
     tb = new QSlider(Qt::Horizontal, panel);
     tb->setObjectName(QStringLiteral("tb"));
     tb->setGeometry(8, 96, 497, 41);
-    tb->setRange(1, 10);
+    tb->setRange(InfoOf(TSetting::Risk).ControlRange.Low, InfoOf(TSetting::Risk).ControlRange.High);
     tb->setSingleStep(1);
     tb->setPageStep(1);
     tb->setTickPosition(QSlider::TicksBelow);
     tb->setTickInterval(1);
-    tb->setAccessibleName(QStringLiteral("Livello di rischio"));
+    tb->setAccessibleName(Caption(TSetting::Risk));
     connect(tb, &QSlider::valueChanged, this, &TfrmMain::tbChange);
 }
 
 void TfrmMain::BuildStakeControls(TPanel* panel) {
-    MakeAlignedLabel(panel, "Label42", QStringLiteral("Puntata base"), {140, 163}, 106, Qt::AlignRight, font());
-    udBase = new TStepSpinBox(0, 100, 1, panel);
+    MakeAlignedLabel(panel, "Label42", Caption(TSetting::BaseStake), {140, 163}, 106, Qt::AlignRight, font());
+    udBase = new TStepSpinBox(InfoOf(TSetting::BaseStake).ControlRange.Low, InfoOf(TSetting::BaseStake).ControlRange.High,
+                              1, panel);
     udBase->setObjectName(QStringLiteral("udBase"));
     udBase->Editor()->setObjectName(QStringLiteral("txtPuntataBase"));
     udBase->SetTypingAllowed(false);
     udBase->setGeometry(256, 162, 36 + 16, 30);
-    SetAccessibleNames(udBase, QStringLiteral("Puntata base"));
+    SetAccessibleNames(udBase, Caption(TSetting::BaseStake));
     connect(udBase, &TStepSpinBox::UserStepped, this, &TfrmMain::udBaseStep);
 
-    MakeAlignedLabel(panel, "Label47", QStringLiteral("Max puntata tappero"), {75, 203}, 172, Qt::AlignRight,
-                     font());
-    udMaxPuntata = new TStepSpinBox(0, 500, 1, panel);
+    MakeAlignedLabel(panel, "Label47", Caption(TSetting::StakeCap), {75, 203}, 172, Qt::AlignRight, font());
+    udMaxPuntata = new TStepSpinBox(InfoOf(TSetting::StakeCap).ControlRange.Low,
+                                    InfoOf(TSetting::StakeCap).ControlRange.High, 1, panel);
     udMaxPuntata->setObjectName(QStringLiteral("udMaxPuntata"));
     udMaxPuntata->Editor()->setObjectName(QStringLiteral("txtMaxPuntata"));
     udMaxPuntata->setGeometry(256, 200, 36 + 16, 30);
-    SetAccessibleNames(udMaxPuntata, QStringLiteral("Max puntata tappero"));
+    SetAccessibleNames(udMaxPuntata, Caption(TSetting::StakeCap));
     connect(udMaxPuntata, &TStepSpinBox::UserStepped, this, &TfrmMain::udMaxPuntataStep);
     connect(udMaxPuntata, &TStepSpinBox::TextChanged, this, &TfrmMain::txtMaxPuntataChange);
 }
 
 void TfrmMain::BuildStopLevelControls(TPanel* panel) {
     const QIcon check = GreenCheckMark();
-    MakeLabel(panel, "Label9", QStringLiteral("Stopwin"), {176, 240});
+    MakeLabel(panel, "Label9", Caption(TSetting::StopWin), {176, 240});
     txtStopWin = new QLineEdit(panel);
     txtStopWin->setObjectName(QStringLiteral("txtStopWin"));
     txtStopWin->setGeometry(254, 238, 54, 30);
-    txtStopWin->setAccessibleName(QStringLiteral("Stopwin"));
+    txtStopWin->setAccessibleName(Caption(TSetting::StopWin));
     connect(txtStopWin, &QLineEdit::returnPressed, this, &TfrmMain::cmdSWClick);
     cmdSW = MakeButton(panel, "cmdSW", QString(), {310, 238, 38, 33});
     cmdSW->setIcon(check);
     cmdSW->setAccessibleName(QStringLiteral("Conferma Stopwin"));
     connect(cmdSW, &QPushButton::clicked, this, &TfrmMain::cmdSWClick);
 
-    MakeLabel(panel, "Label28", QStringLiteral("Stoploss"), {176, 280});
+    MakeLabel(panel, "Label28", Caption(TSetting::StopLoss), {176, 280});
     txtStoploss = new QLineEdit(panel);
     txtStoploss->setObjectName(QStringLiteral("txtStoploss"));
     txtStoploss->setGeometry(254, 278, 54, 30);
-    txtStoploss->setAccessibleName(QStringLiteral("Stoploss"));
+    txtStoploss->setAccessibleName(Caption(TSetting::StopLoss));
     connect(txtStoploss, &QLineEdit::returnPressed, this, &TfrmMain::cmdSLClick);
     cmdSL = MakeButton(panel, "cmdSL", QString(), {310, 278, 38, 33});
     cmdSL->setIcon(check);

@@ -3,10 +3,19 @@
 #include "TestSupport.h"
 
 #include "session/Session.h"
+#include "session/JournalFiles.h"
 #include "session/SessionJournal.h"
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -362,6 +371,82 @@ TEST(SessionTest, AJournalCutAtAnyByteRestoresItsWholeEntries) {
         EXPECT_LE(outcome.Spins, played.Spins().NumberCount());
         EXPECT_TRUE(silent.Alerts.empty() && silent.Messages.empty());
         if (cut == whole.Bytes.size()) ExpectSameGame(restored, played);
+    }
+}
+
+// What a window showed after each of its operations, appended with one
+// write(2) so that a kill leaves whole records behind.
+struct TShownRecord {
+    uint64_t Spins;
+    TGameSnapshot Game;
+    uint32_t Seed;
+};
+
+// Plays until killed: a run of drawn spins, or typed ones; after each spin
+// the figures shown are recorded.
+[[noreturn]] void PlayUntilKilled(const std::string& folder, bool typed, int logFd) {
+    test::TRecordingHost host;
+    TSession session(host, folder + "/MorlanVestri.ini");
+    session.Start([] {});
+    session.ChangeSetting(&TGame::StopWin, 1000000);
+    session.ChangeSetting(&TGame::StopLoss, 1000000);
+    TSessionJournal journal(session, folder + "/state");
+    std::mt19937 random(typed ? 7 : 3);
+    for (;;) {
+        if (random() % 97 == 0) session.UndoSpin();
+        else if (typed) session.ManualSpin(static_cast<int32_t>(random() % 37));
+        else session.AutoSpin();
+        const TShownRecord shown{session.Spins().NumberCount(), TGameSnapshot::Take(session.Game()),
+                                 session.Generator().GetSeed()};
+        if (::write(logFd, &shown, sizeof shown) != static_cast<ssize_t>(sizeof shown)) ::_exit(3);
+    }
+}
+
+// Killed at pseudo-random moments, a run and typed spins come back as the
+// window last showed them, or with the one spin listed after.
+TEST(SessionTest, AKilledGameRestoresAsItWasShown) {
+    std::mt19937 moments(2024);
+    for (int kill = 0; kill < 8; ++kill) {
+        const bool typed = kill % 2 == 1;
+        SCOPED_TRACE(std::string(typed ? "typed, kill " : "run, kill ") + std::to_string(kill));
+        test::TTempDir folder;
+        const std::string log = folder.Path("shown.log");
+        const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        ASSERT_GE(logFd, 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) PlayUntilKilled(folder.Path(""), typed, logFd);
+        ::close(logFd);
+        ::usleep(20000 + moments() % 200000);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        std::string records;
+        {
+            std::ifstream in(log, std::ios::binary);
+            records.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        ASSERT_GE(records.size(), sizeof(TShownRecord)) << "the child played nothing";
+        TShownRecord last;
+        std::memcpy(&last, records.data() + (records.size() / sizeof last - 1) * sizeof last, sizeof last);
+
+        std::vector<TLockedJournal> interrupted = FindInterruptedJournals(folder.Path("state"));
+        ASSERT_EQ(interrupted.size(), 1u);
+        test::TRecordingHost silent;
+        TSession restored(silent, folder.Path("MorlanVestri.ini"));
+        restored.Start([] {});
+        const TRestoreOutcome outcome = RestoreSession(restored, ReadJournal(interrupted.front()));
+        EXPECT_FALSE(outcome.Damaged);
+        const uint64_t spins = restored.Spins().NumberCount();
+        // The journal takes a spin as it is listed, before it is shown.
+        ASSERT_TRUE(spins == last.Spins || spins == last.Spins + 1 || spins + 1 == last.Spins)
+            << spins << " restored, " << last.Spins << " shown";
+        if (spins == last.Spins) {
+            EXPECT_TRUE(TGameSnapshot::Take(restored.Game()) == last.Game);
+            EXPECT_EQ(restored.Generator().GetSeed(), last.Seed);
+        }
     }
 }
 
