@@ -1,11 +1,14 @@
 // The journal's cost: bytes a spin, the time to list spins one write each
 // (as play does) and all at once (as an import does), and the time to read
 // them back, against the time to read the same numbers from a spin list file
-// (the least an import of that file costs).
+// (the least an import of that file costs). Then the goal: restoring a game
+// of SPINS spins against importing the same numbers from a spin list file,
+// both through the session as the window plays them.
 //
 //   journal_bench [SPINS]        (default 10000000)
 #include "input/SpinFile.h"
 #include "session/Journal.h"
+#include "session/SessionJournal.h"
 
 #include <chrono>
 #include <cstdio>
@@ -71,6 +74,48 @@ double TimeSpinFile(const std::string& path, uint64_t& spins) {
 
 } // namespace
 
+// A window that shows nothing and never stops a run.
+class TQuietHost final : public TSessionHost {
+  public:
+    void StopRun() override {}
+    bool PauseOnAttack() override { return false; }
+    void Alert(const char*) override {}
+    void ShowMessage(const char*) override {}
+    void ShowIoError(const TIoError&) override {}
+};
+
+// Far stop levels: a game of millions of spins must not end on the way.
+void StartFarGame(TSession& session) {
+    session.Start([] {});
+    session.ChangeSetting(&TGame::StopWin, 2000000000);
+    session.ChangeSetting(&TGame::StopLoss, 2000000000);
+}
+
+// Imports the spin list and plays it to its end, journal kept, as a run of
+// the window does; returns the seconds and leaves the journal's path.
+double TimeImport(const std::string& folder, const std::string& listPath, uint64_t count, std::string& journal) {
+    TQuietHost host;
+    TSession session(host, folder + "/unused.ini");
+    StartFarGame(session);
+    TSessionJournal keeper(session, folder + "/import");
+    const auto start = TClock::now();
+    session.Import(listPath);
+    for (uint64_t i = 0; i <= count; ++i) session.AutoSpin();
+    const double seconds = SecondsSince(start);
+    journal = keeper.Path();
+    return session.Spins().NumberCount() == count ? seconds : -1;
+}
+
+double TimeRestore(const std::string& folder, const std::string& journal, uint64_t count) {
+    TQuietHost host;
+    TSession session(host, folder + "/unused.ini");
+    StartFarGame(session);
+    const auto start = TClock::now();
+    const TRestoreOutcome outcome = RestoreSession(session, ReadJournalFile(journal));
+    const double seconds = SecondsSince(start);
+    return outcome.Spins == count && !outcome.Damaged ? seconds : -1;
+}
+
 int main(int argc, char** argv) {
     const size_t count = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10'000'000;
     const std::vector<TJournalSpin> spins = SomeSpins(count);
@@ -127,6 +172,22 @@ int main(int argc, char** argv) {
                 static_cast<uintmax_t>(read));
     std::printf("read the same numbers from a spin list file:      %.3f s (%ju spins)\n", listTime,
                 static_cast<uintmax_t>(listed));
+
+    double importTime = 1e9, restoreTime = 1e9;
+    for (int run = 0; run < 3; ++run) { // best of 3, in turn
+        std::string journal;
+        const double imported = TimeImport(folder.string(), listPath, count, journal);
+        const double restored = TimeRestore(folder.string(), journal, count);
+        if (imported < 0 || restored < 0) {
+            std::fprintf(stderr, "the import or the restore lost spins\n");
+            return 1;
+        }
+        importTime = std::min(importTime, imported);
+        restoreTime = std::min(restoreTime, restored);
+    }
+    std::printf("import and play a spin list file, journal kept:   %.3f s\n", importTime);
+    std::printf("restore the same game from its journal:           %.3f s (goal <= the import: %s)\n",
+                restoreTime, restoreTime <= importTime ? "met" : "NOT met");
     std::filesystem::remove_all(folder);
     return read == count && listed == count ? 0 : 1;
 }
