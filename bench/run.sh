@@ -159,10 +159,20 @@ if [[ $GUI == OFF ]]; then
     exit "$bench_status"
 fi
 
+# The window as a person sees it: under Xvfb when it is installed, where a
+# paint reaches a real X server; else offscreen.
+window_bench() {
+    if command -v xvfb-run >/dev/null; then
+        xvfb-run -a -s "-screen 0 1600x1000x24" "$@"
+    else
+        QT_QPA_PLATFORM=offscreen "$@"
+    fi
+}
+
 for lines in 1000000 10000000; do
     echo
-    echo "== the window, offscreen, with $lines spins listed"
-    QT_QPA_PLATFORM=offscreen "$BUILD/bench/gui/gui_bench" "$lines" 5 || bench_status=$?
+    echo "== the window with $lines spins listed"
+    window_bench "$BUILD/bench/gui/gui_bench" "$lines" 5 || bench_status=$?
 done
 
 echo

@@ -6,7 +6,7 @@
 // the window runs), the same spin with what it changed painted at once,
 // the memory of the two lists and the undo history per listed spin, and
 // the spins per second of a run at 1 ms against the ticks per second of a
-// bare 1 ms timer in the same event loop; then, with the chart window open,
+// bare 1 ms timer alone, measured just before; then, with the chart window open,
 // one repaint of the chart, the same 1 ms run, and one undo.
 // With --run-spins it makes SPINS spins with the window's own run (its
 // timer, event loop and coalesced painting) and reports the window's
@@ -42,7 +42,9 @@ namespace {
 
 constexpr double kSpinGoalMs = 1.0;
 constexpr double kBytesGoal = 16.0;
-constexpr double kRateGoal = 0.80;
+// Of a bare 1 ms timer's rate: the window alone, and with the chart open.
+constexpr double kRateGoal = 0.95;
+constexpr double kRateGoalWithChart = 0.80;
 constexpr double kChartRepaintGoalMs = 16.0;
 constexpr double kUndoGoalMs = 10.0;
 
@@ -83,27 +85,39 @@ struct TRate {
     double Ticks;
 };
 
-// Runs the window at 1 ms beside a bare 1 ms timer for `seconds`.
-TRate RunAtOneMillisecond(TfrmMain& window, int seconds) {
+// A bare 1 ms timer alone in the event loop, the window idle: the most a run
+// at 1 ms can give on this machine and display.
+double BareTicksPerSecond(int seconds) {
     QTimer bare;
     bare.setTimerType(Qt::PreciseTimer);
     bare.setInterval(1);
     int64_t ticks = 0;
     QObject::connect(&bare, &QTimer::timeout, [&] { ++ticks; });
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    bare.start();
+    loop.exec();
+    bare.stop();
+    return static_cast<double>(ticks) / (static_cast<double>(clock.nsecsElapsed()) / 1e9);
+}
+
+// The window's run at 1 ms for `seconds`, beside (just after) a bare 1 ms
+// timer alone for as long, so that both see the same machine.
+TRate RunAtOneMillisecond(TfrmMain& window, int seconds) {
+    const double ticks = BareTicksPerSecond(seconds);
     Find<QScrollBar>(window, "sb")->setValue(1);
     const int64_t spinsBefore = window.Session().Game().SpinCount;
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     QElapsedTimer clock;
     clock.start();
-    bare.start();
     Find<QAbstractButton>(window, "cmdSimula")->click();
     loop.exec();
     Find<QAbstractButton>(window, "cmdStop")->click();
-    bare.stop();
     const double elapsed = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    return {static_cast<double>(window.Session().Game().SpinCount - spinsBefore) / elapsed,
-            static_cast<double>(ticks) / elapsed};
+    return {static_cast<double>(window.Session().Game().SpinCount - spinsBefore) / elapsed, ticks};
 }
 
 // Peak resident memory of the process so far, in KiB.
@@ -182,9 +196,9 @@ void MeasureWithChart(TfrmMain& window, int seconds) {
     std::sort(undos.begin(), undos.end());
     std::printf("chart repaint at %zu spins: %.2f ms (goal <= %.0f ms: %s)\n", listed, repaintMs,
                 kChartRepaintGoalMs, Verdict(repaintMs <= kChartRepaintGoalMs));
-    std::printf("run at 1 ms with the chart open for %d s: %.0f spins/s, bare 1 ms timer %.0f ticks/s, ratio %.3f "
-                "(goal >= %.2f: %s)\n",
-                seconds, rate.Spins, rate.Ticks, ratio, kRateGoal, Verdict(ratio >= kRateGoal));
+    std::printf("run at 1 ms with the chart open for %d s: %.0f spins/s, bare 1 ms timer alone %.0f ticks/s, ratio "
+                "%.3f (goal >= %.2f: %s)\n",
+                seconds, rate.Spins, rate.Ticks, ratio, kRateGoalWithChart, Verdict(ratio >= kRateGoalWithChart));
     // Each of these replays nearly a whole stretch; the median keeps one
     // preemption by a busy machine out of the figure.
     std::printf("undo at %zu spins, replaying %zu..%zu spins: median %.3f ms (goal <= %.0f ms: %s), slowest %.3f ms\n",
@@ -223,7 +237,7 @@ void MeasureListed(TfrmMain& window, long lines, int seconds, const int& boxes) 
                 repaintMs);
     std::printf("lists, undo history and chart data: %zu bytes, %.1f bytes a listed spin (goal <= %.0f: %s)\n",
                 window.Session().HistoryMemoryBytes(), bytesPerSpin, kBytesGoal, Verdict(bytesPerSpin <= kBytesGoal));
-    std::printf("run at 1 ms for %d s: %.0f spins/s, bare 1 ms timer %.0f ticks/s, ratio %.3f (goal >= %.2f: %s)\n",
+    std::printf("run at 1 ms for %d s: %.0f spins/s, bare 1 ms timer alone %.0f ticks/s, ratio %.3f (goal >= %.2f: %s)\n",
                 seconds, rate.Spins, rate.Ticks, ratio, kRateGoal, Verdict(ratio >= kRateGoal));
     MeasureWithChart(window, seconds);
     if (boxes > 0) std::printf("warning: %d message boxes opened during the measurements\n", boxes);
