@@ -1,6 +1,7 @@
 #include "session/JournalFiles.h"
 
 #include "core/TextFile.h"
+#include "core/XdgFolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +12,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
-#include <pwd.h>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -28,12 +28,6 @@ constexpr std::string_view kSuffix = ".journal";
 constexpr std::string_view kNewPrefix = ".game-";
 constexpr std::string_view kNewSuffix = ".new";
 constexpr int kNameAttempts = 100;
-
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return ".";
-}
 
 bool IsNamed(std::string_view name, std::string_view prefix, std::string_view suffix) {
     return name.size() > prefix.size() + suffix.size() && name.starts_with(prefix) &&
@@ -115,9 +109,7 @@ struct TKeptFile {
 } // namespace
 
 std::string JournalFolder() {
-    const char* xdg = std::getenv("XDG_STATE_HOME");
-    const std::string state =
-        (xdg && xdg[0] == '/') ? std::string(xdg) : HomeFolder() + "/.local/state";
+    const std::string state = XdgFolder("XDG_STATE_HOME", ".local/state");
     return state + "/" + kJournalFolderName;
 }
 

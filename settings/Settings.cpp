@@ -2,12 +2,12 @@
 
 #include "core/Text.h"
 #include "core/TextFile.h"
+#include "core/XdgFolder.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,12 +17,6 @@ namespace {
 constexpr const char* kRevisionKey = "REVISIONE = ";
 constexpr int32_t kRevision = 1;
 constexpr const char* kKeyEnd = " = ";
-
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return ".";
-}
 
 std::string ParentFolder(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -46,9 +40,7 @@ void MakeFolders(const std::string& folder, const std::string& filePath) {
 } // namespace
 
 std::string SettingsFilePath() {
-    // A relative XDG_CONFIG_HOME is invalid and must be ignored.
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const std::string folder = (xdg && xdg[0] == '/') ? std::string(xdg) : HomeFolder() + "/.config";
+    const std::string folder = XdgFolder("XDG_CONFIG_HOME", ".config");
     return folder + "/" + kSettingsFileName;
 }
 

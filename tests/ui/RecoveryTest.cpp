@@ -6,6 +6,7 @@
 #include "ui/GameKeeper.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -141,6 +142,7 @@ void RecoveryTest::aNormalExitLeavesNoJournal() {
     Keeper->Finish();
     Die();
     QCOMPARE(Files(QStringLiteral("*")), QStringList());
+    Answerer->Forget();
     Start();
     QVERIFY(Answerer->Boxes().isEmpty());
 }
@@ -158,14 +160,17 @@ void RecoveryTest::twoWindowsKeepTwoJournals() {
 
 void RecoveryTest::anUnwritableFolderIsSaidOnceAndPlayGoesOn() {
     WriteBytes(State->path() + QStringLiteral("/terzine"), "a file where the folder should be");
+    // Other boxes (an attack's alert) depend on the spins the clock's seed draws.
+    const auto unprotectedBoxes = [this] {
+        return Answerer->Texts().filter(QRegularExpression(QStringLiteral("^La partita non è protetta"))).size();
+    };
     Start();
     PlaySomeSpins();
-    QTRY_COMPARE(Answerer->Boxes().size(), 1);
-    QVERIFY(Answerer->Boxes().first().Text.startsWith(QStringLiteral("La partita non è protetta")));
+    QTRY_COMPARE(unprotectedBoxes(), 1);
     QCOMPARE(Session().Spins().NumberCount(), size_t{45});
     ClickNumbers(Window(), {5});
     QTest::qWait(50);
-    QCOMPARE(Answerer->Boxes().size(), 1);
+    QCOMPARE(unprotectedBoxes(), 1);
 }
 
 QTEST_MAIN(RecoveryTest)
