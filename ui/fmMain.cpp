@@ -96,7 +96,7 @@ void TfrmMain::GameChanged() { ShowGame(); }
 
 void TfrmMain::ShowGame() {
     Shown = TFiguresView::Of(GameSession.Game());
-    SyncParameterControls();
+    SyncStopLevelBoxes();
     MarkDisplayDirty();
 }
 
@@ -109,6 +109,9 @@ void TfrmMain::MarkDisplayDirty() {
 
 void TfrmMain::PaintDisplay() {
     PaintTimer->stop();
+    // With the figures, at most once a frame: writing the controls at every
+    // spin of a fast run cost it a tenth of its spins.
+    SyncParameterControls();
     PaintStreetCells();
     PaintFigures();
     lstEstratti->SyncRows();
@@ -141,9 +144,9 @@ void TfrmMain::PaintFigures() {
     lblPartite->SetFigure(QString::number(Shown.AttackCount));
 }
 
-// Runs at every refresh, so it writes a control only when what it shows
-// differs from the game: a typed but unconfirmed stop level is overwritten,
-// as the next refresh always did.
+// Runs at every painted refresh, so it writes a control only when what it
+// shows differs from the game: a typed but unconfirmed stop level is
+// overwritten, as the next refresh always did.
 void TfrmMain::SyncParameterControls() {
     const TGame& game = GameSession.Game();
     const int base = ControlPosition(game.BaseStake, udBase->minimum(), udBase->maximum());
@@ -152,12 +155,17 @@ void TfrmMain::SyncParameterControls() {
     // shown position: a stored cap outside the range becomes its nearest end.
     const int cap = ControlPosition(game.StakeCap, udMaxPuntata->minimum(), udMaxPuntata->maximum());
     if (udMaxPuntata->value() != cap) udMaxPuntata->setValue(cap);
+    SyncStopLevelBoxes();
+    const QSignalBlocker quiet(tb);
+    tb->setValue(game.RiskLevel);
+}
+
+void TfrmMain::SyncStopLevelBoxes() {
+    const TGame& game = GameSession.Game();
     const QString stopWin = QString::number(game.StopWin);
     if (txtStopWin->text() != stopWin) txtStopWin->setText(stopWin);
     const QString stopLoss = QString::number(game.StopLoss);
     if (txtStoploss->text() != stopLoss) txtStoploss->setText(stopLoss);
-    const QSignalBlocker quiet(tb);
-    tb->setValue(game.RiskLevel);
 }
 
 // ---------------------------------------------------------------------------

@@ -91,6 +91,7 @@ private:
     void PaintStreetCells();
     void PaintFigures();
     void SyncParameterControls();
+    void SyncStopLevelBoxes();
 
     // Spin list files.
     QString ChooseFileToRead();
