@@ -1,6 +1,7 @@
 #include "session/Journal.h"
 
 #include "core/TextFile.h"
+#include "core/Wheel.h"
 #include "session/JournalFiles.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace terzine {
 namespace {
 
 constexpr uint8_t kFirstSpinTag = 1;
-constexpr int32_t kNumbers = 37;
+constexpr int32_t kNumbers = kWheelNumbers;
 constexpr uint8_t kLastSpinTag = kFirstSpinTag + 3 * kNumbers - 1; // 111
 constexpr uint8_t kStartTag = 0x80;
 constexpr uint8_t kReseedTag = 0x81;

@@ -1,6 +1,7 @@
 #include "session/Session.h"
 
 #include "core/TextFile.h"
+#include "core/Wheel.h"
 #include "input/SpinLines.h"
 #include "settings/Settings.h"
 
@@ -11,7 +12,6 @@
 namespace terzine {
 namespace {
 
-constexpr int32_t kWheelNumbers = 37;
 // Written in slices so that saving ten million lines needs no whole copy.
 constexpr size_t kSaveSliceBytes = 64 * 1024;
 

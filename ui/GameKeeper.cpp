@@ -69,9 +69,10 @@ TGameKeeper::TGameKeeper(TfrmMain& window, const std::optional<std::string>& res
     else if (!interrupted.empty())
         reading = ReadJournal(interrupted.front());
 
-    const bool worthOffering = reading && (SpinsListed(*reading) > 0 || reading->Damaged);
-    const bool restore =
-        worthOffering && (restoreFile || AskToRestore(SpinsListed(*reading), Folder));
+    // A pass over the whole journal: taken once.
+    const uint64_t spins = reading ? SpinsListed(*reading) : 0;
+    const bool worthOffering = reading && (spins > 0 || reading->Damaged);
+    const bool restore = worthOffering && (restoreFile || AskToRestore(spins, Folder));
     if (restore) {
         const TRestoreOutcome outcome = RestoreSession(Window.Session(), *reading);
         StartJournal(&outcome.Kept);

@@ -1,6 +1,7 @@
 #include "ui/fmMain.h"
 
 #include "core/Text.h"
+#include "core/Wheel.h"
 #include "settings/Settings.h"
 #include "ui/Controls.h"
 #include "ui/Messages.h"
@@ -30,8 +31,6 @@
 
 namespace terzine {
 namespace {
-
-constexpr int32_t kWheelNumbers = 37;
 
 std::string LocalPath(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
@@ -186,7 +185,7 @@ void TfrmMain::cmdRandomClick() { tmrTimer(); }
 
 void TfrmMain::cmdManClick() {
     const int32_t number = ParseIntOr(TextOf(txtEstratto), -1);
-    if (number >= 0 && number < kWheelNumbers) GameSession.ManualSpin(number);
+    if (number >= 0 && number < static_cast<int32_t>(kWheelNumbers)) GameSession.ManualSpin(number);
     txtEstratto->clear();
     txtEstratto->setFocus();
 }
