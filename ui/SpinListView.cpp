@@ -31,14 +31,36 @@ size_t TSpinListView::RowCount() const {
     return Column == TColumn::Numbers ? History.NumberCount() : History.StreetCount();
 }
 
-QString TSpinListView::RowText(size_t row) const {
-    if (Column == TColumn::Numbers) return QString::fromStdString(NumberLine(History.NumberAtRow(row)));
-    return QStringLiteral("  ") + QString::number(History.StreetAtRow(row));
+int32_t TSpinListView::ValueAtRow(size_t row) const {
+    return Column == TColumn::Numbers ? History.NumberAtRow(row) : History.StreetAtRow(row);
 }
 
-size_t TSpinListView::TopRow() const { return static_cast<size_t>(verticalScrollBar()->value()); }
+QString TSpinListView::RowText(size_t row) const {
+    const int32_t value = ValueAtRow(row);
+    if (Column == TColumn::Numbers) return QString::fromStdString(NumberLine(value));
+    return QStringLiteral("  ") + QString::number(value);
+}
 
-int TSpinListView::VisibleRows() const { return std::max(1, viewport()->height() / kRowHeight); }
+const QStaticText& TSpinListView::RowGlyphs(size_t row) {
+    const auto value = static_cast<size_t>(ValueAtRow(row));
+    if (Glyphs.size() <= value) Glyphs.resize(value + 1);
+    QStaticText& glyphs = Glyphs[value];
+    if (glyphs.text().isEmpty()) {
+        glyphs.setTextFormat(Qt::PlainText);
+        glyphs.setPerformanceHint(QStaticText::AggressiveCaching);
+        glyphs.setText(RowText(row));
+        glyphs.prepare(QTransform(), font());
+    }
+    return glyphs;
+}
+
+size_t TSpinListView::TopRow() const {
+    return static_cast<size_t>(verticalScrollBar()->value());
+}
+
+int TSpinListView::VisibleRows() const {
+    return std::max(1, viewport()->height() / kRowHeight);
+}
 
 void TSpinListView::SyncRows() {
     // Scroll positions are ints; beyond that the top rows stay reachable.
@@ -55,19 +77,24 @@ void TSpinListView::resizeEvent(QResizeEvent* event) {
     SyncRows();
 }
 
+void TSpinListView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) Glyphs.clear();
+    QAbstractScrollArea::changeEvent(event);
+}
+
 void TSpinListView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::Text));
     const size_t rows = RowCount();
     const size_t top = TopRow();
-    const int width = viewport()->width();
     const QRect dirty = event->rect();
+    // Centred in its row, as text drawn in the row's rectangle would be.
+    const int textTop = (kRowHeight - QFontMetrics(font()).height()) / 2;
     for (int line = dirty.top() / kRowHeight; line <= dirty.bottom() / kRowHeight; ++line) {
         const size_t row = top + static_cast<size_t>(line);
         if (row >= rows) break;
-        const QRect rowRect(kTextIndent, line * kRowHeight, width - kTextIndent, kRowHeight);
-        painter.drawText(rowRect, Qt::AlignLeft | Qt::AlignVCenter, RowText(row));
+        painter.drawStaticText(kTextIndent, line * kRowHeight + textTop, RowGlyphs(row));
     }
 }
 

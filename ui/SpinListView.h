@@ -3,6 +3,9 @@
 #include "input/SpinHistory.h"
 
 #include <QAbstractScrollArea>
+#include <QStaticText>
+
+#include <vector>
 
 namespace terzine {
 
@@ -11,7 +14,7 @@ namespace terzine {
 // history's stored numbers, so listing a spin costs the same at any length.
 class TSpinListView : public QAbstractScrollArea {
     Q_OBJECT
-public:
+  public:
     enum class TColumn { Numbers, Streets };
     static constexpr int kRowHeight = 22;
 
@@ -26,15 +29,22 @@ public:
     // and a repaint. Call it once a frame, not once a spin.
     void SyncRows();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
-private:
+  private:
     int VisibleRows() const;
+    int32_t ValueAtRow(size_t row) const;
+    const QStaticText& RowGlyphs(size_t row);
 
     const TSpinHistory& History;
     TColumn Column;
+    // A row shows one of 37 numbers or 13 streets: their laid-out text is
+    // kept, so that a fast run's frames repaint the lists without shaping
+    // text again (that was most of a frame's cost).
+    std::vector<QStaticText> Glyphs;
 };
 
 } // namespace terzine

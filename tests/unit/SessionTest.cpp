@@ -2,8 +2,8 @@
 // order, and that what it tells is enough to play the same game again.
 #include "TestSupport.h"
 
-#include "session/Session.h"
 #include "session/JournalFiles.h"
+#include "session/Session.h"
 #include "session/SessionJournal.h"
 
 #include <csignal>
@@ -25,9 +25,12 @@ namespace {
 
 std::string KindName(TSpinKind kind) {
     switch (kind) {
-    case TSpinKind::Drawn: return "drawn";
-    case TSpinKind::FromFile: return "file";
-    case TSpinKind::Manual: return "manual";
+    case TSpinKind::Drawn:
+        return "drawn";
+    case TSpinKind::FromFile:
+        return "file";
+    case TSpinKind::Manual:
+        return "manual";
     }
     return "?";
 }
@@ -42,20 +45,22 @@ std::string SettingName(int32_t TGame::*setting) {
 
 // Writes what the session tells, and what it asks of its host, as one log.
 class TLog final : public TSessionObserver, public TSessionHost {
-public:
+  public:
     std::vector<std::string> Lines;
     bool Pause = false;
     std::function<void()> DuringAlert;
 
     void GameStarted(const TGame& game, uint32_t) override {
-        Lines.push_back("started " + std::to_string(game.StopWin) + " " + std::to_string(game.RiskLevel));
+        Lines.push_back("started " + std::to_string(game.StopWin) + " " +
+                        std::to_string(game.RiskLevel));
     }
     void Reseeded(uint32_t) override { Lines.push_back("reseeded"); }
     void NumbersCleared() override { Lines.push_back("cleared"); }
     void SpinFileOpened(const std::string&) override { Lines.push_back("file opened"); }
     void SpinFileClosed(TSpinFileEnd why) override {
-        Lines.push_back(why == TSpinFileEnd::AtEnd ? "file ended" : why == TSpinFileEnd::Replaced ? "file replaced"
-                                                                                                 : "file unreadable");
+        Lines.push_back(why == TSpinFileEnd::AtEnd      ? "file ended"
+                        : why == TSpinFileEnd::Replaced ? "file replaced"
+                                                        : "file unreadable");
     }
     void SpinFileLineSkipped() override { Lines.push_back("line skipped"); }
     void SpinListed(TSpinKind kind, int32_t number) override {
@@ -73,7 +78,9 @@ public:
         Lines.push_back(std::string("host: alert ") + text);
         if (DuringAlert) DuringAlert();
     }
-    void ShowMessage(const char* text) override { Lines.push_back(std::string("host: message ") + text); }
+    void ShowMessage(const char* text) override {
+        Lines.push_back(std::string("host: message ") + text);
+    }
     void ShowIoError(const TIoError&) override { Lines.push_back("host: io error"); }
 };
 
@@ -119,12 +126,14 @@ const TCase kCases[] = {
      {"reseeded", "listed drawn " + std::to_string(TRandom(1).RandomInt(37)), "changed"}},
     {"a spin file: its spins, a line without one, its end",
      [](TSessionBench& b) {
-         EXPECT_EQ(b.Session.Import(b.SpinFile("5\r\nseven\r\n40\r\n0\r\n")), TSession::TImport::Opened);
-         for (int tick = 0; tick < 5; ++tick) b.Session.AutoSpin();
+         EXPECT_EQ(b.Session.Import(b.SpinFile("5\r\nseven\r\n40\r\n0\r\n")),
+                   TSession::TImport::Opened);
+         for (int tick = 0; tick < 5; ++tick)
+             b.Session.AutoSpin();
          EXPECT_FALSE(b.Session.IsReadingSpinFile());
      },
-     {"cleared", "file opened", "listed file 5", "changed", "line skipped", "line skipped", "listed file 0",
-      "changed", "file ended", "host: stop", "host: alert Fine Estrazione"}},
+     {"cleared", "file opened", "listed file 5", "changed", "line skipped", "line skipped",
+      "listed file 0", "changed", "file ended", "host: stop", "host: alert Fine Estrazione"}},
     {"an import of no file closes the file being read and keeps the list",
      [](TSessionBench& b) {
          b.Session.Import(b.SpinFile("1\r\n"));
@@ -159,15 +168,16 @@ const TCase kCases[] = {
          b.Session.ChangeSetting(&TGame::StopWin, 0);
          b.Session.ManualSpin(1);
      },
-     {"stop win 0", "listed manual 1", "changed", "host: stop", "host: message Hai Vinto", "reseeded"}},
+     {"stop win 0", "listed manual 1", "changed", "host: stop", "host: message Hai Vinto",
+      "reseeded"}},
     {"both levels reached end the game twice",
      [](TSessionBench& b) {
          b.Session.ChangeSetting(&TGame::StopWin, 0);
          b.Session.ChangeSetting(&TGame::StopLoss, 0);
          b.Session.NewGame();
      },
-     {"stop win 0", "stop loss 0", "started 0 5", "changed", "host: stop", "host: message Hai Vinto", "reseeded",
-      "host: stop", "host: message Hai perso", "reseeded"}},
+     {"stop win 0", "stop loss 0", "started 0 5", "changed", "host: stop",
+      "host: message Hai Vinto", "reseeded", "host: stop", "host: message Hai perso", "reseeded"}},
     {"replaying shows nothing, stops nothing and keeps the seed",
      [](TSessionBench& b) {
          b.Session.SetReplaying(true);
@@ -191,9 +201,12 @@ const TCase kCases[] = {
          };
          // Nine streets arm an attack; the next keypad spin asks for the
          // recovery spins.
-         for (int32_t number : {1, 4, 7, 10, 13, 16, 19, 22, 25, 28}) b.Session.ManualSpin(number);
+         for (int32_t number : {1, 4, 7, 10, 13, 16, 19, 22, 25, 28})
+             b.Session.ManualSpin(number);
          EXPECT_EQ(b.Session.Spins().NumberCount(), 10u);
-         EXPECT_EQ(std::count(b.Log.Lines.begin(), b.Log.Lines.end(), "host: alert Imposta i colpi di recupero"), 1);
+         EXPECT_EQ(std::count(b.Log.Lines.begin(), b.Log.Lines.end(),
+                              "host: alert Imposta i colpi di recupero"),
+                   1);
      },
      {}},
 };
@@ -225,16 +238,17 @@ TEST(SessionTest, UnreadableSettingsFileStillStartsAGame) {
 // What the session tells is a record of the game: played again through the
 // same operations, silently, with the told seeds, it gives the same game.
 class TRecorder final : public TSessionObserver {
-public:
+  public:
     std::vector<std::function<void(TSession&)>> Steps;
 
     void GameStarted(const TGame& game, uint32_t seed) override {
         std::vector<std::pair<int32_t TGame::*, int32_t>> settings;
-        for (int32_t TGame::*setting :
-             {&TGame::StopWin, &TGame::StopLoss, &TGame::BaseStake, &TGame::StakeCap, &TGame::RiskLevel})
+        for (int32_t TGame::*setting : {&TGame::StopWin, &TGame::StopLoss, &TGame::BaseStake,
+                                        &TGame::StakeCap, &TGame::RiskLevel})
             settings.emplace_back(setting, game.*setting);
         Steps.push_back([=](TSession& s) {
-            for (const auto& [setting, value] : settings) s.ChangeSetting(setting, value);
+            for (const auto& [setting, value] : settings)
+                s.ChangeSetting(setting, value);
             s.SetSeed(seed);
             s.NewGame();
         });
@@ -246,17 +260,23 @@ public:
         Steps.push_back([=](TSession& s) { s.Import(path); });
     }
     // A tick that listed nothing is played again as such.
-    void SpinFileLineSkipped() override { Steps.push_back([](TSession& s) { s.AutoSpin(); }); }
+    void SpinFileLineSkipped() override {
+        Steps.push_back([](TSession& s) { s.AutoSpin(); });
+    }
     void SpinFileClosed(TSpinFileEnd why) override {
         if (why == TSpinFileEnd::AtEnd) Steps.push_back([](TSession& s) { s.AutoSpin(); });
     }
     void SpinListed(TSpinKind kind, int32_t number) override {
         Steps.push_back([=](TSession& s) {
-            if (kind == TSpinKind::Manual) s.ManualSpin(number);
-            else s.AutoSpin();
+            if (kind == TSpinKind::Manual)
+                s.ManualSpin(number);
+            else
+                s.AutoSpin();
         });
     }
-    void SpinUndone() override { Steps.push_back([](TSession& s) { s.UndoSpin(); }); }
+    void SpinUndone() override {
+        Steps.push_back([](TSession& s) { s.UndoSpin(); });
+    }
     void SettingChanged(int32_t TGame::*setting, int32_t value) override {
         Steps.push_back([=](TSession& s) { s.ChangeSetting(setting, value); });
     }
@@ -268,13 +288,23 @@ void PlayRandomGame(TSession& played, const std::string& spinFile, int steps, un
     std::mt19937 random(seed);
     for (int step = 0; step < steps; ++step) {
         switch (random() % 50) {
-        case 0: played.UndoSpin(); break;
-        case 1: played.ChangeSetting(&TGame::RiskLevel, static_cast<int32_t>(random() % 10) + 1); break;
-        case 2: if (random() % 10 == 0) played.NewGame(); break;
-        case 3: if (random() % 20 == 0) played.Import(spinFile); break;
+        case 0:
+            played.UndoSpin();
+            break;
+        case 1:
+            played.ChangeSetting(&TGame::RiskLevel, static_cast<int32_t>(random() % 10) + 1);
+            break;
+        case 2:
+            if (random() % 10 == 0) played.NewGame();
+            break;
+        case 3:
+            if (random() % 20 == 0) played.Import(spinFile);
+            break;
         default:
-            if (random() % 3 == 0) played.ManualSpin(static_cast<int32_t>(random() % 37));
-            else played.AutoSpin();
+            if (random() % 3 == 0)
+                played.ManualSpin(static_cast<int32_t>(random() % 37));
+            else
+                played.AutoSpin();
         }
     }
 }
@@ -291,7 +321,8 @@ void ExpectSameGame(TSession& rebuilt, TSession& played) {
         ASSERT_EQ(rebuilt.Spins().NumberInOrder(i), played.Spins().NumberInOrder(i)) << i;
     EXPECT_EQ(rebuilt.Series().size(), played.Series().size());
     EXPECT_EQ(rebuilt.IsReadingSpinFile(), played.IsReadingSpinFile());
-    while (played.UndoSpin()) ASSERT_TRUE(rebuilt.UndoSpin());
+    while (played.UndoSpin())
+        ASSERT_TRUE(rebuilt.UndoSpin());
     EXPECT_FALSE(rebuilt.UndoSpin());
     EXPECT_TRUE(TGameSnapshot::Take(rebuilt.Game()) == TGameSnapshot::Take(played.Game()));
 }
@@ -311,7 +342,8 @@ TEST(SessionTest, WhatIsToldPlaysTheSameGameAgain) {
     test::TRecordingHost silent;
     TSession replayed(silent, folder.Path("unused.ini"), 5);
     replayed.SetReplaying(true);
-    for (const auto& step : recorder.Steps) step(replayed);
+    for (const auto& step : recorder.Steps)
+        step(replayed);
     EXPECT_TRUE(silent.Alerts.empty() && silent.Messages.empty() && silent.StopRuns == 0);
     ExpectSameGame(replayed, played);
 }
@@ -321,7 +353,8 @@ TEST(SessionTest, WhatIsToldPlaysTheSameGameAgain) {
 TEST(SessionTest, TheJournalRestoresTheGameWhereItStood) {
     test::TTempDir folder;
     std::string lines;
-    for (int i = 0; i < 400; ++i) lines += i % 7 == 3 ? "x\r\n" : std::to_string(i * 13 % 37) + "\r\n";
+    for (int i = 0; i < 400; ++i)
+        lines += i % 7 == 3 ? "x\r\n" : std::to_string(i * 13 % 37) + "\r\n";
     test::WriteBytes(folder.Path("spins.txt"), lines);
     for (const unsigned seed : {3u, 11u, 29u}) {
         SCOPED_TRACE(seed);
@@ -331,7 +364,8 @@ TEST(SessionTest, TheJournalRestoresTheGameWhereItStood) {
         TSessionJournal journal(played, folder.Path("state"));
         PlayRandomGame(played, folder.Path("spins.txt"), 2000, seed);
         if (seed == 29) played.Import(folder.Path("spins.txt")); // ends reading a file
-        for (int i = 0; i < 5; ++i) played.AutoSpin();
+        for (int i = 0; i < 5; ++i)
+            played.AutoSpin();
 
         test::TRecordingHost silent;
         TSession restored(silent, folder.Path("MorlanVestri.ini"), 5);
@@ -342,8 +376,12 @@ TEST(SessionTest, TheJournalRestoresTheGameWhereItStood) {
         EXPECT_EQ(outcome.Spins, played.Spins().NumberCount());
         EXPECT_TRUE(silent.Alerts.empty() && silent.Messages.empty() && silent.StopRuns == 0);
         for (int i = 0; i < 5; ++i) {
+            const size_t ended = host.Messages.size();
             played.AutoSpin();
             restored.AutoSpin();
+            // An ended game reseeds both from the clock, which may have
+            // ticked between them; the play after it must still agree.
+            if (host.Messages.size() != ended) restored.SetSeed(played.Generator().GetSeed());
         }
         ExpectSameGame(restored, played);
     }
@@ -393,9 +431,12 @@ struct TShownRecord {
     TSessionJournal journal(session, folder + "/state");
     std::mt19937 random(typed ? 7 : 3);
     for (;;) {
-        if (random() % 97 == 0) session.UndoSpin();
-        else if (typed) session.ManualSpin(static_cast<int32_t>(random() % 37));
-        else session.AutoSpin();
+        if (random() % 97 == 0)
+            session.UndoSpin();
+        else if (typed)
+            session.ManualSpin(static_cast<int32_t>(random() % 37));
+        else
+            session.AutoSpin();
         const TShownRecord shown{session.Spins().NumberCount(), TGameSnapshot::Take(session.Game()),
                                  session.Generator().GetSeed()};
         if (::write(logFd, &shown, sizeof shown) != static_cast<ssize_t>(sizeof shown)) ::_exit(3);
@@ -430,7 +471,8 @@ TEST(SessionTest, AKilledGameRestoresAsItWasShown) {
         }
         ASSERT_GE(records.size(), sizeof(TShownRecord)) << "the child played nothing";
         TShownRecord last;
-        std::memcpy(&last, records.data() + (records.size() / sizeof last - 1) * sizeof last, sizeof last);
+        std::memcpy(&last, records.data() + (records.size() / sizeof last - 1) * sizeof last,
+                    sizeof last);
 
         std::vector<TLockedJournal> interrupted = FindInterruptedJournals(folder.Path("state"));
         ASSERT_EQ(interrupted.size(), 1u);
