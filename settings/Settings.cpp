@@ -39,9 +39,12 @@ void MakeFolders(const std::string& folder, const std::string& filePath) {
 
 } // namespace
 
+void MakeParentFolders(const std::string& filePath) { MakeFolders(ParentFolder(filePath), filePath); }
+
+std::string SettingsFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+
 std::string SettingsFilePath() {
-    const std::string folder = XdgFolder("XDG_CONFIG_HOME", ".config");
-    return folder + "/" + kSettingsFileName;
+    return SettingsFolder() + "/" + kSettingsFileName;
 }
 
 void SetDefaultSettings(TGame& game) { TRunSettings().ApplyTo(game); }
@@ -64,7 +67,7 @@ std::string FormatSettings(const TGame& game) {
 }
 
 void SaveSettings(const TGame& game, const std::string& path) {
-    MakeFolders(ParentFolder(path), path);
+    MakeParentFolders(path);
     WriteWholeFile(path, FormatSettings(game));
 }
 

@@ -9,8 +9,16 @@ namespace terzine {
 
 constexpr const char* kSettingsFileName = "MorlanVestri.ini";
 
+// $XDG_CONFIG_HOME, else ~/.config: the settings file and the files kept
+// beside it.
+std::string SettingsFolder();
+
 // $XDG_CONFIG_HOME/MorlanVestri.ini, else ~/.config/MorlanVestri.ini.
 std::string SettingsFilePath();
+
+// Makes the folders a file is to be saved in, as mkdir -p does. Throws
+// TIoError, against the file, naming the folder that could not be made.
+void MakeParentFolders(const std::string& filePath);
 
 // The settings table's defaults.
 void SetDefaultSettings(TGame& game);

@@ -259,12 +259,12 @@ class TChartPainter {
                 QPointF(x - Metrics.horizontalAdvance(text) / 2, labelsTop + Metrics.ascent()),
                 text);
         }
-        const QString spins = QStringLiteral("Boules");
+        const QString spins = TBalanceChart::tr("Boules");
         P.drawText(QPointF(F.Plot.center().x() - Metrics.horizontalAdvance(spins) / 2,
                            labelsTop + Metrics.height() + Metrics.ascent()),
                    spins);
-        SideTitle(QStringLiteral("Cassa"), Metrics.ascent() + 2, F.Plot.center().y(), -90);
-        SideTitle(QStringLiteral("Puntata"), size.width() - Metrics.ascent() - 2,
+        SideTitle(TBalanceChart::tr("Cassa"), Metrics.ascent() + 2, F.Plot.center().y(), -90);
+        SideTitle(TBalanceChart::tr("Puntata"), size.width() - Metrics.ascent() - 2,
                   F.Plot.bottom() - F.Plot.height() * kStakeShare / 2, 90);
     }
 
@@ -283,13 +283,13 @@ class TChartPainter {
     void Legend() {
         double x = F.Plot.left();
         const double y = Metrics.height() * 0.5 + 4;
-        x = LegendLine(x, y, QPen(kBalanceColour, 2), QStringLiteral("Cassa"));
+        x = LegendLine(x, y, QPen(kBalanceColour, 2), TBalanceChart::tr("Cassa"));
         x = LegendLine(x, y, QPen(kStopWinColour, 1.5, Qt::DashLine),
-                       QStringLiteral("Stop Win %1").arg(F.StopWin));
+                       TBalanceChart::tr("Stop Win %1").arg(F.StopWin));
         x = LegendLine(x, y, QPen(kStopLossColour, 1.5, Qt::DashLine),
-                       QStringLiteral("Stop Loss %1").arg(-F.StopLoss));
+                       TBalanceChart::tr("Stop Loss %1").arg(-F.StopLoss));
         P.fillRect(QRectF(x, y - 5, 18, 10), kStakeColour);
-        LegendText(x, y, QStringLiteral("Puntata"));
+        LegendText(x, y, TBalanceChart::tr("Puntata"));
     }
 
     double LegendLine(double x, double y, const QPen& pen, const QString& text) {
@@ -461,10 +461,12 @@ QString TBalanceChart::ToolTipAt(QPointF place) const {
     }
     if (!nearest) return {};
     const int64_t balance = Series.BalanceAt(static_cast<size_t>(*nearest - game.First));
-    return QStringLiteral("Boule %1: Cassa %2").arg(*nearest).arg(balance);
+    return tr("Boule %1: Cassa %2").arg(*nearest).arg(balance);
 }
 
 bool TBalanceChart::event(QEvent* event) {
+    // The chart's words are painted: a new language needs a new picture.
+    if (event->type() == QEvent::LanguageChange) update();
     if (event->type() != QEvent::ToolTip) return QWidget::event(event);
     const auto* help = static_cast<QHelpEvent*>(event);
     const QString text = ToolTipAt(help->pos());

@@ -78,14 +78,21 @@ void TClickLabel::paintEvent(QPaintEvent* event) {
     painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
 }
 
-TFigureLabel::TFigureLabel(const QString& caption, QWidget* parent) : QLabel(parent), Caption(caption) {
-    setAccessibleName(Caption);
+TFigureLabel::TFigureLabel(QWidget* parent) : QLabel(parent) {}
+
+void TFigureLabel::SetCaption(const QString& caption) {
+    Caption = caption;
+    NameForReader();
 }
 
 void TFigureLabel::SetFigure(const QString& text) {
     if (text == this->text()) return;
     setText(text);
-    setAccessibleName(text.isEmpty() ? Caption : Caption + QStringLiteral(": ") + text);
+    NameForReader();
+}
+
+void TFigureLabel::NameForReader() {
+    setAccessibleName(text().isEmpty() ? Caption : Caption + QStringLiteral(": ") + text());
 }
 
 TStepSpinBox::TStepSpinBox(int minimum, int maximum, int32_t typedFallback, QWidget* parent)

@@ -58,11 +58,14 @@ protected:
 class TFigureLabel : public QLabel {
     Q_OBJECT
 public:
-    TFigureLabel(const QString& caption, QWidget* parent);
+    explicit TFigureLabel(QWidget* parent);
 
+    void SetCaption(const QString& caption);
     void SetFigure(const QString& text);
 
 private:
+    void NameForReader();
+
     QString Caption;
 };
 

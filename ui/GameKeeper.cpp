@@ -29,15 +29,15 @@ QString Local(const std::string& path) {
 bool AskToRestore(uint64_t spins, const std::string& folder) {
     QMessageBox question(
         QMessageBox::Question, kApplicationTitle,
-        QStringLiteral("Il programma si è chiuso durante una partita, che contiene %1 boules.\n"
-                       "Ripristinare la partita interrotta?\n\n"
-                       "Altrimenti la partita resta conservata in %2 e si può ripristinare "
-                       "con: terzine --restore FILE")
+        TGameKeeper::tr("Il programma si è chiuso durante una partita, che contiene %1 boules.\n"
+                        "Ripristinare la partita interrotta?\n\n"
+                        "Altrimenti la partita resta conservata in %2 e si può ripristinare "
+                        "con: terzine --restore FILE")
             .arg(spins)
             .arg(Local(folder)));
     QPushButton* restore =
-        question.addButton(QStringLiteral("Ripristina"), QMessageBox::AcceptRole);
-    question.addButton(QStringLiteral("Nuova partita"), QMessageBox::RejectRole);
+        question.addButton(TGameKeeper::tr("Ripristina"), QMessageBox::AcceptRole);
+    question.addButton(TGameKeeper::tr("Nuova partita"), QMessageBox::RejectRole);
     question.setDefaultButton(restore);
     question.exec();
     return question.clickedButton() == restore;
@@ -109,9 +109,9 @@ void TGameKeeper::StartJournal(const TJournalReading* restored) {
     // Said once, after the window shows; the game plays on unprotected.
     Journal->OnUnprotected([this](const std::string& why) {
         const QString text =
-            QStringLiteral("La partita non è protetta: se il programma si chiude per un guasto, "
-                           "la partita va persa.\n") +
-            Local(why);
+            tr("La partita non è protetta: se il programma si chiude per un guasto, "
+               "la partita va persa.\n%1")
+                .arg(Local(why));
         QTimer::singleShot(0, &Window, [this, text] { ShowFileErrorBox(&Window, text); });
     });
     SyncTimer = new QTimer(this);
@@ -128,13 +128,12 @@ void TGameKeeper::TellRestoreProblems(const TRestoreOutcome& outcome,
                                       const std::string& keptAside) {
     QString text;
     if (outcome.Damaged)
-        text += QStringLiteral("Ripristinate %1 boules: il resto della partita era danneggiato.\n"
-                               "Il file della partita è conservato in %2.\n")
+        text += tr("Ripristinate %1 boules: il resto della partita era danneggiato.\n"
+                   "Il file della partita è conservato in %2.\n")
                     .arg(outcome.Spins)
                     .arg(Local(keptAside));
     if (outcome.SpinFileLost)
-        text += QStringLiteral(
-            "Il file dei numeri non si può riaprire: si prosegue con l'estrazione casuale.\n");
+        text += tr("Il file dei numeri non si può riaprire: si prosegue con l'estrazione casuale.\n");
     if (!text.isEmpty())
         QTimer::singleShot(0, &Window,
                            [this, text] { ShowPlainMessageBox(&Window, text.trimmed()); });

@@ -20,6 +20,7 @@ struct TJournalReading;
 struct TRestoreOutcome;
 
 class TGameKeeper final : public QObject {
+    Q_OBJECT
   public:
     // Before `window` shows: restores the game of `restoreFile` (terzine
     // --restore), else asks whether to restore the newest interrupted game,

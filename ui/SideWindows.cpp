@@ -26,14 +26,19 @@ template <typename TWindow> TWindow& ShowOne(QPointer<TWindow>& window, const TS
 
 TSideWindows::TSideWindows(const TSession& session, QWidget& owner, QMenu& menu)
     : QObject(&owner), Session(session) {
-    GraficoAction = menu.addAction(QStringLiteral("Grafico"));
+    GraficoAction = menu.addAction(QString());
     GraficoAction->setObjectName(QStringLiteral("Grafico1"));
     GraficoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     connect(GraficoAction, &QAction::triggered, this, [this] { ShowGrafico(); });
-    StudioAction = menu.addAction(QStringLiteral("Studio"));
+    StudioAction = menu.addAction(QString());
     StudioAction->setObjectName(QStringLiteral("Studio1"));
     StudioAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(StudioAction, &QAction::triggered, this, [this] { ShowStudio(); });
+}
+
+void TSideWindows::Retranslate() {
+    GraficoAction->setText(tr("Grafico"));
+    StudioAction->setText(tr("Studio"));
 }
 
 TSideWindows::~TSideWindows() {

@@ -29,6 +29,9 @@ public:
     TfrmGrafico* Grafico() const;
     TfrmStudio* Studio() const;
 
+    // Sets the menu entries' texts in the window's language.
+    void Retranslate();
+
 private:
     const TSession& Session;
     QAction* GraficoAction = nullptr;

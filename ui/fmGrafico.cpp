@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
@@ -22,8 +23,7 @@
 namespace terzine {
 namespace {
 
-const QString kPngFilter = QStringLiteral("Immagine PNG (*.png)");
-const QString kSvgFilter = QStringLiteral("Immagine SVG (*.svg)");
+
 
 QByteArray PngOf(const TBalanceChart& chart) {
     const qreal ratio = chart.devicePixelRatioF();
@@ -48,7 +48,7 @@ QByteArray SvgOf(const TBalanceChart& chart) {
     generator.setOutputDevice(&buffer);
     generator.setSize(chart.size());
     generator.setViewBox(QRect(QPoint(0, 0), chart.size()));
-    generator.setTitle(QStringLiteral("Grafico"));
+    generator.setTitle(TfrmGrafico::tr("Grafico"));
     {
         QPainter painter(&generator);
         chart.Render(painter, chart.size());
@@ -60,19 +60,14 @@ QByteArray SvgOf(const TBalanceChart& chart) {
 
 TfrmGrafico::TfrmGrafico(const TSession& session) : QWidget(nullptr, Qt::Window), Session(session) {
     setObjectName(QStringLiteral("frmGrafico"));
-    setWindowTitle(QStringLiteral("Grafico"));
     setFont(WindowFont(15, false));
     resize(820, 480);
 
     chtCassa = new TBalanceChart(Session.Series(), this);
     chtCassa->setObjectName(QStringLiteral("chtCassa"));
-    chtCassa->setAccessibleName(QStringLiteral("Grafico della cassa"));
-    chtCassa->setAccessibleDescription(QStringLiteral(
-        "La cassa dopo ogni boule, con Stop Win, Stop Loss e puntata; + e - ingrandiscono, "
-        "le frecce, Inizio e Fine spostano"));
-    cmdTutto = new QPushButton(QStringLiteral("Tutto"), this);
+    cmdTutto = new QPushButton(this);
     cmdTutto->setObjectName(QStringLiteral("cmdTutto"));
-    cmdSalvaImmagine = new QPushButton(QStringLiteral("Salva immagine"), this);
+    cmdSalvaImmagine = new QPushButton(this);
     cmdSalvaImmagine->setObjectName(QStringLiteral("cmdSalvaImmagine"));
 
     auto* buttons = new QHBoxLayout;
@@ -90,6 +85,21 @@ TfrmGrafico::TfrmGrafico(const TSession& session) : QWidget(nullptr, Qt::Window)
     FollowTimer->setInterval(kFrameMilliseconds);
     connect(FollowTimer, &QTimer::timeout, this, &TfrmGrafico::FollowGame);
     Session.AddObserver(*this);
+    Retranslate();
+}
+
+void TfrmGrafico::Retranslate() {
+    setWindowTitle(tr("Grafico"));
+    chtCassa->setAccessibleName(tr("Grafico della cassa"));
+    chtCassa->setAccessibleDescription(tr("La cassa dopo ogni boule, con Stop Win, Stop Loss e puntata; + e - "
+                                          "ingrandiscono, le frecce, Inizio e Fine spostano"));
+    cmdTutto->setText(tr("Tutto"));
+    cmdSalvaImmagine->setText(tr("Salva immagine"));
+}
+
+void TfrmGrafico::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) Retranslate();
+    QWidget::changeEvent(event);
 }
 
 TfrmGrafico::~TfrmGrafico() { Session.RemoveObserver(*this); }
@@ -127,11 +137,13 @@ QString TfrmGrafico::ChooseImageFile() {
     sd.setAcceptMode(QFileDialog::AcceptSave);
     sd.setFileMode(QFileDialog::AnyFile);
     sd.setDirectory(QDir::currentPath());
-    sd.setNameFilters({kPngFilter, kSvgFilter});
+    const QString pngFilter = tr("Immagine PNG (*.png)");
+    const QString svgFilter = tr("Immagine SVG (*.svg)");
+    sd.setNameFilters({pngFilter, svgFilter});
     // A name typed without an extension takes the chosen kind's.
     sd.setDefaultSuffix(QStringLiteral("png"));
-    connect(&sd, &QFileDialog::filterSelected, &sd, [&sd](const QString& filter) {
-        sd.setDefaultSuffix(filter == kSvgFilter ? QStringLiteral("svg") : QStringLiteral("png"));
+    connect(&sd, &QFileDialog::filterSelected, &sd, [&sd, svgFilter](const QString& filter) {
+        sd.setDefaultSuffix(filter == svgFilter ? QStringLiteral("svg") : QStringLiteral("png"));
     });
     if (sd.exec() != QDialog::Accepted) return {};
     return sd.selectedFiles().value(0);
@@ -142,7 +154,7 @@ QString TfrmGrafico::ChooseImageFile() {
 void TfrmGrafico::SaveImage(const QString& name) {
     const QString kind = QFileInfo(name).suffix().toLower();
     if (kind != QStringLiteral("png") && kind != QStringLiteral("svg")) {
-        ShowPlainMessageBox(this, QStringLiteral("Il nome del file deve finire in .png o .svg"));
+        ShowPlainMessageBox(this, tr("Il nome del file deve finire in .png o .svg"));
         return;
     }
     const QByteArray bytes = kind == QStringLiteral("svg") ? SvgOf(*chtCassa) : PngOf(*chtCassa);

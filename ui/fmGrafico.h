@@ -24,8 +24,10 @@ class TfrmGrafico : public QWidget, private TSessionObserver {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    void Retranslate();
     void GameChanged() override;
     void SettingChanged(int32_t TGame::* setting, int32_t value) override;
     void FollowGame();

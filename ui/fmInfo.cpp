@@ -13,7 +13,7 @@ constexpr int kClientWidth = 886;
 constexpr int kClientHeight = 403;
 constexpr int kButtonPanelHeight = 47;
 
-const char* const kAboutText =
+const char* const kAboutText = QT_TRANSLATE_NOOP("terzine::TfrmInfo",
     "Morlan Vestri - simulatore del metodo delle Terzine.\n"
     "\n"
     "Il programma simula un metodo di gioco alla roulette a zero singolo sulle dodici "
@@ -25,7 +25,7 @@ const char* const kAboutText =
     "Stop Win e Stoploss fermano la simulazione quando la cassa li raggiunge; "
     "i parametri restano salvati tra un avvio e l'altro.\n"
     "\n"
-    "È soltanto una simulazione: nessun metodo di puntata annulla il vantaggio del banco.";
+    "È soltanto una simulazione: nessun metodo di puntata annulla il vantaggio del banco.");
 
 } // namespace
 
@@ -33,7 +33,7 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
     // A title bar without system menu and without close, minimise or
     // maximise boxes: "Chiudi" is the way out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowTitle(QStringLiteral("Info"));
+    setWindowTitle(tr("Info"));
     setFixedSize(kClientWidth, kClientHeight);
     setFont(WindowFont(19, false));
 
@@ -47,17 +47,17 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
     // Reached by Tab, with a caret to read by, while "Chiudi" keeps the first focus.
     Memo1->setFocusPolicy(Qt::TabFocus);
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Memo1->setAccessibleName(QStringLiteral("Informazioni"));
+    Memo1->setAccessibleName(tr("Informazioni"));
     QPalette memoColours = Memo1->palette();
     memoColours.setColor(QPalette::Base, kScrollBarColour);
     Memo1->setPalette(memoColours);
-    Memo1->setPlainText(QString::fromUtf8(kAboutText));
+    Memo1->setPlainText(tr(kAboutText));
 
     auto* panel = new TPanel(TPanel::TBevel::Raised, this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setGeometry(0, kClientHeight - kButtonPanelHeight, kClientWidth, kButtonPanelHeight);
 
-    cmdClose = new QPushButton(QStringLiteral("Chiudi"), panel);
+    cmdClose = new QPushButton(tr("Chiudi"), panel);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setGeometry(392, 8, 75, 33);
     cmdClose->setDefault(true);

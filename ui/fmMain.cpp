@@ -1,5 +1,7 @@
 #include "ui/fmMain.h"
 
+#include "ui/GameTexts.h"
+
 #include "core/Text.h"
 #include "core/Wheel.h"
 #include "settings/Settings.h"
@@ -77,9 +79,9 @@ void TfrmMain::StopRun() { tmr->stop(); }
 
 bool TfrmMain::PauseOnAttack() { return chkFerma->isChecked(); }
 
-void TfrmMain::Alert(const char* text) { Notify(QString::fromUtf8(text)); }
+void TfrmMain::Alert(const char* text) { Notify(GameText(text)); }
 
-void TfrmMain::ShowMessage(const char* text) { ShowPlainMessage(QString::fromUtf8(text)); }
+void TfrmMain::ShowMessage(const char* text) { ShowPlainMessage(GameText(text)); }
 
 // ---------------------------------------------------------------------------
 // What the session tells
@@ -201,7 +203,7 @@ void TfrmMain::Importbubles2Click() {
     const QString name = ChooseFileToRead();
     if (name.isEmpty()) return;
     if (GameSession.Import(LocalPath(name)) == TSession::TImport::NotAFile)
-        Notify(QStringLiteral("File ") + name + QStringLiteral(" not found"));
+        Notify(tr("File %1 not found").arg(name));
 }
 
 QString TfrmMain::SpinFileName() const { return QFile::decodeName(GameSession.SpinFileName().c_str()); }
@@ -221,7 +223,7 @@ void TfrmMain::SaveBubles1Click() {
     if (name.isEmpty()) return;
     if (QFileInfo::exists(name) && !ConfirmOverwrite()) return;
     if (!GameSession.SaveList(LocalPath(name))) return;
-    Notify(QStringLiteral("File ") + name + QStringLiteral(" save"));
+    Notify(tr("File %1 save").arg(name));
 }
 
 QString TfrmMain::ChooseFileToWrite() {
@@ -237,9 +239,11 @@ QString TfrmMain::ChooseFileToWrite() {
 }
 
 bool TfrmMain::ConfirmOverwrite() {
-    QMessageBox question(QMessageBox::Warning, QStringLiteral("Warning"),
-                         QStringLiteral("File già presente. Vuoi sostituire?"), QMessageBox::Yes | QMessageBox::No,
-                         this);
+    QMessageBox question(QMessageBox::Warning, tr("Warning"), tr("File già presente. Vuoi sostituire?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    // The window's own captions, which Qt's translation must not replace.
+    question.button(QMessageBox::Yes)->setText(tr("&Yes"));
+    question.button(QMessageBox::No)->setText(tr("&No"));
     return question.exec() != QMessageBox::No;
 }
 
@@ -276,22 +280,22 @@ void TfrmMain::txtMaxPuntataChange(const QString& text) {
 }
 
 void TfrmMain::cmdSWClick() {
-    ConfirmStopLevel(txtStopWin, &TGame::StopWin, "Stop Win salvato", "Il valore di Stop Win non è valido");
+    ConfirmStopLevel(txtStopWin, &TGame::StopWin, tr("Stop Win salvato"), tr("Il valore di Stop Win non è valido"));
 }
 
 void TfrmMain::cmdSLClick() {
-    ConfirmStopLevel(txtStoploss, &TGame::StopLoss, "Stoploss salvato", "Il valore di Stoploss non è valido");
+    ConfirmStopLevel(txtStoploss, &TGame::StopLoss, tr("Stoploss salvato"), tr("Il valore di Stoploss non è valido"));
 }
 
-void TfrmMain::ConfirmStopLevel(QLineEdit* box, int32_t TGame::*level, const char* saved, const char* refused) {
+void TfrmMain::ConfirmStopLevel(QLineEdit* box, int32_t TGame::*level, const QString& saved, const QString& refused) {
     const int32_t value = ParseIntOr(TextOf(box), -1);
     if (value <= 0) {
-        Notify(QString::fromUtf8(refused));
+        Notify(refused);
         box->setFocus();
         return;
     }
     GameSession.ChangeSetting(level, value);
-    if (GameSession.SaveSettings()) Notify(QString::fromUtf8(saved));
+    if (GameSession.SaveSettings()) Notify(saved);
 }
 
 // ---------------------------------------------------------------------------

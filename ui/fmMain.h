@@ -63,6 +63,9 @@ private:
 
     // Layout.
     void BuildWindow();
+    // Sets every text of the window in the window's language.
+    void Retranslate();
+    void changeEvent(QEvent* event) override;
     void BuildMenu();
     TPanel* BuildLeftPanel(QWidget* parent);
     void BuildAutomaticPanel(TPanel* panel);
@@ -124,7 +127,7 @@ private:
     void txtMaxPuntataChange(const QString& text);
     void cmdSWClick();
     void cmdSLClick();
-    void ConfirmStopLevel(QLineEdit* box, int32_t TGame::*level, const char* saved, const char* refused);
+    void ConfirmStopLevel(QLineEdit* box, int32_t TGame::*level, const QString& saved, const QString& refused);
 
     TSession GameSession;
     TFiguresView Shown;

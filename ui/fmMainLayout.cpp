@@ -25,33 +25,28 @@
 namespace terzine {
 namespace {
 
-// A parameter control's label, as the settings table names it.
-QString Caption(TSetting setting) { return QString::fromUtf8(InfoOf(setting).Caption); }
-
 constexpr int kClientWidth = 1171;
 constexpr int kClientHeight = 697;
 constexpr int kLeftPanelWidth = 545;
 constexpr int kBottomBarHeight = 24;
 constexpr int kWindowFontPixels = 19;
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint at) {
-    auto* label = new QLabel(text, parent);
+// A label as wide as its text, which Retranslate sets and fits.
+QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at) {
+    auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->move(at);
-    label->adjustSize();
     return label;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint at, const QFont& font) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
+QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QFont& font) {
+    QLabel* label = MakeLabel(parent, name, at);
     label->setFont(font);
-    label->move(at);
-    label->adjustSize();
     return label;
 }
 
-// Gives a label a fixed width and aligns its text inside it.
+// Gives a label a fixed width and aligns its text inside it; its height
+// follows its text (Retranslate sets the texts of captions).
 template <typename TLabel>
 TLabel* AlignLabel(TLabel* label, const char* name, QPoint at, int width, Qt::Alignment alignment,
                    const QFont& font) {
@@ -62,15 +57,14 @@ TLabel* AlignLabel(TLabel* label, const char* name, QPoint at, int width, Qt::Al
     return label;
 }
 
-QLabel* MakeAlignedLabel(QWidget* parent, const char* name, const QString& text, QPoint at, int width,
-                         Qt::Alignment alignment, const QFont& font) {
-    return AlignLabel(new QLabel(text, parent), name, at, width, alignment, font);
+QLabel* MakeAlignedLabel(QWidget* parent, const char* name, QPoint at, int width, Qt::Alignment alignment,
+                         const QFont& font) {
+    return AlignLabel(new QLabel(parent), name, at, width, alignment, font);
 }
 
 // A centred caption on a coloured band along the panel's top edge.
-QLabel* MakeTopBand(TPanel* panel, const char* name, const QString& text, int height, const QFont& font,
-                    const QColor& background) {
-    auto* band = new QLabel(text, panel);
+QLabel* MakeTopBand(TPanel* panel, const char* name, int height, const QFont& font, const QColor& background) {
+    auto* band = new QLabel(panel);
     band->setObjectName(QString::fromLatin1(name));
     band->setFont(font);
     band->setAlignment(Qt::AlignCenter);
@@ -79,8 +73,8 @@ QLabel* MakeTopBand(TPanel* panel, const char* name, const QString& text, int he
     return band;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect at) {
-    auto* button = new QPushButton(text, parent);
+QPushButton* MakeButton(QWidget* parent, const char* name, QRect at) {
+    auto* button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(at);
     return button;
@@ -91,13 +85,6 @@ TPanel* MakePanel(QWidget* parent, const char* name, TPanel::TBevel bevel, QRect
     panel->setObjectName(QString::fromLatin1(name));
     panel->setGeometry(at);
     return panel;
-}
-
-// A spin box and its edit box go by the same name, whichever of the two a
-// screen reader lands on.
-void SetAccessibleNames(TStepSpinBox* box, const QString& name) {
-    box->setAccessibleName(name);
-    box->Editor()->setAccessibleName(name);
 }
 
 QColor ButtonShadow(const QWidget* widget) { return widget->palette().color(QPalette::Dark); }
@@ -116,14 +103,6 @@ QPoint KeypadPosition(int number) {
     const int row = (number - 1) / 3;
     const int column = (number - 1) % 3;
     return {24 + 40 * column, 142 + 40 * row};
-}
-
-// What a screen reader says for a keypad button: the number and its colour,
-// which the button shows only as the colour of its text.
-QString KeypadAccessibleName(int number) {
-    if (number == 0) return QStringLiteral("0 zero");
-    const bool red = NumberColour[number] == kColourRed;
-    return QString::number(number) + (red ? QStringLiteral(" rosso") : QStringLiteral(" nero"));
 }
 
 QColor KeypadColour(int number, const QWidget* window) {
@@ -168,6 +147,7 @@ void TfrmMain::BuildWindow() {
     setCentralWidget(client);
 
     SetTabOrder();
+    Retranslate();
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     if (const QScreen* screen = QApplication::primaryScreen())
@@ -177,64 +157,61 @@ void TfrmMain::BuildWindow() {
 void TfrmMain::BuildMenu() {
     // Menus take the desktop's own font, as system menus do.
     menuBar()->setFont(QApplication::font());
-    menuBar()->setAccessibleName(QStringLiteral("Menu"));
-    QMenu* menu = menuBar()->addMenu(QStringLiteral("&Menu"));
+    QMenu* menu = menuBar()->addMenu(QString());
     menu->setObjectName(QStringLiteral("Importbubles1"));
     menu->setFont(QApplication::font());
-    auto addEntry = [&](const char* name, const QString& caption, void (TfrmMain::*handler)()) {
-        QAction* action = menu->addAction(caption);
+    auto addEntry = [&](const char* name, void (TfrmMain::*handler)()) {
+        QAction* action = menu->addAction(QString());
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    Azzera1 = addEntry("Azzera1", QStringLiteral("Azzera"), &TfrmMain::Azzera1Click);
+    Azzera1 = addEntry("Azzera1", &TfrmMain::Azzera1Click);
     Azzera1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     menu->addSeparator();
-    Importbubles2 = addEntry("Importbubles2", QStringLiteral("Importa boules"), &TfrmMain::Importbubles2Click);
-    SaveBubles1 = addEntry("SaveBubles1", QStringLiteral("Salva boules"), &TfrmMain::SaveBubles1Click);
+    Importbubles2 = addEntry("Importbubles2", &TfrmMain::Importbubles2Click);
+    SaveBubles1 = addEntry("SaveBubles1", &TfrmMain::SaveBubles1Click);
     menu->addSeparator();
     Side = new TSideWindows(GameSession, *this, *menu);
     menu->addSeparator();
-    Info1 = addEntry("Info1", QStringLiteral("About"), &TfrmMain::Info1Click);
+    Info1 = addEntry("Info1", &TfrmMain::Info1Click);
     menu->addSeparator();
-    Exit1 = addEntry("Exit1", QStringLiteral("Exit"), &TfrmMain::Exit1Click);
+    Exit1 = addEntry("Exit1", &TfrmMain::Exit1Click);
 }
 
 TPanel* TfrmMain::BuildLeftPanel(QWidget* parent) {
     auto* panel = new TPanel(TPanel::TBevel::Raised, parent);
     panel->setObjectName(QStringLiteral("Panel3"));
-    MakeTopBand(panel, "Label13", QStringLiteral("Inserimento permanenza"), 26, WindowFont(24, true), QColor());
+    MakeTopBand(panel, "Label13", 26, WindowFont(24, true), QColor());
 
     BuildAutomaticPanel(MakePanel(panel, "Panel6", TPanel::TBevel::Raised, {8, 41, 161, 625}));
     BuildManualPanel(MakePanel(panel, "Panel5", TPanel::TBevel::Raised, {176, 41, 161, 625}));
 
     const QFont heading = WindowFont(11, true);
-    MakeLabel(panel, "lblSSx", QStringLiteral("Rosso"), {342, 41}, heading);
-    MakeAlignedLabel(panel, "lblDDx", QStringLiteral("Nero"), {421, 41}, 25, Qt::AlignRight, heading);
-    MakeAlignedLabel(panel, "Label4", QStringLiteral("Terzine"), {486, 41}, 40, Qt::AlignHCenter, heading);
+    MakeLabel(panel, "lblSSx", {342, 41}, heading);
+    MakeAlignedLabel(panel, "lblDDx", {421, 41}, 25, Qt::AlignRight, heading);
+    MakeAlignedLabel(panel, "Label4", {486, 41}, 40, Qt::AlignHCenter, heading);
 
     lstEstratti = new TSpinListView(GameSession.Spins(), TSpinListView::TColumn::Numbers, panel);
     lstEstratti->setObjectName(QStringLiteral("lstEstratti"));
     lstEstratti->setGeometry(340, 57, 129, 553);
-    lstEstratti->setAccessibleName(QStringLiteral("Numeri estratti"));
     lstTerzine = new TSpinListView(GameSession.Spins(), TSpinListView::TColumn::Streets, panel);
     lstTerzine->setObjectName(QStringLiteral("lstTerzine"));
     lstTerzine->setGeometry(476, 57, 59, 553);
-    lstTerzine->setAccessibleName(QStringLiteral("Terzine estratte"));
 
-    cmdAnnulla = MakeButton(panel, "cmdAnnulla", QStringLiteral("Annulla"), {348, 623, 113, 41});
+    cmdAnnulla = MakeButton(panel, "cmdAnnulla", {348, 623, 113, 41});
     connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmMain::cmdAnnullaClick);
     return panel;
 }
 
 void TfrmMain::BuildAutomaticPanel(TPanel* panel) {
-    MakeTopBand(panel, "Label2", QStringLiteral("Automatico"), 22, font(), ButtonShadow(panel));
-    cmdImporta = MakeButton(panel, "cmdImporta", QStringLiteral("Importa"), {32, 40, 89, 33});
+    MakeTopBand(panel, "Label2", 22, font(), ButtonShadow(panel));
+    cmdImporta = MakeButton(panel, "cmdImporta", {32, 40, 89, 33});
     connect(cmdImporta, &QPushButton::clicked, this, &TfrmMain::Importbubles2Click);
-    cmdRandom = MakeButton(panel, "cmdRandom", QStringLiteral("Random"), {32, 80, 89, 33});
+    cmdRandom = MakeButton(panel, "cmdRandom", {32, 80, 89, 33});
     connect(cmdRandom, &QPushButton::clicked, this, &TfrmMain::cmdRandomClick);
-    MakeLabel(panel, "Label3", QStringLiteral("Velocità"), {43, 121});
-    MakeLabel(panel, "Label14", QStringLiteral("Max"), {9, 148});
+    MakeLabel(panel, "Label3", {43, 121});
+    MakeLabel(panel, "Label14", {9, 148});
 
     sb = new QScrollBar(Qt::Vertical, panel);
     sb->setObjectName(QStringLiteral("sb"));
@@ -243,26 +220,24 @@ void TfrmMain::BuildAutomaticPanel(TPanel* panel) {
     sb->setSingleStep(10);
     sb->setPageStep(100);
     sb->setValue(1000);
-    sb->setAccessibleName(QStringLiteral("Velocità"));
     // Reached by Tab, yet a click leaves the focus where it was.
     sb->setFocusPolicy(Qt::TabFocus);
     connect(sb, &QScrollBar::valueChanged, this, &TfrmMain::sbChange);
 
-    MakeLabel(panel, "Label15", QStringLiteral("Min"), {9, 492});
-    cmdSimula = MakeButton(panel, "cmdSimula", QStringLiteral("Start"), {32, 521, 89, 41});
+    MakeLabel(panel, "Label15", {9, 492});
+    cmdSimula = MakeButton(panel, "cmdSimula", {32, 521, 89, 41});
     connect(cmdSimula, &QPushButton::clicked, this, &TfrmMain::cmdSimulaClick);
-    cmdStop = MakeButton(panel, "cmdStop", QStringLiteral("Stop"), {32, 569, 89, 41});
+    cmdStop = MakeButton(panel, "cmdStop", {32, 569, 89, 41});
     connect(cmdStop, &QPushButton::clicked, this, &TfrmMain::cmdStopClick);
 }
 
 void TfrmMain::BuildManualPanel(TPanel* panel) {
-    MakeTopBand(panel, "Label1", QStringLiteral("Manuale"), 22, font(), ButtonShadow(panel));
+    MakeTopBand(panel, "Label1", 22, font(), ButtonShadow(panel));
     txtEstratto = new QLineEdit(panel);
     txtEstratto->setObjectName(QStringLiteral("txtEstratto"));
     txtEstratto->setGeometry(24, 56, 49, 30);
-    txtEstratto->setAccessibleName(QStringLiteral("Numero estratto"));
     connect(txtEstratto, &QLineEdit::returnPressed, this, &TfrmMain::cmdManClick);
-    cmdMan = MakeButton(panel, "cmdMan", QStringLiteral("Enter"), {80, 56, 65, 35});
+    cmdMan = MakeButton(panel, "cmdMan", {80, 56, 65, 35});
     connect(cmdMan, &QPushButton::clicked, this, &TfrmMain::cmdManClick);
     BuildKeypad(panel);
 }
@@ -276,7 +251,6 @@ void TfrmMain::BuildKeypad(TPanel* panel) {
         // entry box between clicks; the keyboard still reaches them by Tab.
         button->setFocusPolicy(Qt::TabFocus);
         SetTextColour(button, KeypadColour(number, this));
-        button->setAccessibleName(KeypadAccessibleName(number));
         connect(button, &QPushButton::clicked, this, [this, number] { GameSession.ManualSpin(number); });
         Keypad[number] = button;
     }
@@ -286,7 +260,7 @@ TPanel* TfrmMain::BuildRightPanel(QWidget* parent) {
     auto* panel = new TPanel(TPanel::TBevel::DoubleLowered, parent);
     panel->setObjectName(QStringLiteral("Panel1"));
     QLabel* title =
-        MakeTopBand(panel, "lblGiocatore", QStringLiteral("Terzine da Giocare"), 31, WindowFont(27, true), QColor());
+        MakeTopBand(panel, "lblGiocatore", 31, WindowFont(27, true), QColor());
     SetTextColour(title, PureBlue());
     BuildStreetCells(panel);
     BuildStatistics(MakePanel(panel, "Panel9", TPanel::TBevel::Raised, {8, 112, 572, 209}));
@@ -300,9 +274,10 @@ void TfrmMain::BuildStreetCells(TPanel* panel) {
         TPanel* cell = MakePanel(panel, "", TPanel::TBevel::Raised, {kCellLefts[street - 1], 40, 45, 50});
         cell->setObjectName(QStringLiteral("PanelT") + QString::number(street));
         SetBackground(cell, Qt::white);
-        QLabel* header = MakeTopBand(cell, "", QString::number(street), 22, font(), ButtonShadow(cell));
+        QLabel* header = MakeTopBand(cell, "", 22, font(), ButtonShadow(cell));
+        header->setText(QString::number(street));
         SetTextColour(header, Qt::black);
-        auto* value = new TFigureLabel(QStringLiteral("Terzina ") + QString::number(street), cell);
+        auto* value = new TFigureLabel(cell);
         value->setObjectName(QStringLiteral("lblT") + QString::number(street));
         value->setFont(WindowFont(24, true));
         value->setAlignment(Qt::AlignCenter);
@@ -313,12 +288,11 @@ void TfrmMain::BuildStreetCells(TPanel* panel) {
 }
 
 void TfrmMain::BuildStatistics(TPanel* panel) {
-    QLabel* band = MakeTopBand(panel, "Label27", QStringLiteral("Statistiche"), 24, WindowFont(21, true),
+    QLabel* band = MakeTopBand(panel, "Label27", 24, WindowFont(21, true),
                                ButtonShadow(panel));
     SetTextColour(band, Qt::black);
     struct TRow {
         const char* CaptionName;
-        const char* Caption;
         int Top;
         TFigureLabel** Value;
         const char* ValueName;
@@ -326,21 +300,18 @@ void TfrmMain::BuildStatistics(TPanel* panel) {
         int FontPixels;
     };
     const TRow rows[] = {
-        {"Label16", "Boules", 40, &lblBoules, "lblBoules", 289, 16},
-        {"Label30", "Cassa", 64, &lblCassa, "lblCassa", 289, 19},
-        {"Label6", "Max Cassa", 91, &lblMaxCassa, "lblMaxCassa", 289, 19},
-        {"Label32", "Max Scoperto", 118, &lblPerdita, "lblPerdita", 289, 19},
-        {"Label8", "Max Puntata", 147, &lblMaxPuntata, "lblMaxPuntata", 289, 19},
-        {"Label10", "Colpi giocati", 174, &lblPartite, "lblPartite", 288, 19},
+        {"Label16", 40, &lblBoules, "lblBoules", 289, 16},  {"Label30", 64, &lblCassa, "lblCassa", 289, 19},
+        {"Label6", 91, &lblMaxCassa, "lblMaxCassa", 289, 19}, {"Label32", 118, &lblPerdita, "lblPerdita", 289, 19},
+        {"Label8", 147, &lblMaxPuntata, "lblMaxPuntata", 289, 19}, {"Label10", 174, &lblPartite, "lblPartite", 288, 19},
     };
     constexpr int kCaptionsEnd = 278;
     constexpr int kValueWidth = 260;
     for (const TRow& row : rows) {
         const QFont rowFont = WindowFont(row.FontPixels, true);
-        QLabel* caption = MakeLabel(panel, row.CaptionName, QString::fromLatin1(row.Caption), {0, row.Top}, rowFont);
-        caption->move(kCaptionsEnd - caption->width(), row.Top);
+        // Captions end at the same place in every language.
+        MakeAlignedLabel(panel, row.CaptionName, {0, row.Top}, kCaptionsEnd, Qt::AlignRight, rowFont);
         // A fixed width, so a changing figure never changes the layout.
-        auto* value = new TFigureLabel(QString::fromLatin1(row.Caption), panel);
+        auto* value = new TFigureLabel(panel);
         value->SetFigure(QStringLiteral("0"));
         *row.Value = AlignLabel(value, row.ValueName, {row.ValueLeft, row.Top}, kValueWidth, Qt::AlignLeft, rowFont);
     }
@@ -348,10 +319,10 @@ void TfrmMain::BuildStatistics(TPanel* panel) {
 
 void TfrmMain::BuildParameters(TPanel* panel) {
     QLabel* band =
-        MakeTopBand(panel, "Label18", QStringLiteral("Parametri"), 24, WindowFont(21, true), ButtonShadow(panel));
+        MakeTopBand(panel, "Label18", 24, WindowFont(21, true), ButtonShadow(panel));
     SetTextColour(band, Qt::black);
 
-    chkFerma = new QCheckBox(QStringLiteral("Ferma simulazione al momento dell'attacco"), panel);
+    chkFerma = new QCheckBox(panel);
     chkFerma->setObjectName(QStringLiteral("chkFerma"));
     chkFerma->setGeometry(16, 40, 441, 17);
     chkFerma->setChecked(true);
@@ -361,12 +332,11 @@ void TfrmMain::BuildParameters(TPanel* panel) {
 }
 
 void TfrmMain::BuildRiskControls(TPanel* panel) {
-    MakeLabel(panel, "Label22", QStringLiteral("Basso"), {16, 72});
-    QLabel* risk = MakeAlignedLabel(panel, "Label21", Caption(TSetting::Risk), {207, 75}, 135,
-                                    Qt::AlignRight, font());
-    risk->setToolTip(QStringLiteral("Più il livello di rischio è alto, più si gioca e più è alta la probabilità "
-                                    "di vincere ma con maggiore esposizione del capitale"));
-    MakeLabel(panel, "Label23", QStringLiteral("Alto"), {464, 72});
+    MakeLabel(panel, "Label22", {16, 72});
+    // Right-aligned captions end where they always did; they reach left as far
+    // as their words need.
+    MakeAlignedLabel(panel, "Label21", {187, 75}, 155, Qt::AlignRight, font());
+    MakeLabel(panel, "Label23", {464, 72});
 
     tb = new QSlider(Qt::Horizontal, panel);
     tb->setObjectName(QStringLiteral("tb"));
@@ -376,61 +346,54 @@ void TfrmMain::BuildRiskControls(TPanel* panel) {
     tb->setPageStep(1);
     tb->setTickPosition(QSlider::TicksBelow);
     tb->setTickInterval(1);
-    tb->setAccessibleName(Caption(TSetting::Risk));
     connect(tb, &QSlider::valueChanged, this, &TfrmMain::tbChange);
 }
 
 void TfrmMain::BuildStakeControls(TPanel* panel) {
-    MakeAlignedLabel(panel, "Label42", Caption(TSetting::BaseStake), {140, 163}, 106, Qt::AlignRight, font());
+    MakeAlignedLabel(panel, "Label42", {140, 163}, 106, Qt::AlignRight, font());
     udBase = new TStepSpinBox(InfoOf(TSetting::BaseStake).ControlRange.Low, InfoOf(TSetting::BaseStake).ControlRange.High,
                               1, panel);
     udBase->setObjectName(QStringLiteral("udBase"));
     udBase->Editor()->setObjectName(QStringLiteral("txtPuntataBase"));
     udBase->SetTypingAllowed(false);
     udBase->setGeometry(256, 162, 36 + 16, 30);
-    SetAccessibleNames(udBase, Caption(TSetting::BaseStake));
     connect(udBase, &TStepSpinBox::UserStepped, this, &TfrmMain::udBaseStep);
 
-    MakeAlignedLabel(panel, "Label47", Caption(TSetting::StakeCap), {75, 203}, 172, Qt::AlignRight, font());
+    MakeAlignedLabel(panel, "Label47", {55, 203}, 192, Qt::AlignRight, font());
     udMaxPuntata = new TStepSpinBox(InfoOf(TSetting::StakeCap).ControlRange.Low,
                                     InfoOf(TSetting::StakeCap).ControlRange.High, 1, panel);
     udMaxPuntata->setObjectName(QStringLiteral("udMaxPuntata"));
     udMaxPuntata->Editor()->setObjectName(QStringLiteral("txtMaxPuntata"));
     udMaxPuntata->setGeometry(256, 200, 36 + 16, 30);
-    SetAccessibleNames(udMaxPuntata, Caption(TSetting::StakeCap));
     connect(udMaxPuntata, &TStepSpinBox::UserStepped, this, &TfrmMain::udMaxPuntataStep);
     connect(udMaxPuntata, &TStepSpinBox::TextChanged, this, &TfrmMain::txtMaxPuntataChange);
 }
 
 void TfrmMain::BuildStopLevelControls(TPanel* panel) {
     const QIcon check = GreenCheckMark();
-    MakeLabel(panel, "Label9", Caption(TSetting::StopWin), {176, 240});
+    MakeLabel(panel, "Label9", {176, 240});
     txtStopWin = new QLineEdit(panel);
     txtStopWin->setObjectName(QStringLiteral("txtStopWin"));
     txtStopWin->setGeometry(254, 238, 54, 30);
-    txtStopWin->setAccessibleName(Caption(TSetting::StopWin));
     connect(txtStopWin, &QLineEdit::returnPressed, this, &TfrmMain::cmdSWClick);
-    cmdSW = MakeButton(panel, "cmdSW", QString(), {310, 238, 38, 33});
+    cmdSW = MakeButton(panel, "cmdSW", {310, 238, 38, 33});
     cmdSW->setIcon(check);
-    cmdSW->setAccessibleName(QStringLiteral("Conferma Stopwin"));
     connect(cmdSW, &QPushButton::clicked, this, &TfrmMain::cmdSWClick);
 
-    MakeLabel(panel, "Label28", Caption(TSetting::StopLoss), {176, 280});
+    MakeLabel(panel, "Label28", {176, 280});
     txtStoploss = new QLineEdit(panel);
     txtStoploss->setObjectName(QStringLiteral("txtStoploss"));
     txtStoploss->setGeometry(254, 278, 54, 30);
-    txtStoploss->setAccessibleName(Caption(TSetting::StopLoss));
     connect(txtStoploss, &QLineEdit::returnPressed, this, &TfrmMain::cmdSLClick);
-    cmdSL = MakeButton(panel, "cmdSL", QString(), {310, 278, 38, 33});
+    cmdSL = MakeButton(panel, "cmdSL", {310, 278, 38, 33});
     cmdSL->setIcon(check);
-    cmdSL->setAccessibleName(QStringLiteral("Conferma Stoploss"));
     connect(cmdSL, &QPushButton::clicked, this, &TfrmMain::cmdSLClick);
 }
 
 TPanel* TfrmMain::BuildBottomBar(QWidget* parent) {
     auto* bar = new TPanel(TPanel::TBevel::DoubleLowered, parent);
     bar->setObjectName(QStringLiteral("Panel10"));
-    MakeLabel(bar, "Label26", QStringLiteral("per info:"), {8, 5}, WindowFont(13, true));
+    MakeLabel(bar, "Label26", {8, 5}, WindowFont(13, true));
     QFont link = WindowFont(13, true);
     link.setUnderline(true);
     Label19 = new TClickLabel(QString::fromLatin1(kContactAddress), bar);
@@ -439,7 +402,6 @@ TPanel* TfrmMain::BuildBottomBar(QWidget* parent) {
     SetTextColour(Label19, PureBlue());
     Label19->setCursor(Qt::PointingHandCursor);
     Label19->setFocusPolicy(Qt::TabFocus);
-    Label19->setAccessibleDescription(QStringLiteral("Scrivi una e-mail"));
     Label19->move(56, 5);
     Label19->adjustSize();
     connect(Label19, &TClickLabel::Clicked, this, &TfrmMain::Label19Click);

@@ -1,8 +1,13 @@
 #include "ui/AppIdentity.h"
 #include "ui/GameKeeper.h"
+#include "ui/Language.h"
+#include "ui/LanguageMenu.h"
 #include "ui/fmMain.h"
 
+#include "settings/LanguageChoice.h"
+
 #include <QApplication>
+#include <QLocale>
 
 #include <csignal>
 #include <cstdio>
@@ -24,6 +29,9 @@ constexpr const char* kUsage =
     "  --restore FILE              Restore the game kept in FILE, a game that a program\n"
     "                              left when it stopped without closing (kept aside in\n"
     "                              $XDG_STATE_HOME/terzine, else ~/.local/state/terzine)\n"
+    "  --lang it|en                The window's language for this start: Italian or\n"
+    "                              English (else the one chosen from the menu, else\n"
+    "                              the system's locale)\n"
     "\n"
     "The window needs a display; without one, run it as: xvfb-run terzine\n"
     "terzine-sim plays the same engine in a terminal.\n";
@@ -80,10 +88,16 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     bool badRestore = false;
     const std::optional<std::string> restoreFile = RestoreFile(argc, argv, badRestore);
-    if (badRestore) return 2;
+    bool badLanguage = false;
+    const auto language = terzine::LanguageOfArguments(argc, argv, badLanguage);
+    if (badRestore || badLanguage) return 2;
     QApplication app(argc, argv);
     terzine::SetApplicationIdentity();
+    const std::string choiceFile = terzine::LanguageChoicePath();
+    terzine::TTranslations translations;
+    translations.Apply(terzine::StartLanguage(language, choiceFile, QLocale::system()));
     terzine::TfrmMain window;
+    terzine::TLanguageMenu languageMenu(window, translations, choiceFile);
     terzine::TGameKeeper keeper(window, restoreFile);
     window.show();
     const int status = QApplication::exec();

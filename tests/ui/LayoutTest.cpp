@@ -100,12 +100,14 @@ void LayoutTest::controlPlaceAndCaption_data() {
     // Parameters.
     row("chkFerma", 16, 40, 441, 17, "Ferma simulazione al momento dell'attacco");
     row("Label22", 16, 72, kAnySize, kAnySize, "Basso");
-    row("Label21", 207, 75, 135, kAnySize, "Livello di rischio");
+    // Right-aligned captions end where the layout ends them, and reach as
+    // far left as their words need.
+    row("Label21", 187, 75, 155, kAnySize, "Livello di rischio");
     row("Label23", 464, 72, kAnySize, kAnySize, "Alto");
     row("tb", 8, 96, 497, 41, "");
     row("Label42", 140, 163, 106, kAnySize, "Puntata base");
     row("udBase", 256, 162, 52, 30, "");
-    row("Label47", 75, 203, 172, kAnySize, "Max puntata tappero");
+    row("Label47", 55, 203, 192, kAnySize, "Max puntata tappero");
     row("udMaxPuntata", 256, 200, 52, 30, "");
     row("Label9", 176, 240, kAnySize, kAnySize, "Stopwin");
     row("txtStopWin", 254, 238, 54, 30, "");

@@ -4,6 +4,10 @@
 //   ui_screenshot OUT.png
 //   ui_screenshot --studio OUT.png
 //   ui_screenshot --grafico OUT.png
+// each after --lang it|en for the window in that language (Italian unless
+// given).
+#include "ui/Language.h"
+#include "ui/LanguageMenu.h"
 #include "ui/SideWindows.h"
 #include "ui/fmGrafico.h"
 #include "ui/fmMain.h"
@@ -22,6 +26,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -56,10 +61,17 @@ QWidget& ChartAfterAGame(terzine::TfrmMain& window) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool studio = argc == 3 && std::strcmp(argv[1], "--studio") == 0;
-    const bool grafico = argc == 3 && std::strcmp(argv[1], "--grafico") == 0;
-    if (argc != 2 && !studio && !grafico) {
-        std::fprintf(stderr, "usage: ui_screenshot [--studio | --grafico] OUT.png\n");
+    std::optional<terzine::TLanguage> language;
+    int first = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--lang") == 0) {
+        language = terzine::LanguageOfCode(argv[2]);
+        first = 3;
+    }
+    const int words = argc - first;
+    const bool studio = words == 2 && std::strcmp(argv[first], "--studio") == 0;
+    const bool grafico = words == 2 && std::strcmp(argv[first], "--grafico") == 0;
+    if ((first == 3 && !language) || (words != 1 && !studio && !grafico)) {
+        std::fprintf(stderr, "usage: ui_screenshot [--lang it|en] [--studio | --grafico] OUT.png\n");
         return 2;
     }
     const char* out = argv[argc - 1];
@@ -68,7 +80,10 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     WriteSettingsFile(config.path());
 
+    terzine::TTranslations translations;
+    translations.Apply(language.value_or(terzine::TLanguage::Italian));
     terzine::TfrmMain window;
+    terzine::TLanguageMenu languageMenu(window, translations, config.filePath(QStringLiteral("lang")).toStdString());
     window.show();
     // Any message box (an end of game, a recovery message) is answered at once.
     QTimer closer;

@@ -1,0 +1,422 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="it">
+<context>
+    <name>GameTexts</name>
+    <message>
+        <source>Imposta i colpi di recupero</source>
+        <translation>Place the recovery bets</translation>
+    </message>
+    <message>
+        <source>Fine Estrazione</source>
+        <translation>End of the spins</translation>
+    </message>
+    <message>
+        <source>Hai Vinto</source>
+        <translation>You won</translation>
+    </message>
+    <message>
+        <source>Hai perso</source>
+        <translation>You lost</translation>
+    </message>
+    <message>
+        <source>Stopwin</source>
+        <translation>Stop win</translation>
+    </message>
+    <message>
+        <source>Stoploss</source>
+        <translation>Stop loss</translation>
+    </message>
+    <message>
+        <source>Puntata base</source>
+        <translation>Base stake</translation>
+    </message>
+    <message>
+        <source>Max puntata tappero</source>
+        <translation>Stake cap</translation>
+    </message>
+    <message>
+        <source>Livello di rischio</source>
+        <translation>Risk level</translation>
+    </message>
+</context>
+<context>
+    <name>terzine::TBalanceChart</name>
+    <message>
+        <source>Boules</source>
+        <translation>Spins</translation>
+    </message>
+    <message>
+        <source>Cassa</source>
+        <translation>Balance</translation>
+    </message>
+    <message>
+        <source>Puntata</source>
+        <translation>Stake</translation>
+    </message>
+    <message>
+        <source>Stop Win %1</source>
+        <translation>Stop win %1</translation>
+    </message>
+    <message>
+        <source>Stop Loss %1</source>
+        <translation>Stop loss %1</translation>
+    </message>
+    <message>
+        <source>Boule %1: Cassa %2</source>
+        <translation>Spin %1: balance %2</translation>
+    </message>
+</context>
+<context>
+    <name>terzine::TGameKeeper</name>
+    <message>
+        <source>Il programma si è chiuso durante una partita, che contiene %1 boules.
+Ripristinare la partita interrotta?
+
+Altrimenti la partita resta conservata in %2 e si può ripristinare con: terzine --restore FILE</source>
+        <translation>The program closed during a game of %1 spins.
+Restore the interrupted game?
+
+Otherwise the game stays kept in %2 and can be restored with: terzine --restore FILE</translation>
+    </message>
+    <message>
+        <source>Ripristina</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>Nuova partita</source>
+        <translation>New game</translation>
+    </message>
+    <message>
+        <source>La partita non è protetta: se il programma si chiude per un guasto, la partita va persa.
+%1</source>
+        <translation>The game is not protected: if the program closes by a fault, the game is lost.
+%1</translation>
+    </message>
+    <message>
+        <source>Ripristinate %1 boules: il resto della partita era danneggiato.
+Il file della partita è conservato in %2.
+</source>
+        <translation>Restored %1 spins: the rest of the game was damaged.
+The file of the game is kept in %2.
+</translation>
+    </message>
+    <message>
+        <source>Il file dei numeri non si può riaprire: si prosegue con l&apos;estrazione casuale.
+</source>
+        <translation>The spin file cannot be opened again: the spins go on from the random draw.
+</translation>
+    </message>
+</context>
+<context>
+    <name>terzine::TLanguageMenu</name>
+    <message>
+        <source>Lingua</source>
+        <translation>Language</translation>
+    </message>
+</context>
+<context>
+    <name>terzine::TSideWindows</name>
+    <message>
+        <source>Grafico</source>
+        <translation>Chart</translation>
+    </message>
+    <message>
+        <source>Studio</source>
+        <translation>Study</translation>
+    </message>
+</context>
+<context>
+    <name>terzine::TfrmGrafico</name>
+    <message>
+        <source>Grafico</source>
+        <translation>Chart</translation>
+    </message>
+    <message>
+        <source>Grafico della cassa</source>
+        <translation>Balance chart</translation>
+    </message>
+    <message>
+        <source>La cassa dopo ogni boule, con Stop Win, Stop Loss e puntata; + e - ingrandiscono, le frecce, Inizio e Fine spostano</source>
+        <translation>The balance after each spin, with stop win, stop loss and stake; + and - zoom, the arrows, Home and End move</translation>
+    </message>
+    <message>
+        <source>Tutto</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Salva immagine</source>
+        <translation>Save image</translation>
+    </message>
+    <message>
+        <source>Immagine PNG (*.png)</source>
+        <translation>PNG image (*.png)</translation>
+    </message>
+    <message>
+        <source>Immagine SVG (*.svg)</source>
+        <translation>SVG image (*.svg)</translation>
+    </message>
+    <message>
+        <source>Il nome del file deve finire in .png o .svg</source>
+        <translation>The file name must end in .png or .svg</translation>
+    </message>
+</context>
+<context>
+    <name>terzine::TfrmInfo</name>
+    <message>
+        <source>Morlan Vestri - simulatore del metodo delle Terzine.
+
+Il programma simula un metodo di gioco alla roulette a zero singolo sulle dodici terzine (1-3, 4-6, ..., 34-36): quando il metodo attacca, si giocano nove terzine con la stessa puntata su ciascuna.
+
+I numeri arrivano dal generatore casuale (Start, Random), da un file di boules salvato in precedenza (Importa) oppure dalla tastiera del pannello Manuale. Stop Win e Stoploss fermano la simulazione quando la cassa li raggiunge; i parametri restano salvati tra un avvio e l&apos;altro.
+
+È soltanto una simulazione: nessun metodo di puntata annulla il vantaggio del banco.</source>
+        <translation>Morlan Vestri - a simulator of the Terzine method.
+
+The program simulates a betting method for the single-zero roulette on the twelve streets (1-3, 4-6, ..., 34-36): when the method attacks, nine streets are played with the same stake on each.
+
+The numbers come from the random draw (Start, Random), from a spin file saved before (Import) or from the keypad of the Manual panel. Stop win and Stop loss stop the run when the balance reaches them; the parameters stay saved from one start to the next.
+
+It is only a simulation: no betting method cancels the house edge.</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Informazioni</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Chiudi</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>terzine::TfrmMain</name>
+    <message>
+        <source>File %1 not found</source>
+        <translation>File %1 not found</translation>
+    </message>
+    <message>
+        <source>File %1 save</source>
+        <translation>File %1 saved</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>File già presente. Vuoi sostituire?</source>
+        <translation>The file already exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;No</translation>
+    </message>
+    <message>
+        <source>Stop Win salvato</source>
+        <translation>Stop win saved</translation>
+    </message>
+    <message>
+        <source>Il valore di Stop Win non è valido</source>
+        <translation>The stop win value is not valid</translation>
+    </message>
+    <message>
+        <source>Stoploss salvato</source>
+        <translation>Stop loss saved</translation>
+    </message>
+    <message>
+        <source>Il valore di Stoploss non è valido</source>
+        <translation>The stop loss value is not valid</translation>
+    </message>
+    <message>
+        <source>&amp;Menu</source>
+        <translation>&amp;Menu</translation>
+    </message>
+    <message>
+        <source>Azzera</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Importa boules</source>
+        <translation>Import spins</translation>
+    </message>
+    <message>
+        <source>Salva boules</source>
+        <translation>Save spins</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Inserimento permanenza</source>
+        <translation>Spin entry</translation>
+    </message>
+    <message>
+        <source>Automatico</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>Importa</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Random</source>
+        <translation>Random</translation>
+    </message>
+    <message>
+        <source>Velocità</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Manuale</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Numero estratto</source>
+        <translation>Spun number</translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>Rosso</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Nero</source>
+        <translation>Blk</translation>
+    </message>
+    <message>
+        <source>Terzine</source>
+        <translation>Streets</translation>
+    </message>
+    <message>
+        <source>Numeri estratti</source>
+        <translation>Spun numbers</translation>
+    </message>
+    <message>
+        <source>Terzine estratte</source>
+        <translation>Spun streets</translation>
+    </message>
+    <message>
+        <source>Annulla</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Terzine da Giocare</source>
+        <translation>Streets to Play</translation>
+    </message>
+    <message>
+        <source>Statistiche</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>Boules</source>
+        <translation>Spins</translation>
+    </message>
+    <message>
+        <source>Cassa</source>
+        <translation>Balance</translation>
+    </message>
+    <message>
+        <source>Max Cassa</source>
+        <translation>Max Balance</translation>
+    </message>
+    <message>
+        <source>Max Scoperto</source>
+        <translation>Max Exposure</translation>
+    </message>
+    <message>
+        <source>Max Puntata</source>
+        <translation>Max Stake</translation>
+    </message>
+    <message>
+        <source>Colpi giocati</source>
+        <translation>Attacks</translation>
+    </message>
+    <message>
+        <source>Parametri</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>Ferma simulazione al momento dell&apos;attacco</source>
+        <translation>Pause the run when an attack starts</translation>
+    </message>
+    <message>
+        <source>Basso</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>Alto</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>Più il livello di rischio è alto, più si gioca e più è alta la probabilità di vincere ma con maggiore esposizione del capitale</source>
+        <translation>The higher the risk level, the more is played and the higher the chance of winning, but with more capital exposed</translation>
+    </message>
+    <message>
+        <source>Conferma Stopwin</source>
+        <translation>Confirm stop win</translation>
+    </message>
+    <message>
+        <source>Conferma Stoploss</source>
+        <translation>Confirm stop loss</translation>
+    </message>
+    <message>
+        <source>per info:</source>
+        <translation>contact:</translation>
+    </message>
+    <message>
+        <source>Scrivi una e-mail</source>
+        <translation>Write an e-mail</translation>
+    </message>
+    <message>
+        <source>0 zero</source>
+        <translation>0 zero</translation>
+    </message>
+    <message>
+        <source>%1 rosso</source>
+        <translation>%1 red</translation>
+    </message>
+    <message>
+        <source>%1 nero</source>
+        <translation>%1 black</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>Terzina %1</source>
+        <translation>Street %1</translation>
+    </message>
+</context>
+</TS>
