@@ -79,6 +79,7 @@ QVariant TStudyFiguresModel::data(const QModelIndex& index, int role) const {
         if (column == kExactColumn && ExactOutside(figure))
             return tr("Il valore esatto cade fuori dall'intervallo al 95%.");
         return {};
+    case kFigureRole: return static_cast<int>(figure.Figure);
     case kNumberRole: {
         const std::optional<double> number = column == kValueColumn   ? figure.Value
                                              : column == kExactColumn ? figure.Exact

@@ -18,6 +18,8 @@ class TStudyFiguresModel : public QAbstractTableModel {
     enum TColumn { kFigureColumn, kValueColumn, kIntervalColumn, kExactColumn };
     // The figure's value as a number, for the value and exact columns.
     static constexpr int kNumberRole = Qt::UserRole;
+    // The row's TFigure, whatever the language.
+    static constexpr int kFigureRole = Qt::UserRole + 1;
 
     using QAbstractTableModel::QAbstractTableModel;
 
