@@ -157,7 +157,7 @@ void TfrmStudio::BuildWindow() {
     layout->addWidget(BuildProgress());
     layout->addWidget(BuildResults(), 1);
     layout->addWidget(BuildSaveButtons());
-    resize(1000, 800);
+    resize(1240, 800);
 }
 
 QWidget* TfrmStudio::BuildFields() {
@@ -216,13 +216,14 @@ QWidget* TfrmStudio::BuildProgress() {
     return box;
 }
 
+// The table beside the histograms, so that all its rows show at once.
 QWidget* TfrmStudio::BuildResults() {
     auto* box = new QWidget(this);
-    auto* layout = new QVBoxLayout(box);
+    auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(BuildReportTable(box), 3);
 
-    auto* charts = new QHBoxLayout;
+    auto* charts = new QVBoxLayout;
     hstSaldoFinale = new THistogramView(box);
     hstSaldoFinale->setObjectName(QStringLiteral("hstSaldoFinale"));
     hstSaldoMinimo = new THistogramView(box);
