@@ -106,24 +106,37 @@ std::string BesideRow(const TBeside& row) {
 
 const char* BesideCaption(TFigure figure) {
     switch (figure) {
-    case TFigure::Won: return "Won (%)";
-    case TFigure::Lost: return "Lost (%)";
-    case TFigure::WonAndLost: return "Won and lost (%)";
-    case TFigure::Unfinished: return "Unfinished (%)";
-    case TFigure::WonSpinsMean: return "Spins to the end, won";
-    case TFigure::LostSpinsMean: return "Spins to the end, lost";
-    case TFigure::MeanBalance: return "Final balance, mean";
-    case TFigure::MeanAttacks: return "Attacked spins/game";
-    case TFigure::Cost: return "Cost (%)";
-    default: return "";
+    case TFigure::Won:
+        return "Won (%)";
+    case TFigure::Lost:
+        return "Lost (%)";
+    case TFigure::WonAndLost:
+        return "Won and lost (%)";
+    case TFigure::Unfinished:
+        return "Unfinished (%)";
+    case TFigure::WonSpinsMean:
+        return "Spins to the end, won";
+    case TFigure::LostSpinsMean:
+        return "Spins to the end, lost";
+    case TFigure::MeanBalance:
+        return "Final balance, mean";
+    case TFigure::MeanAttacks:
+        return "Attacked spins/game";
+    case TFigure::Cost:
+        return "Cost (%)";
+    default:
+        return "";
     }
 }
 
 int BesideDecimals(TFigureUnit unit) {
     switch (unit) {
-    case TFigureUnit::Spins: return 1;
-    case TFigureUnit::Amount: return 3;
-    default: return 4;
+    case TFigureUnit::Spins:
+        return 1;
+    case TFigureUnit::Amount:
+        return 3;
+    default:
+        return 4;
     }
 }
 
@@ -139,7 +152,8 @@ std::optional<TInterval> Scaled(const std::optional<TInterval>& interval, double
 
 } // namespace
 
-std::string ExactBesideEstimatesText(const TStudySummary& s, const std::optional<TInterval>& meanNet,
+std::string ExactBesideEstimatesText(const TStudySummary& s,
+                                     const std::optional<TInterval>& meanNet,
                                      const TExactAnswer& a) {
     std::string text = Format("%-24s %12s %25s %12s   %s\n", "Beside the exact answer", "Estimate",
                               "95% interval", "Exact", "Inside");

@@ -3,7 +3,9 @@
 namespace terzine {
 namespace {
 
-std::optional<double> Number(TBigInt value) { return static_cast<double>(value); }
+std::optional<double> Number(TBigInt value) {
+    return static_cast<double>(value);
+}
 
 template <typename T> std::optional<double> Number(const std::optional<T>& value) {
     return value ? std::optional<double>(static_cast<double>(*value)) : std::nullopt;
@@ -29,7 +31,8 @@ struct TBuilder {
 
 } // namespace
 
-std::vector<TStudyFigure> StudyFigures(const TStudySummary& s, const std::optional<TInterval>& meanNet,
+std::vector<TStudyFigure> StudyFigures(const TStudySummary& s,
+                                       const std::optional<TInterval>& meanNet,
                                        const TExactAnswer* exact) {
     using enum TFigureUnit;
     std::vector<TStudyFigure> rows;

@@ -77,8 +77,9 @@ void THistogramView::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::black);
     const QRect captionArea(kMargin, 2, width() - 2 * kMargin, kCaptionHeight);
     const QString title =
-        Shown.Count() ? tr("%1: da %2 a %3").arg(Caption, Number(Shown.Lowest()), Number(Shown.Highest()))
-                      : Caption;
+        Shown.Count()
+            ? tr("%1: da %2 a %3").arg(Caption, Number(Shown.Lowest()), Number(Shown.Highest()))
+            : Caption;
     painter.drawText(captionArea, Qt::AlignLeft | Qt::AlignVCenter, title);
     painter.drawText(captionArea, Qt::AlignRight | Qt::AlignVCenter,
                      tr("%1 partite").arg(Count(Shown.Count())));

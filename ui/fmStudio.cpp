@@ -11,12 +11,12 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QEvent>
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -285,15 +285,19 @@ std::nullopt_t TfrmStudio::Refuse(const QString& message) {
 std::optional<TStudyConfig> TfrmStudio::ReadFields() {
     TStudyConfig config;
     const auto games = WholeNumber(txtPartite->text(), 1, kMaxStudyGames);
-    if (!games) return Refuse(tr("Partite: scrivere un numero intero da 1 a %1.").arg(kMaxStudyGames));
+    if (!games)
+        return Refuse(tr("Partite: scrivere un numero intero da 1 a %1.").arg(kMaxStudyGames));
     const auto spins = WholeNumber(txtBoules->text(), 1, kMaxGameSpins);
-    if (!spins) return Refuse(tr("Boules massime: scrivere un numero intero da 1 a %1.").arg(kMaxGameSpins));
+    if (!spins)
+        return Refuse(
+            tr("Boules massime: scrivere un numero intero da 1 a %1.").arg(kMaxGameSpins));
     const bool randomSeed = txtSeme->text().trimmed().isEmpty();
     const auto seed = randomSeed ? std::optional<uint64_t>(RandomStudySeed())
                                  : WholeNumber(txtSeme->text(), 0, UINT64_MAX);
     if (!seed)
-        return Refuse(tr("Seme: scrivere un numero intero da 0 a 18446744073709551615, oppure lasciarlo "
-                         "vuoto per prenderlo a caso."));
+        return Refuse(
+            tr("Seme: scrivere un numero intero da 0 a 18446744073709551615, oppure lasciarlo "
+               "vuoto per prenderlo a caso."));
     config.Games = *games;
     config.MaxSpins = *spins;
     config.Seed = *seed;
@@ -404,7 +408,8 @@ QString TfrmStudio::ChooseFileToWrite() {
 }
 
 bool TfrmStudio::ConfirmOverwrite() {
-    QMessageBox question(QMessageBox::Warning, tr("Warning"), tr("File già presente. Vuoi sostituire?"),
+    QMessageBox question(QMessageBox::Warning, tr("Warning"),
+                         tr("File già presente. Vuoi sostituire?"),
                          QMessageBox::Yes | QMessageBox::No, this);
     return question.exec() != QMessageBox::No;
 }

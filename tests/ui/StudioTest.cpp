@@ -117,7 +117,8 @@ void StudioTest::cleanup() {
 QVariant StudioTest::Cell(TFigure figure, int column, int role) {
     const QAbstractItemModel& report = Report();
     for (int row = 0; row < report.rowCount(); ++row)
-        if (report.index(row, 0).data(TStudyFiguresModel::kFigureRole).toInt() == static_cast<int>(figure))
+        if (report.index(row, 0).data(TStudyFiguresModel::kFigureRole).toInt() ==
+            static_cast<int>(figure))
             return report.index(row, column).data(role);
     qFatal("figure %d is not in the report", static_cast<int>(figure));
 }
@@ -127,11 +128,15 @@ QStringList StudioTest::TextsShown() {
     QStringList texts{Studio().windowTitle()};
     for (const QWidget* widget : Studio().findChildren<QWidget*>())
         texts << widget->accessibleName() << widget->toolTip();
-    for (const QLabel* label : Studio().findChildren<QLabel*>()) texts << label->text();
-    for (const QAbstractButton* button : Studio().findChildren<QAbstractButton*>()) texts << button->text();
-    for (const QLineEdit* box : Studio().findChildren<QLineEdit*>()) texts << box->placeholderText();
+    for (const QLabel* label : Studio().findChildren<QLabel*>())
+        texts << label->text();
+    for (const QAbstractButton* button : Studio().findChildren<QAbstractButton*>())
+        texts << button->text();
+    for (const QLineEdit* box : Studio().findChildren<QLineEdit*>())
+        texts << box->placeholderText();
     for (const QComboBox* box : Studio().findChildren<QComboBox*>())
-        for (int item = 0; item < box->count(); ++item) texts << box->itemText(item);
+        for (int item = 0; item < box->count(); ++item)
+            texts << box->itemText(item);
     const QAbstractItemModel& report = Report();
     for (int column = 0; column < report.columnCount(); ++column) {
         texts << report.headerData(column, Qt::Horizontal).toString();
@@ -236,16 +241,22 @@ void StudioTest::reportAndCsvAreTheTerminals() {
     // The window shows the same figures in a table of its own, with the exact
     // column only beside an exact answer.
     QCOMPARE(Number(TFigure::Games), window[QStringLiteral("games")].toDouble());
-    QCOMPARE(Number(TFigure::Won), window[QStringLiteral("ends")][QStringLiteral("won")][QStringLiteral("share")].toDouble());
-    QCOMPARE(Number(TFigure::MeanBalance), window[QStringLiteral("final_balance")][QStringLiteral("mean")].toDouble());
-    QCOMPARE(Number(TFigure::Cost), window[QStringLiteral("cost")][QStringLiteral("percent")].toDouble());
-    QCOMPARE(Number(TFigure::WorstBalance), window[QStringLiteral("lowest_balance")][QStringLiteral("worst")].toDouble());
+    QCOMPARE(
+        Number(TFigure::Won),
+        window[QStringLiteral("ends")][QStringLiteral("won")][QStringLiteral("share")].toDouble());
+    QCOMPARE(Number(TFigure::MeanBalance),
+             window[QStringLiteral("final_balance")][QStringLiteral("mean")].toDouble());
+    QCOMPARE(Number(TFigure::Cost),
+             window[QStringLiteral("cost")][QStringLiteral("percent")].toDouble());
+    QCOMPARE(Number(TFigure::WorstBalance),
+             window[QStringLiteral("lowest_balance")][QStringLiteral("worst")].toDouble());
     const QJsonValue exact = window[QStringLiteral("exact")];
     QCOMPARE(exact[QStringLiteral("ends")].isObject(), method == 0);
     QCOMPARE(Report().columnCount(), method == 0 ? 4 : 3);
     if (method == 0) {
         QCOMPARE(Number(TFigure::Won, TStudyFiguresModel::kExactColumn),
-                 exact[QStringLiteral("ends")][QStringLiteral("won")][QStringLiteral("probability")].toDouble());
+                 exact[QStringLiteral("ends")][QStringLiteral("won")][QStringLiteral("probability")]
+                     .toDouble());
         QCOMPARE(Number(TFigure::Cost, TStudyFiguresModel::kExactColumn),
                  exact[QStringLiteral("cost")][QStringLiteral("percent")].toDouble());
         // Only the figures the exact answer gives have an exact value.
@@ -411,7 +422,8 @@ void StudioTest::theWindowSpeaksItsOwnLanguageNotTheTerminals() {
     for (const QRegularExpressionMatch& match :
          word.globalMatch(QString::fromStdString(Studio().Study()->ReportText())))
         english.insert(match.captured());
-    QVERIFY(english.contains(QStringLiteral("Unfinished")) && english.contains(QStringLiteral("Observed")));
+    QVERIFY(english.contains(QStringLiteral("Unfinished")) &&
+            english.contains(QStringLiteral("Observed")));
     // Words Italian takes from English as they are.
     english.remove(QStringLiteral("standard"));
     QStringList mixed;
@@ -423,17 +435,21 @@ void StudioTest::theWindowSpeaksItsOwnLanguageNotTheTerminals() {
     QVERIFY2(mixed.isEmpty(), qPrintable(mixed.join(QLatin1Char('|'))));
 
     auto* progress = Control<QLabel>(Studio(), "lblAvanzamento");
-    QVERIFY2(progress->text().startsWith(QStringLiteral("Completato: 2.000 partite")), qPrintable(progress->text()));
+    QVERIFY2(progress->text().startsWith(QStringLiteral("Completato: 2.000 partite")),
+             qPrintable(progress->text()));
     QCOMPARE(Text(TFigure::Games), QStringLiteral("2.000"));
-    static const QRegularExpression italianShare(QStringLiteral("^\\d+,\\d\\d% \\(\\d+(\\.\\d{3})*\\)$"));
+    static const QRegularExpression italianShare(
+        QStringLiteral("^\\d+,\\d\\d% \\(\\d+(\\.\\d{3})*\\)$"));
     QVERIFY2(italianShare.match(Text(TFigure::Won)).hasMatch(), qPrintable(Text(TFigure::Won)));
 
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(&Studio(), &change);
-    QVERIFY2(progress->text().startsWith(QStringLiteral("Completato: 2,000 partite")), qPrintable(progress->text()));
+    QVERIFY2(progress->text().startsWith(QStringLiteral("Completato: 2,000 partite")),
+             qPrintable(progress->text()));
     QCOMPARE(Text(TFigure::Games), QStringLiteral("2,000"));
-    static const QRegularExpression englishShare(QStringLiteral("^\\d+\\.\\d\\d% \\(\\d+(,\\d{3})*\\)$"));
+    static const QRegularExpression englishShare(
+        QStringLiteral("^\\d+\\.\\d\\d% \\(\\d+(,\\d{3})*\\)$"));
     QVERIFY2(englishShare.match(Text(TFigure::Won)).hasMatch(), qPrintable(Text(TFigure::Won)));
 }
 
