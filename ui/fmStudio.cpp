@@ -93,7 +93,6 @@ void TfrmStudio::Retranslate() {
     caption(lblBoules, txtBoules, tr("&Boules massime"));
     caption(lblSemeCampo, txtSeme, tr("&Seme"));
     caption(lblMetodo, cmbMetodo, tr("&Metodo"));
-    cmbMetodo->setAccessibleName(tr("Metodo"));
     txtSeme->setPlaceholderText(tr("a caso"));
     cmbMetodo->setItemText(0, tr("Automatico"));
     cmbMetodo->setItemText(1, tr("Manuale"));
