@@ -2,6 +2,7 @@
 
 #include "study/ReportFormat.h"
 #include "study/SettingsOutput.h"
+#include "study/StudyFigures.h"
 #include "study/StudyReport.h"
 
 #include <nlohmann/json.hpp>
@@ -103,29 +104,66 @@ std::string BesideRow(const TBeside& row) {
                   number(row.Exact).c_str(), inside);
 }
 
-std::optional<TInterval> Percent(const std::optional<TInterval>& share) {
-    if (!share) return std::nullopt;
-    return TInterval{100 * share->Low, 100 * share->High};
+const char* BesideCaption(TFigure figure) {
+    switch (figure) {
+    case TFigure::Won:
+        return "Won (%)";
+    case TFigure::Lost:
+        return "Lost (%)";
+    case TFigure::WonAndLost:
+        return "Won and lost (%)";
+    case TFigure::Unfinished:
+        return "Unfinished (%)";
+    case TFigure::WonSpinsMean:
+        return "Spins to the end, won";
+    case TFigure::LostSpinsMean:
+        return "Spins to the end, lost";
+    case TFigure::MeanBalance:
+        return "Final balance, mean";
+    case TFigure::MeanAttacks:
+        return "Attacked spins/game";
+    case TFigure::Cost:
+        return "Cost (%)";
+    default:
+        return "";
+    }
+}
+
+int BesideDecimals(TFigureUnit unit) {
+    switch (unit) {
+    case TFigureUnit::Spins:
+        return 1;
+    case TFigureUnit::Amount:
+        return 3;
+    default:
+        return 4;
+    }
+}
+
+// Shares in percent, as the rest of the table.
+std::optional<double> Scaled(const std::optional<double>& value, double scale) {
+    return value ? std::optional<double>(scale * *value) : std::nullopt;
+}
+
+std::optional<TInterval> Scaled(const std::optional<TInterval>& interval, double scale) {
+    if (!interval) return std::nullopt;
+    return TInterval{scale * interval->Low, scale * interval->High};
 }
 
 } // namespace
 
-std::string ExactBesideEstimatesText(const TStudySummary& s, const std::optional<TInterval>& meanNet,
+std::string ExactBesideEstimatesText(const TStudySummary& s,
+                                     const std::optional<TInterval>& meanNet,
                                      const TExactAnswer& a) {
-    static const char* const captions[kGameEnds] = {"Won (%)", "Lost (%)", "Won and lost (%)", "Unfinished (%)"};
     std::string text = Format("%-24s %12s %25s %12s   %s\n", "Beside the exact answer", "Estimate",
                               "95% interval", "Exact", "Inside");
-    for (int end = 0; end < kGameEnds; ++end) {
-        const TEndShare& share = s.Ends[end];
-        const std::optional<double> estimate =
-            share.Share ? std::optional<double>(100 * *share.Share) : std::nullopt;
-        text += BesideRow({captions[end], estimate, Percent(share.Interval), 100 * a.EndProbability[end], 4});
+    for (const TStudyFigure& figure : StudyFigures(s, meanNet, &a)) {
+        if (!figure.HasExact) continue;
+        const double scale = figure.Unit == TFigureUnit::Share ? 100 : 1;
+        text += BesideRow({BesideCaption(figure.Figure), Scaled(figure.Value, scale),
+                           Scaled(figure.Interval, scale), Scaled(figure.Exact, scale),
+                           BesideDecimals(figure.Unit)});
     }
-    text += BesideRow({"Spins to the end, won", s.WonSpins.Mean, std::nullopt, a.WonMeanSpins, 1});
-    text += BesideRow({"Spins to the end, lost", s.LostSpins.Mean, std::nullopt, a.LostMeanSpins, 1});
-    text += BesideRow({"Final balance, mean", s.MeanBalance, meanNet, a.MeanBalance, 3});
-    text += BesideRow({"Attacked spins/game", s.MeanAttacks, std::nullopt, a.MeanAttacks, 3});
-    text += BesideRow({"Cost (%)", s.CostPercent, CostIntervalPercent(s), a.CostPercent, 4});
     return text;
 }
 

@@ -49,24 +49,19 @@ TStudyProgress TStudyJob::Progress() const {
     return LatestProgress;
 }
 
-namespace {
-
 // The window's study as the one cell the command line reports.
-TSweepCell CellOf(const TStudyConfig& config, const TStudyOutcome& outcome,
-                  const std::optional<TExactBeside>& exact) {
-    TSweepCell cell = SummarizeCell(StudySweep(config), 0, outcome);
-    cell.Exact = exact;
+TSweepCell TStudyJob::Cell() const {
+    TSweepCell cell = SummarizeCell(StudySweep(StudyConfig), 0, StudyOutcome);
+    cell.Exact = ExactAnswer;
     return cell;
 }
 
-} // namespace
-
 std::string TStudyJob::ReportText() const {
-    return StudyCellText(CellOf(StudyConfig, StudyOutcome, ExactAnswer));
+    return StudyCellText(Cell());
 }
 
 std::string TStudyJob::ReportJson() const {
-    return StudyCellJson(CellOf(StudyConfig, StudyOutcome, ExactAnswer)).dump() + "\n";
+    return StudyCellJson(Cell()).dump() + "\n";
 }
 
 void TStudyJob::SaveReport(const std::string& path) const {

@@ -18,6 +18,8 @@
 
 namespace terzine {
 
+struct TSweepCell;
+
 class TStudyJob {
   public:
     // Starts the study at once, and with `withExact` the exact answer for its
@@ -44,6 +46,9 @@ class TStudyJob {
     const TBalanceHistograms& Histograms() const { return Balances; }
     // Set when the job was asked for the exact answer.
     const std::optional<TExactBeside>& Exact() const { return ExactAnswer; }
+    // The study's figures and exact answer as the reports below take them
+    // (study/Sweep.h).
+    TSweepCell Cell() const;
     // The report of `terzine-sim study` (with --exact when the job solves it
     // too) for the same study, as text or JSON.
     std::string ReportText() const;

@@ -1,5 +1,6 @@
 #include "ui/HistogramView.h"
 
+#include <QEvent>
 #include <QLocale>
 #include <QPainter>
 
@@ -27,11 +28,11 @@ qlonglong Clamped(TBigInt value) {
 }
 
 QString Number(TBigInt value) {
-    return QLocale(QLocale::Italian).toString(Clamped(value));
+    return QLocale().toString(Clamped(value));
 }
 
 QString Count(uint64_t value) {
-    return QLocale(QLocale::Italian).toString(static_cast<qulonglong>(value));
+    return QLocale().toString(static_cast<qulonglong>(value));
 }
 
 QColor BarColour(TBigInt low, TBigInt high) {
@@ -42,8 +43,7 @@ QColor BarColour(TBigInt low, TBigInt high) {
 
 } // namespace
 
-THistogramView::THistogramView(QString caption, QWidget* parent)
-    : QWidget(parent), Caption(std::move(caption)) {
+THistogramView::THistogramView(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Qt::white);
@@ -53,6 +53,17 @@ THistogramView::THistogramView(QString caption, QWidget* parent)
 void THistogramView::SetHistogram(const TGrowingHistogram& histogram) {
     Shown = histogram;
     update();
+}
+
+void THistogramView::SetCaption(const QString& caption) {
+    Caption = caption;
+    update();
+}
+
+// Its texts and numbers are made as it paints, in the language of the moment.
+void THistogramView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LocaleChange) update();
+    QWidget::changeEvent(event);
 }
 
 void THistogramView::Clear() {
@@ -65,17 +76,17 @@ void THistogramView::paintEvent(QPaintEvent*) {
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     painter.setPen(Qt::black);
     const QRect captionArea(kMargin, 2, width() - 2 * kMargin, kCaptionHeight);
-    const QString range =
+    const QString title =
         Shown.Count()
-            ? QStringLiteral(": da %1 a %2").arg(Number(Shown.Lowest()), Number(Shown.Highest()))
-            : QString();
-    painter.drawText(captionArea, Qt::AlignLeft | Qt::AlignVCenter, Caption + range);
+            ? tr("%1: da %2 a %3").arg(Caption, Number(Shown.Lowest()), Number(Shown.Highest()))
+            : Caption;
+    painter.drawText(captionArea, Qt::AlignLeft | Qt::AlignVCenter, title);
     painter.drawText(captionArea, Qt::AlignRight | Qt::AlignVCenter,
-                     Count(Shown.Count()) + QStringLiteral(" partite"));
+                     tr("%1 partite").arg(Count(Shown.Count())));
     const QRect plot(kMargin, kCaptionHeight + 4, width() - 2 * kMargin,
                      height() - kCaptionHeight - kAxisHeight - 8);
     if (Shown.Count() == 0 || plot.height() < 10) {
-        painter.drawText(plot, Qt::AlignCenter, QStringLiteral("Nessun dato"));
+        painter.drawText(plot, Qt::AlignCenter, tr("Nessun dato"));
         return;
     }
     DrawBars(painter, plot);
@@ -99,7 +110,7 @@ void THistogramView::DrawBars(QPainter& painter, const QRect& plot) const {
         painter.fillRect(bar, BarColour(Shown.BinLow(first + i), Shown.BinLow(first + i + 1) - 1));
     }
     painter.drawText(plot.adjusted(4, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                     QStringLiteral("barra più alta %1 partite, larghezza %2")
+                     tr("barra più alta %1 partite, larghezza %2")
                          .arg(Count(tallest), Number(Shown.BinWidth())));
 }
 

@@ -14,7 +14,10 @@ namespace terzine {
 class THistogramView : public QWidget {
     Q_OBJECT
   public:
-    THistogramView(QString caption, QWidget* parent);
+    explicit THistogramView(QWidget* parent);
+
+    // The title its owner gives it in the current language.
+    void SetCaption(const QString& caption);
 
     void SetHistogram(const TGrowingHistogram& histogram);
     void Clear();
@@ -25,6 +28,7 @@ class THistogramView : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void DrawBars(QPainter& painter, const QRect& plot) const;

@@ -4,24 +4,26 @@
 #include "session/Session.h"
 #include "study/StudyJob.h"
 #include "study/StudyProgress.h"
+#include "study/Sweep.h"
 #include "ui/HistogramView.h"
 #include "ui/Messages.h"
+#include "ui/StudyFiguresModel.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -32,14 +34,6 @@ namespace {
 
 constexpr int kProgressMilliseconds = 100;
 constexpr int kProgressSteps = 1000;
-
-const QString kGamesMessage =
-    QStringLiteral("Partite: scrivere un numero intero da 1 a %1.").arg(kMaxStudyGames);
-const QString kSpinsMessage =
-    QStringLiteral("Boules massime: scrivere un numero intero da 1 a %1.").arg(kMaxGameSpins);
-const QString kSeedMessage = QStringLiteral(
-    "Seme: scrivere un numero intero da 0 a 18446744073709551615, oppure lasciarlo vuoto per "
-    "prenderlo a caso.");
 
 // Digits only, blanks around them allowed, from `least` to `most`.
 std::optional<uint64_t> WholeNumber(const QString& text, uint64_t least, uint64_t most) {
@@ -57,50 +51,101 @@ std::string LocalPath(const QString& name) {
 }
 
 QString Count(uint64_t value) {
-    return QLocale(QLocale::Italian).toString(static_cast<qulonglong>(value));
-}
-
-QString MillionsPerSecond(double rate) {
-    return QLocale(QLocale::Italian).toString(rate / 1e6, 'f', 2) + QStringLiteral(" M boules/s");
+    return QLocale().toString(static_cast<qulonglong>(value));
 }
 
 QString Duration(double seconds) {
     return QString::fromStdString(DurationText(seconds));
 }
 
-QString RunningText(const TStudyProgress& progress) {
-    const TProgressFigures figures = ProgressFigures(progress);
-    const QString left = figures.SecondsLeft ? Duration(*figures.SecondsLeft) : QStringLiteral("?");
-    return QStringLiteral("%1 di %2 partite · %3 · %4 rimanenti")
-        .arg(Count(progress.GamesDone), Count(progress.GamesTotal),
-             MillionsPerSecond(figures.SpinsPerSecond), left);
-}
-
-QString FinishedText(const TStudyProgress& progress, bool partial) {
-    const TProgressFigures figures = ProgressFigures(progress);
-    const double seconds = std::chrono::duration<double>(progress.Elapsed).count();
-    const QString games =
-        partial ? QStringLiteral("Interrotto, risultato parziale: %1 di %2 partite")
-                      .arg(Count(progress.GamesDone), Count(progress.GamesTotal))
-                : QStringLiteral("Completato: %1 partite").arg(Count(progress.GamesDone));
-    return QStringLiteral("%1 in %2 · %3")
-        .arg(games, Duration(seconds), MillionsPerSecond(figures.SpinsPerSecond));
-}
-
 } // namespace
 
 TfrmStudio::TfrmStudio(const TSession& session) : QWidget(nullptr, Qt::Window), Session(session) {
     setObjectName(QStringLiteral("frmStudio"));
-    setWindowTitle(QStringLiteral("Studio"));
     tmrProgress = new QTimer(this);
     tmrProgress->setObjectName(QStringLiteral("tmrProgress"));
     tmrProgress->setInterval(kProgressMilliseconds);
     connect(tmrProgress, &QTimer::timeout, this, &TfrmStudio::ShowProgress);
     BuildWindow();
+    Retranslate();
     SetRunning(false);
 }
 
 TfrmStudio::~TfrmStudio() = default;
+
+// ---------------------------------------------------------------------------
+// Language
+
+void TfrmStudio::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) Retranslate();
+    QWidget::changeEvent(event);
+}
+
+// Every text the window shows, in the language and number format of the
+// moment: at construction and again whenever the language changes.
+void TfrmStudio::Retranslate() {
+    setWindowTitle(tr("Studio"));
+    const auto caption = [](QLabel* label, QWidget* field, const QString& text) {
+        label->setText(text);
+        field->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+    };
+    caption(lblPartite, txtPartite, tr("&Partite"));
+    caption(lblBoules, txtBoules, tr("&Boules massime"));
+    caption(lblSemeCampo, txtSeme, tr("&Seme"));
+    caption(lblMetodo, cmbMetodo, tr("&Metodo"));
+    txtSeme->setPlaceholderText(tr("a caso"));
+    cmbMetodo->setItemText(0, tr("Automatico"));
+    cmbMetodo->setItemText(1, tr("Manuale"));
+    cmdAvvia->setText(tr("Avvia"));
+    cmdFerma->setText(tr("Ferma"));
+    pbPartite->setAccessibleName(tr("Avanzamento"));
+    lblAvanzamento->setAccessibleName(tr("Partite giocate"));
+    lblSeme->setAccessibleName(tr("Seme usato"));
+    tblReport->setAccessibleName(tr("Report"));
+    hstSaldoFinale->SetCaption(tr("Saldo finale"));
+    hstSaldoFinale->setAccessibleName(tr("Istogramma del saldo finale"));
+    hstSaldoMinimo->SetCaption(tr("Saldo minimo"));
+    hstSaldoMinimo->setAccessibleName(tr("Istogramma del saldo minimo"));
+    cmdSalvaReport->setText(tr("Salva report"));
+    cmdSalvaCsv->setText(tr("Salva CSV"));
+    lblSalvato->setAccessibleName(tr("File salvato"));
+    ShowStudyTexts();
+    Figures->Retranslate();
+}
+
+// The texts that tell of the study shown, if any.
+void TfrmStudio::ShowStudyTexts() {
+    if (!Job) return;
+    lblSeme->setText(tr("Seme usato: %1 (partita g: flusso g del seme %1)")
+                         .arg(static_cast<qulonglong>(Job->Config().Seed)));
+    lblAvanzamento->setText(Job->Finished() ? FinishedText() : RunningText());
+    if (!SavedName.isEmpty()) lblSalvato->setText(tr("Salvato in %1").arg(SavedName));
+}
+
+QString TfrmStudio::MillionsPerSecond(double rate) const {
+    return tr("%1 M boules/s").arg(QLocale().toString(rate / 1e6, 'f', 2));
+}
+
+QString TfrmStudio::RunningText() const {
+    const TStudyProgress progress = Job->Progress();
+    const TProgressFigures figures = ProgressFigures(progress);
+    const QString left = figures.SecondsLeft ? Duration(*figures.SecondsLeft) : QStringLiteral("?");
+    return tr("%1 di %2 partite · %3 · %4 rimanenti")
+        .arg(Count(progress.GamesDone), Count(progress.GamesTotal),
+             MillionsPerSecond(figures.SpinsPerSecond), left);
+}
+
+QString TfrmStudio::FinishedText() const {
+    const TStudyProgress progress = Job->Progress();
+    const TProgressFigures figures = ProgressFigures(progress);
+    const double seconds = std::chrono::duration<double>(progress.Elapsed).count();
+    const QString time = Duration(seconds);
+    const QString speed = MillionsPerSecond(figures.SpinsPerSecond);
+    if (Job->Outcome().Interrupted)
+        return tr("Interrotto, risultato parziale: %1 di %2 partite in %3 · %4")
+            .arg(Count(progress.GamesDone), Count(progress.GamesTotal), time, speed);
+    return tr("Completato: %1 partite in %2 · %3").arg(Count(progress.GamesDone), time, speed);
+}
 
 // ---------------------------------------------------------------------------
 // Layout
@@ -111,41 +156,39 @@ void TfrmStudio::BuildWindow() {
     layout->addWidget(BuildProgress());
     layout->addWidget(BuildResults(), 1);
     layout->addWidget(BuildSaveButtons());
-    resize(1000, 800);
+    resize(1240, 800);
 }
 
 QWidget* TfrmStudio::BuildFields() {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto field = [&](QLineEdit*& box, const char* name, const char* caption, const char* text) {
-        box = new QLineEdit(QString::fromLatin1(text), row);
-        box->setObjectName(QString::fromLatin1(name));
-        auto* label = new QLabel(QString::fromUtf8(caption), row);
+    const auto field = [&](QLabel*& label, QWidget* box) {
+        label = new QLabel(row);
         label->setBuddy(box);
-        box->setAccessibleName(label->text().remove(QLatin1Char('&')));
         layout->addWidget(label);
         layout->addWidget(box);
     };
-    field(txtPartite, "txtPartite", "&Partite", "10000");
-    field(txtBoules, "txtBoules", "&Boules massime", "100000");
-    field(txtSeme, "txtSeme", "&Seme", "");
-    txtSeme->setPlaceholderText(QStringLiteral("a caso"));
+    const auto lineEdit = [&](QLineEdit*& box, const char* name, const char* text) {
+        box = new QLineEdit(QString::fromLatin1(text), row);
+        box->setObjectName(QString::fromLatin1(name));
+        return box;
+    };
+    field(lblPartite, lineEdit(txtPartite, "txtPartite", "10000"));
+    field(lblBoules, lineEdit(txtBoules, "txtBoules", "100000"));
+    field(lblSemeCampo, lineEdit(txtSeme, "txtSeme", ""));
 
     cmbMetodo = new QComboBox(row);
     cmbMetodo->setObjectName(QStringLiteral("cmbMetodo"));
-    cmbMetodo->setAccessibleName(QStringLiteral("Metodo"));
-    cmbMetodo->addItems({QStringLiteral("Automatico"), QStringLiteral("Manuale")});
-    auto* methodLabel = new QLabel(QStringLiteral("&Metodo"), row);
-    methodLabel->setBuddy(cmbMetodo);
-    layout->addWidget(methodLabel);
-    layout->addWidget(cmbMetodo);
+    // Automatic first, as TMethod reads them; Retranslate() names them.
+    cmbMetodo->addItems({QString(), QString()});
+    field(lblMetodo, cmbMetodo);
 
-    cmdAvvia = new QPushButton(QStringLiteral("Avvia"), row);
+    cmdAvvia = new QPushButton(row);
     cmdAvvia->setObjectName(QStringLiteral("cmdAvvia"));
     cmdAvvia->setDefault(true);
     connect(cmdAvvia, &QPushButton::clicked, this, &TfrmStudio::cmdAvviaClick);
-    cmdFerma = new QPushButton(QStringLiteral("Ferma"), row);
+    cmdFerma = new QPushButton(row);
     cmdFerma->setObjectName(QStringLiteral("cmdFerma"));
     connect(cmdFerma, &QPushButton::clicked, this, &TfrmStudio::cmdFermaClick);
     layout->addWidget(cmdAvvia);
@@ -159,15 +202,12 @@ QWidget* TfrmStudio::BuildProgress() {
     layout->setContentsMargins(0, 0, 0, 0);
     pbPartite = new QProgressBar(box);
     pbPartite->setObjectName(QStringLiteral("pbPartite"));
-    pbPartite->setAccessibleName(QStringLiteral("Avanzamento"));
     pbPartite->setRange(0, kProgressSteps);
     pbPartite->setValue(0);
     lblAvanzamento = new QLabel(box);
     lblAvanzamento->setObjectName(QStringLiteral("lblAvanzamento"));
-    lblAvanzamento->setAccessibleName(QStringLiteral("Partite giocate"));
     lblSeme = new QLabel(box);
     lblSeme->setObjectName(QStringLiteral("lblSeme"));
-    lblSeme->setAccessibleName(QStringLiteral("Seme usato"));
     lblSeme->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(pbPartite);
     layout->addWidget(lblAvanzamento);
@@ -175,46 +215,56 @@ QWidget* TfrmStudio::BuildProgress() {
     return box;
 }
 
+// The table beside the histograms, so that all its rows show at once.
 QWidget* TfrmStudio::BuildResults() {
     auto* box = new QWidget(this);
-    auto* layout = new QVBoxLayout(box);
+    auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    txtReport = new QPlainTextEdit(box);
-    txtReport->setObjectName(QStringLiteral("txtReport"));
-    txtReport->setAccessibleName(QStringLiteral("Report"));
-    // Tab moves on, so the window stays usable by keyboard alone.
-    txtReport->setTabChangesFocus(true);
-    txtReport->setReadOnly(true);
-    txtReport->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtReport->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    layout->addWidget(txtReport, 3);
+    layout->addWidget(BuildReportTable(box), 3);
 
-    auto* charts = new QHBoxLayout;
-    hstSaldoFinale = new THistogramView(QStringLiteral("Saldo finale"), box);
+    auto* charts = new QVBoxLayout;
+    hstSaldoFinale = new THistogramView(box);
     hstSaldoFinale->setObjectName(QStringLiteral("hstSaldoFinale"));
-    hstSaldoFinale->setAccessibleName(QStringLiteral("Istogramma del saldo finale"));
-    hstSaldoMinimo = new THistogramView(QStringLiteral("Saldo minimo"), box);
+    hstSaldoMinimo = new THistogramView(box);
     hstSaldoMinimo->setObjectName(QStringLiteral("hstSaldoMinimo"));
-    hstSaldoMinimo->setAccessibleName(QStringLiteral("Istogramma del saldo minimo"));
     charts->addWidget(hstSaldoFinale);
     charts->addWidget(hstSaldoMinimo);
     layout->addLayout(charts, 2);
     return box;
 }
 
+QTableView* TfrmStudio::BuildReportTable(QWidget* parent) {
+    Figures = new TStudyFiguresModel(this);
+    Figures->setObjectName(QStringLiteral("mdlReport"));
+    tblReport = new QTableView(parent);
+    tblReport->setObjectName(QStringLiteral("tblReport"));
+    tblReport->setModel(Figures);
+    tblReport->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblReport->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Tab moves on, so the window stays usable by keyboard alone.
+    tblReport->setTabKeyNavigation(false);
+    tblReport->setAlternatingRowColors(true);
+    tblReport->setWordWrap(false);
+    tblReport->verticalHeader()->hide();
+    tblReport->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    QHeaderView* columns = tblReport->horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::ResizeToContents);
+    columns->setSectionResizeMode(TStudyFiguresModel::kFigureColumn, QHeaderView::Stretch);
+    return tblReport;
+}
+
 QWidget* TfrmStudio::BuildSaveButtons() {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    cmdSalvaReport = new QPushButton(QStringLiteral("Salva report"), row);
+    cmdSalvaReport = new QPushButton(row);
     cmdSalvaReport->setObjectName(QStringLiteral("cmdSalvaReport"));
     connect(cmdSalvaReport, &QPushButton::clicked, this, &TfrmStudio::cmdSalvaReportClick);
-    cmdSalvaCsv = new QPushButton(QStringLiteral("Salva CSV"), row);
+    cmdSalvaCsv = new QPushButton(row);
     cmdSalvaCsv->setObjectName(QStringLiteral("cmdSalvaCsv"));
     connect(cmdSalvaCsv, &QPushButton::clicked, this, &TfrmStudio::cmdSalvaCsvClick);
     lblSalvato = new QLabel(row);
     lblSalvato->setObjectName(QStringLiteral("lblSalvato"));
-    lblSalvato->setAccessibleName(QStringLiteral("File salvato"));
     layout->addWidget(cmdSalvaReport);
     layout->addWidget(cmdSalvaCsv);
     layout->addWidget(lblSalvato, 1);
@@ -234,13 +284,19 @@ std::nullopt_t TfrmStudio::Refuse(const QString& message) {
 std::optional<TStudyConfig> TfrmStudio::ReadFields() {
     TStudyConfig config;
     const auto games = WholeNumber(txtPartite->text(), 1, kMaxStudyGames);
-    if (!games) return Refuse(kGamesMessage);
+    if (!games)
+        return Refuse(tr("Partite: scrivere un numero intero da 1 a %1.").arg(kMaxStudyGames));
     const auto spins = WholeNumber(txtBoules->text(), 1, kMaxGameSpins);
-    if (!spins) return Refuse(kSpinsMessage);
+    if (!spins)
+        return Refuse(
+            tr("Boules massime: scrivere un numero intero da 1 a %1.").arg(kMaxGameSpins));
     const bool randomSeed = txtSeme->text().trimmed().isEmpty();
     const auto seed = randomSeed ? std::optional<uint64_t>(RandomStudySeed())
                                  : WholeNumber(txtSeme->text(), 0, UINT64_MAX);
-    if (!seed) return Refuse(kSeedMessage);
+    if (!seed)
+        return Refuse(
+            tr("Seme: scrivere un numero intero da 0 a 18446744073709551615, oppure lasciarlo "
+               "vuoto per prenderlo a caso."));
     config.Games = *games;
     config.MaxSpins = *spins;
     config.Seed = *seed;
@@ -259,13 +315,13 @@ void TfrmStudio::cmdAvviaClick() {
     Job = std::make_unique<TStudyJob>(
         *config, [this] { QMetaObject::invokeMethod(this, &TfrmStudio::StudyFinished, Qt::QueuedConnection); },
         true);
-    lblSeme->setText(QStringLiteral("Seme usato: %1 (partita g: flusso g del seme %1)")
-                         .arg(static_cast<qulonglong>(config->Seed)));
+    SavedName.clear();
     lblSalvato->clear();
-    txtReport->clear();
+    Figures->Clear();
     hstSaldoFinale->Clear();
     hstSaldoMinimo->Clear();
     SetRunning(true);
+    ShowStudyTexts();
     ShowProgress();
     tmrProgress->start();
 }
@@ -287,14 +343,16 @@ void TfrmStudio::ShowProgress() {
     if (!Job) return;
     const TStudyProgress progress = Job->Progress();
     pbPartite->setValue(static_cast<int>(ProgressFigures(progress).Done * kProgressSteps));
-    lblAvanzamento->setText(RunningText(progress));
+    lblAvanzamento->setText(RunningText());
 }
 
 void TfrmStudio::ShowResults() {
     const TStudyProgress progress = Job->Progress();
     pbPartite->setValue(static_cast<int>(ProgressFigures(progress).Done * kProgressSteps));
-    lblAvanzamento->setText(FinishedText(progress, Job->Outcome().Interrupted));
-    txtReport->setPlainText(QString::fromStdString(Job->ReportText()));
+    lblAvanzamento->setText(FinishedText());
+    const TSweepCell cell = Job->Cell();
+    const TExactAnswer* exact = cell.Exact && cell.Exact->Answer ? &*cell.Exact->Answer : nullptr;
+    Figures->SetFigures(StudyFigures(cell.Summary, cell.MeanNet, exact), exact != nullptr);
     hstSaldoFinale->SetHistogram(Job->Histograms().FinalBalance);
     hstSaldoMinimo->SetHistogram(Job->Histograms().LowestBalance);
 }
@@ -329,7 +387,8 @@ void TfrmStudio::SaveAs(const std::function<void(const std::string&)>& save) {
     if (QFileInfo::exists(name) && !ConfirmOverwrite()) return;
     try {
         save(LocalPath(name));
-        lblSalvato->setText(QStringLiteral("Salvato in ") + name);
+        SavedName = name;
+        lblSalvato->setText(tr("Salvato in %1").arg(name));
     } catch (const TIoError& error) {
         ShowIoErrorBox(this, error);
     }
@@ -348,8 +407,8 @@ QString TfrmStudio::ChooseFileToWrite() {
 }
 
 bool TfrmStudio::ConfirmOverwrite() {
-    QMessageBox question(QMessageBox::Warning, QStringLiteral("Warning"),
-                         QStringLiteral("File già presente. Vuoi sostituire?"),
+    QMessageBox question(QMessageBox::Warning, tr("Warning"),
+                         tr("File già presente. Vuoi sostituire?"),
                          QMessageBox::Yes | QMessageBox::No, this);
     return question.exec() != QMessageBox::No;
 }

@@ -10,22 +10,24 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QTableView;
 class QTimer;
 
 namespace terzine {
 
 class THistogramView;
+class TStudyFiguresModel;
 class TSession;
 class TStudyJob;
 struct TStudyConfig;
 
 // A Monte Carlo study of the five settings the game holds, "Studio": the
 // games of `terzine-sim study`, played on every hardware thread while the
-// main window keeps working, shown as the terminal's report and two
-// histograms, and saved as the terminal's JSON report and per-game CSV.
+// main window keeps working, shown as a table of its figures and two
+// histograms in the window's language, and saved as the terminal's JSON
+// report and per-game CSV.
 class TfrmStudio : public QWidget {
     Q_OBJECT
   public:
@@ -40,13 +42,24 @@ class TfrmStudio : public QWidget {
     // A study ended, finished or stopped, and its results are shown.
     void StudyEnded();
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
     // Layout.
     void BuildWindow();
     QWidget* BuildFields();
     QWidget* BuildProgress();
     QWidget* BuildResults();
+    QTableView* BuildReportTable(QWidget* parent);
     QWidget* BuildSaveButtons();
+
+    // Language.
+    void Retranslate();
+    void ShowStudyTexts();
+    QString RunningText() const;
+    QString FinishedText() const;
+    QString MillionsPerSecond(double rate) const;
 
     // The study.
     std::optional<TStudyConfig> ReadFields();
@@ -71,6 +84,10 @@ class TfrmStudio : public QWidget {
     std::unique_ptr<TStudyJob> Job;
     QTimer* tmrProgress = nullptr;
 
+    QLabel* lblPartite = nullptr;
+    QLabel* lblBoules = nullptr;
+    QLabel* lblSemeCampo = nullptr;
+    QLabel* lblMetodo = nullptr;
     QLineEdit* txtPartite = nullptr;
     QLineEdit* txtBoules = nullptr;
     QLineEdit* txtSeme = nullptr;
@@ -80,12 +97,15 @@ class TfrmStudio : public QWidget {
     QProgressBar* pbPartite = nullptr;
     QLabel* lblAvanzamento = nullptr;
     QLabel* lblSeme = nullptr;
-    QPlainTextEdit* txtReport = nullptr;
+    TStudyFiguresModel* Figures = nullptr;
+    QTableView* tblReport = nullptr;
     THistogramView* hstSaldoFinale = nullptr;
     THistogramView* hstSaldoMinimo = nullptr;
     QPushButton* cmdSalvaReport = nullptr;
     QPushButton* cmdSalvaCsv = nullptr;
     QLabel* lblSalvato = nullptr;
+    // The file last saved, named again in a new language.
+    QString SavedName;
 };
 
 } // namespace terzine

@@ -1,11 +1,13 @@
-// The study window: the terminal's report and CSV for the same study, a
-// random seed, "Ferma", refused fields, failed saves, and a main
-// window that keeps playing while a study runs.
+// The study window: the terminal's report and CSV for the same study, its
+// figures in a table of its own language, a random seed, "Ferma", refused
+// fields, failed saves, and a main window that keeps playing while a study
+// runs.
 #include "UiTestSupport.h"
 
 #include "study/StudyJob.h"
 #include "ui/HistogramView.h"
 #include "ui/SideWindows.h"
+#include "ui/StudyFiguresModel.h"
 #include "ui/WindowLook.h"
 #include "ui/fmStudio.h"
 
@@ -71,6 +73,7 @@ class StudioTest : public QObject, private TWindowFixture {
     void badFieldsAreRefusedAndStartNothing();
     void failedSavesShowTheErrorBox();
     void mainWindowKeepsPlayingDuringAStudy();
+    void theWindowSpeaksItsOwnLanguageNotTheTerminals();
 
   private:
     TfrmStudio& Studio() { return *StudioPtr; }
@@ -83,18 +86,66 @@ class StudioTest : public QObject, private TWindowFixture {
     bool WaitForTheEnd(int timeoutMs = 60000);
     void Save(const char* button, const QString& path);
     QByteArray RunSim(const QStringList& args);
+    // The report table's cell of a figure, by its TFigure, whatever the
+    // language.
+    QVariant Cell(TFigure figure, int column, int role = Qt::DisplayRole);
+    double Number(TFigure figure, int column = TStudyFiguresModel::kValueColumn) {
+        return Cell(figure, column, TStudyFiguresModel::kNumberRole).toDouble();
+    }
+    QString Text(TFigure figure, int column = TStudyFiguresModel::kValueColumn) {
+        return Cell(figure, column).toString();
+    }
+    QAbstractItemModel& Report() { return *Control<QTableView>(Studio(), "tblReport")->model(); }
+    QStringList TextsShown();
 
     QTemporaryDir Files;
+    QLocale DefaultLocale;
     TfrmStudio* StudioPtr = nullptr;
 };
 
 void StudioTest::init() {
+    DefaultLocale = QLocale();
     Prepare();
 }
 
 void StudioTest::cleanup() {
     StudioPtr = nullptr;
     TearDown();
+    QLocale::setDefault(DefaultLocale);
+}
+
+QVariant StudioTest::Cell(TFigure figure, int column, int role) {
+    const QAbstractItemModel& report = Report();
+    for (int row = 0; row < report.rowCount(); ++row)
+        if (report.index(row, 0).data(TStudyFiguresModel::kFigureRole).toInt() ==
+            static_cast<int>(figure))
+            return report.index(row, column).data(role);
+    qFatal("figure %d is not in the report", static_cast<int>(figure));
+}
+
+// Every text the study window shows or gives to accessibility.
+QStringList StudioTest::TextsShown() {
+    QStringList texts{Studio().windowTitle()};
+    for (const QWidget* widget : Studio().findChildren<QWidget*>())
+        texts << widget->accessibleName() << widget->toolTip();
+    for (const QLabel* label : Studio().findChildren<QLabel*>())
+        texts << label->text();
+    for (const QAbstractButton* button : Studio().findChildren<QAbstractButton*>())
+        texts << button->text();
+    for (const QLineEdit* box : Studio().findChildren<QLineEdit*>())
+        texts << box->placeholderText();
+    for (const QComboBox* box : Studio().findChildren<QComboBox*>())
+        for (int item = 0; item < box->count(); ++item)
+            texts << box->itemText(item);
+    const QAbstractItemModel& report = Report();
+    for (int column = 0; column < report.columnCount(); ++column) {
+        texts << report.headerData(column, Qt::Horizontal).toString();
+        for (int row = 0; row < report.rowCount(); ++row)
+            for (int role : {Qt::DisplayRole, Qt::ToolTipRole})
+                texts << report.index(row, column).data(role).toString();
+    }
+    texts.removeAll(QString());
+    return texts;
 }
 
 void StudioTest::Open(int stopWin, int stopLoss) {
@@ -187,14 +238,30 @@ void StudioTest::reportAndCsvAreTheTerminals() {
              ParseReport(terminal)[QStringLiteral("performance")][QStringLiteral("threads")]);
     QCOMPARE(ReadBytes(PathOf("window.csv")), ReadBytes(PathOf("terminal.csv")));
 
-    // What the window shows is the terminal's text report and the balances
-    // of every game.
-    const QString shown = Control<QPlainTextEdit>(Studio(), "txtReport")->toPlainText();
-    QVERIFY(shown.contains(QStringLiteral("95% interval (Wilson)")));
-    QVERIFY(shown.contains(QStringLiteral("Wheel's edge           1/37 = 2.70%")));
-    QVERIFY(!shown.contains(QStringLiteral("PARTIAL")));
-    // The exact answer beside the estimates, or the line saying why not.
-    QVERIFY(shown.contains(method == 0 ? QStringLiteral("Beside the exact answer") : QStringLiteral("Exact: none, ")));
+    // The window shows the same figures in a table of its own, with the exact
+    // column only beside an exact answer.
+    QCOMPARE(Number(TFigure::Games), window[QStringLiteral("games")].toDouble());
+    QCOMPARE(
+        Number(TFigure::Won),
+        window[QStringLiteral("ends")][QStringLiteral("won")][QStringLiteral("share")].toDouble());
+    QCOMPARE(Number(TFigure::MeanBalance),
+             window[QStringLiteral("final_balance")][QStringLiteral("mean")].toDouble());
+    QCOMPARE(Number(TFigure::Cost),
+             window[QStringLiteral("cost")][QStringLiteral("percent")].toDouble());
+    QCOMPARE(Number(TFigure::WorstBalance),
+             window[QStringLiteral("lowest_balance")][QStringLiteral("worst")].toDouble());
+    const QJsonValue exact = window[QStringLiteral("exact")];
+    QCOMPARE(exact[QStringLiteral("ends")].isObject(), method == 0);
+    QCOMPARE(Report().columnCount(), method == 0 ? 4 : 3);
+    if (method == 0) {
+        QCOMPARE(Number(TFigure::Won, TStudyFiguresModel::kExactColumn),
+                 exact[QStringLiteral("ends")][QStringLiteral("won")][QStringLiteral("probability")]
+                     .toDouble());
+        QCOMPARE(Number(TFigure::Cost, TStudyFiguresModel::kExactColumn),
+                 exact[QStringLiteral("cost")][QStringLiteral("percent")].toDouble());
+        // Only the figures the exact answer gives have an exact value.
+        QVERIFY(Text(TFigure::WorstBalance, TStudyFiguresModel::kExactColumn).isEmpty());
+    }
     const auto count = static_cast<uint64_t>(games.trimmed().toULongLong());
     QCOMPARE(Control<THistogramView>(Studio(), "hstSaldoFinale")->Histogram().Count(), count);
     QCOMPARE(Control<THistogramView>(Studio(), "hstSaldoMinimo")->Histogram().Count(), count);
@@ -247,9 +314,7 @@ void StudioTest::fermaLeavesAPartialStudyOfTheFirstGames() {
     QCOMPARE(LineCount(ReadBytes(PathOf("partial.csv"))), games + 1);
     QCOMPARE(Control<THistogramView>(Studio(), "hstSaldoFinale")->Histogram().Count(),
              static_cast<uint64_t>(games));
-    QVERIFY(Control<QPlainTextEdit>(Studio(), "txtReport")
-                ->toPlainText()
-                .startsWith(QStringLiteral("PARTIAL")));
+    QCOMPARE(Number(TFigure::Games), static_cast<double>(games));
     QVERIFY(
         Control<QLabel>(Studio(), "lblAvanzamento")->text().contains(QStringLiteral("parziale")));
 }
@@ -338,6 +403,54 @@ void StudioTest::mainWindowKeepsPlayingDuringAStudy() {
     Control<QAbstractButton>(Window(), "cmdStop")->click();
     Control<QAbstractButton>(Studio(), "cmdFerma")->click();
     QVERIFY(WaitForTheEnd(5000));
+}
+
+// Under the Italian locale no word of the terminal's report shows, and
+// numbers are grouped the Italian way; a language change shows them again in
+// the new locale's way.
+void StudioTest::theWindowSpeaksItsOwnLanguageNotTheTerminals() {
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    Open(kStopWin, kStopLoss);
+    Start(QStringLiteral("2000"), QStringLiteral("100000"), QStringLiteral("7"));
+    QVERIFY(WaitForTheEnd());
+    Save("cmdSalvaReport", PathOf("report.json"));
+    QCOMPARE(Report().columnCount(), 4);
+
+    // The terminal's own text for this study gives the words to look for.
+    static const QRegularExpression word(QStringLiteral("[A-Za-z']{3,}"));
+    QSet<QString> english;
+    for (const QRegularExpressionMatch& match :
+         word.globalMatch(QString::fromStdString(Studio().Study()->ReportText())))
+        english.insert(match.captured());
+    QVERIFY(english.contains(QStringLiteral("Unfinished")) &&
+            english.contains(QStringLiteral("Observed")));
+    // Words Italian takes from English as they are.
+    english.remove(QStringLiteral("standard"));
+    QStringList mixed;
+    for (const QString& text : TextsShown()) {
+        if (text.startsWith(PathOf(""))) continue; // the saved file's name
+        for (const QRegularExpressionMatch& match : word.globalMatch(text))
+            if (english.contains(match.captured())) mixed << text;
+    }
+    QVERIFY2(mixed.isEmpty(), qPrintable(mixed.join(QLatin1Char('|'))));
+
+    auto* progress = Control<QLabel>(Studio(), "lblAvanzamento");
+    QVERIFY2(progress->text().startsWith(QStringLiteral("Completato: 2.000 partite")),
+             qPrintable(progress->text()));
+    QCOMPARE(Text(TFigure::Games), QStringLiteral("2.000"));
+    static const QRegularExpression italianShare(
+        QStringLiteral("^\\d+,\\d\\d% \\(\\d+(\\.\\d{3})*\\)$"));
+    QVERIFY2(italianShare.match(Text(TFigure::Won)).hasMatch(), qPrintable(Text(TFigure::Won)));
+
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&Studio(), &change);
+    QVERIFY2(progress->text().startsWith(QStringLiteral("Completato: 2,000 partite")),
+             qPrintable(progress->text()));
+    QCOMPARE(Text(TFigure::Games), QStringLiteral("2,000"));
+    static const QRegularExpression englishShare(
+        QStringLiteral("^\\d+\\.\\d\\d% \\(\\d+(,\\d{3})*\\)$"));
+    QVERIFY2(englishShare.match(Text(TFigure::Won)).hasMatch(), qPrintable(Text(TFigure::Won)));
 }
 
 QTEST_MAIN(StudioTest)
