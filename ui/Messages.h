@@ -17,5 +17,8 @@ void ShowPlainMessageBox(QWidget* parent, const QString& text);
 // system's reason.
 void ShowFileErrorBox(QWidget* parent, const QString& text);
 void ShowIoErrorBox(QWidget* parent, const TIoError& error);
+// The one question: a warning captioned "Warning", "&Yes" and "&No".
+// Whether the user chose to replace the file.
+bool AskToReplaceFile(QWidget* parent);
 
 } // namespace terzine

@@ -238,14 +238,7 @@ QString TfrmMain::ChooseFileToWrite() {
     return sd.selectedFiles().value(0);
 }
 
-bool TfrmMain::ConfirmOverwrite() {
-    QMessageBox question(QMessageBox::Warning, tr("Warning"), tr("File già presente. Vuoi sostituire?"),
-                         QMessageBox::Yes | QMessageBox::No, this);
-    // The window's own captions, which Qt's translation must not replace.
-    question.button(QMessageBox::Yes)->setText(tr("&Yes"));
-    question.button(QMessageBox::No)->setText(tr("&No"));
-    return question.exec() != QMessageBox::No;
-}
+bool TfrmMain::ConfirmOverwrite() { return AskToReplaceFile(this); }
 
 // ---------------------------------------------------------------------------
 // Menu and bottom bar

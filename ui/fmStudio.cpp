@@ -406,11 +406,6 @@ QString TfrmStudio::ChooseFileToWrite() {
     return sd.selectedFiles().value(0);
 }
 
-bool TfrmStudio::ConfirmOverwrite() {
-    QMessageBox question(QMessageBox::Warning, tr("Warning"),
-                         tr("File già presente. Vuoi sostituire?"),
-                         QMessageBox::Yes | QMessageBox::No, this);
-    return question.exec() != QMessageBox::No;
-}
+bool TfrmStudio::ConfirmOverwrite() { return AskToReplaceFile(this); }
 
 } // namespace terzine

@@ -41,6 +41,25 @@
     </message>
 </context>
 <context>
+    <name>Messages</name>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>File già presente. Vuoi sostituire?</source>
+        <translation>The file already exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;No</translation>
+    </message>
+</context>
+<context>
     <name>terzine::TBalanceChart</name>
     <message>
         <source>Boules</source>
@@ -109,6 +128,25 @@ The file of the game is kept in %2.
     </message>
 </context>
 <context>
+    <name>terzine::THistogramView</name>
+    <message>
+        <source>%1: da %2 a %3</source>
+        <translation>%1: from %2 to %3</translation>
+    </message>
+    <message>
+        <source>%1 partite</source>
+        <translation>%1 games</translation>
+    </message>
+    <message>
+        <source>Nessun dato</source>
+        <translation>No data</translation>
+    </message>
+    <message>
+        <source>barra più alta %1 partite, larghezza %2</source>
+        <translation>highest bar %1 games, width %2</translation>
+    </message>
+</context>
+<context>
     <name>terzine::TLanguageMenu</name>
     <message>
         <source>Lingua</source>
@@ -124,6 +162,125 @@ The file of the game is kept in %2.
     <message>
         <source>Studio</source>
         <translation>Study</translation>
+    </message>
+</context>
+<context>
+    <name>terzine::TStudyFiguresModel</name>
+    <message>
+        <source>Il valore esatto cade fuori dall&apos;intervallo al 95%.</source>
+        <translation>The exact value falls outside the 95% interval.</translation>
+    </message>
+    <message>
+        <source>Grandezza</source>
+        <translation>Figure</translation>
+    </message>
+    <message>
+        <source>Valore</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Intervallo al 95%</source>
+        <translation>95% interval</translation>
+    </message>
+    <message>
+        <source>Esatto</source>
+        <translation>Exact</translation>
+    </message>
+    <message>
+        <source>Partite giocate</source>
+        <translation>Games played</translation>
+    </message>
+    <message>
+        <source>Vinte</source>
+        <translation>Won</translation>
+    </message>
+    <message>
+        <source>Perse</source>
+        <translation>Lost</translation>
+    </message>
+    <message>
+        <source>Vinte e perse insieme</source>
+        <translation>Won and lost together</translation>
+    </message>
+    <message>
+        <source>Non finite</source>
+        <translation>Unfinished</translation>
+    </message>
+    <message>
+        <source>Boules fino alla fine delle vinte, media</source>
+        <translation>Spins to the end of won games, mean</translation>
+    </message>
+    <message>
+        <source>Boules fino alla fine delle vinte, mediana</source>
+        <translation>Spins to the end of won games, median</translation>
+    </message>
+    <message>
+        <source>Boules fino alla fine delle vinte, 95° percentile</source>
+        <translation>Spins to the end of won games, 95th percentile</translation>
+    </message>
+    <message>
+        <source>Boules fino alla fine delle perse, media</source>
+        <translation>Spins to the end of lost games, mean</translation>
+    </message>
+    <message>
+        <source>Boules fino alla fine delle perse, mediana</source>
+        <translation>Spins to the end of lost games, median</translation>
+    </message>
+    <message>
+        <source>Boules fino alla fine delle perse, 95° percentile</source>
+        <translation>Spins to the end of lost games, 95th percentile</translation>
+    </message>
+    <message>
+        <source>Saldo netto medio per partita</source>
+        <translation>Mean net per game</translation>
+    </message>
+    <message>
+        <source>Saldo minimo medio</source>
+        <translation>Mean lowest balance</translation>
+    </message>
+    <message>
+        <source>Saldo minimo, 5° percentile</source>
+        <translation>Lowest balance, 5th percentile</translation>
+    </message>
+    <message>
+        <source>Saldo minimo peggiore</source>
+        <translation>Worst lowest balance</translation>
+    </message>
+    <message>
+        <source>Puntata massima media</source>
+        <translation>Mean highest stake</translation>
+    </message>
+    <message>
+        <source>Puntata più alta</source>
+        <translation>Highest stake</translation>
+    </message>
+    <message>
+        <source>Boules in attacco per partita, media</source>
+        <translation>Attacked spins per game, mean</translation>
+    </message>
+    <message>
+        <source>Boules giocate</source>
+        <translation>Spins played</translation>
+    </message>
+    <message>
+        <source>Totale puntato</source>
+        <translation>Total staked</translation>
+    </message>
+    <message>
+        <source>Risultato netto</source>
+        <translation>Net result</translation>
+    </message>
+    <message>
+        <source>Costo osservato sul puntato</source>
+        <translation>Observed cost of the staked</translation>
+    </message>
+    <message>
+        <source>Errore standard del costo</source>
+        <translation>Standard error of the cost</translation>
+    </message>
+    <message>
+        <source>Vantaggio del banco (1/37)</source>
+        <translation>House edge (1/37)</translation>
     </message>
 </context>
 <context>
@@ -201,22 +358,6 @@ It is only a simulation: no betting method cancels the house edge.</translation>
     <message>
         <source>File %1 save</source>
         <translation>File %1 saved</translation>
-    </message>
-    <message>
-        <source>Warning</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>File già presente. Vuoi sostituire?</source>
-        <translation>The file already exists. Replace it?</translation>
-    </message>
-    <message>
-        <source>&amp;Yes</source>
-        <translation>&amp;Yes</translation>
-    </message>
-    <message>
-        <source>&amp;No</source>
-        <translation>&amp;No</translation>
     </message>
     <message>
         <source>Stop Win salvato</source>
@@ -417,6 +558,129 @@ It is only a simulation: no betting method cancels the house edge.</translation>
     <message>
         <source>Terzina %1</source>
         <translation>Street %1</translation>
+    </message>
+</context>
+<context>
+    <name>terzine::TfrmStudio</name>
+    <message>
+        <source>Studio</source>
+        <translation>Study</translation>
+    </message>
+    <message>
+        <source>&amp;Partite</source>
+        <translation>&amp;Games</translation>
+    </message>
+    <message>
+        <source>&amp;Boules massime</source>
+        <translation>&amp;Max spins</translation>
+    </message>
+    <message>
+        <source>&amp;Seme</source>
+        <translation>&amp;Seed</translation>
+    </message>
+    <message>
+        <source>&amp;Metodo</source>
+        <translation>&amp;Method</translation>
+    </message>
+    <message>
+        <source>a caso</source>
+        <translation>random</translation>
+    </message>
+    <message>
+        <source>Automatico</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>Manuale</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Avvia</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Ferma</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Avanzamento</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>Partite giocate</source>
+        <translation>Games played</translation>
+    </message>
+    <message>
+        <source>Seme usato</source>
+        <translation>Seed used</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>Saldo finale</source>
+        <translation>Final balance</translation>
+    </message>
+    <message>
+        <source>Istogramma del saldo finale</source>
+        <translation>Histogram of the final balance</translation>
+    </message>
+    <message>
+        <source>Saldo minimo</source>
+        <translation>Lowest balance</translation>
+    </message>
+    <message>
+        <source>Istogramma del saldo minimo</source>
+        <translation>Histogram of the lowest balance</translation>
+    </message>
+    <message>
+        <source>Salva report</source>
+        <translation>Save report</translation>
+    </message>
+    <message>
+        <source>Salva CSV</source>
+        <translation>Save CSV</translation>
+    </message>
+    <message>
+        <source>File salvato</source>
+        <translation>File saved</translation>
+    </message>
+    <message>
+        <source>Seme usato: %1 (partita g: flusso g del seme %1)</source>
+        <translation>Seed used: %1 (game g: stream g of seed %1)</translation>
+    </message>
+    <message>
+        <source>Salvato in %1</source>
+        <translation>Saved in %1</translation>
+    </message>
+    <message>
+        <source>%1 M boules/s</source>
+        <translation>%1 M spins/s</translation>
+    </message>
+    <message>
+        <source>%1 di %2 partite · %3 · %4 rimanenti</source>
+        <translation>%1 of %2 games · %3 · %4 left</translation>
+    </message>
+    <message>
+        <source>Interrotto, risultato parziale: %1 di %2 partite in %3 · %4</source>
+        <translation>Stopped, partial result: %1 of %2 games in %3 · %4</translation>
+    </message>
+    <message>
+        <source>Completato: %1 partite in %2 · %3</source>
+        <translation>Done: %1 games in %2 · %3</translation>
+    </message>
+    <message>
+        <source>Partite: scrivere un numero intero da 1 a %1.</source>
+        <translation>Games: write a whole number from 1 to %1.</translation>
+    </message>
+    <message>
+        <source>Boules massime: scrivere un numero intero da 1 a %1.</source>
+        <translation>Max spins: write a whole number from 1 to %1.</translation>
+    </message>
+    <message>
+        <source>Seme: scrivere un numero intero da 0 a 18446744073709551615, oppure lasciarlo vuoto per prenderlo a caso.</source>
+        <translation>Seed: write a whole number from 0 to 18446744073709551615, or leave it empty for a random one.</translation>
     </message>
 </context>
 </TS>
