@@ -298,6 +298,52 @@ class LanguageTest : public QObject, private TWindowFixture {
         QCOMPARE(Settings->Read(), settings);
     }
 
+    // Qt's own buttons and dialogs speak the window's language; the window's
+    // own question keeps its captions.
+    void qtsOwnTextsFollowTheLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("it") << "it"
+                            << "Annulla";
+        QTest::newRow("en") << "en"
+                            << "Cancel";
+    }
+    void qtsOwnTextsFollowTheLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, cancel);
+        Translations->Apply(*LanguageOfCode(language.toStdString()));
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+        QCOMPARE(Stripped(buttons.button(QDialogButtonBox::Cancel)->text()), cancel);
+    }
+
+    // Under Italian, with Qt's Italian loaded, the question keeps the
+    // captions the window gives it; in English it reads the same.
+    void theOverwriteQuestionKeepsItsCaptions_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("it") << "it"
+                            << "File già presente. Vuoi sostituire?";
+        QTest::newRow("en") << "en"
+                            << "The file already exists. Replace it?";
+    }
+    void theOverwriteQuestionKeepsItsCaptions() {
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        OpenInLanguage(*LanguageOfCode(language.toStdString()));
+        const QString path = Settings->Folder() + QStringLiteral("/existing.txt");
+        QFile existing(path);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.close();
+        Answerer->ThenChooseFile(path);
+        Answerer->ThenPress(QMessageBox::No);
+        Control<QAction>(Window(), "SaveBubles1")->trigger();
+        QCOMPARE(Answerer->Boxes().size(), 1);
+        const TModalSeen question = Answerer->Boxes()[0];
+        QCOMPARE(question.Title, QStringLiteral("Warning"));
+        QCOMPARE(question.Text, text);
+        QCOMPARE(question.Buttons, QStringList({QStringLiteral("&Yes"), QStringLiteral("&No")}));
+    }
+
     // The side windows open in the language, and follow a change at once.
     void theSideWindowsFollowTheLanguage() {
         OpenInLanguage(TLanguage::English);
