@@ -8,7 +8,9 @@
 // Every caption comes from a table, English unless the caller gives its
 // own, so that the window can write its page in its own language. A figure
 // the JSON report also holds carries that report's JSON pointer and the
-// exact value (data-json, data-value), so the two can be compared.
+// exact value (data-json, data-value), so the two can be compared; in a
+// sweep's table the row carries the cell's pointer and each figure its
+// place under it (data-key).
 
 #include "input/SpinEnvelope.h"
 #include "study/ExactReport.h"

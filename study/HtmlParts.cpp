@@ -35,7 +35,7 @@ h1{font-size:22px;margin:0 0 8px}
 h2{font-size:17px;border-bottom:1px solid #ccc;padding-bottom:2px;margin-top:28px}
 table{border-collapse:collapse;margin:8px 0}
 th,td{padding:3px 8px;border-bottom:1px solid #e4e4e4;text-align:left;vertical-align:top}
-td[data-json],td.n{text-align:right;font-variant-numeric:tabular-nums}
+td[data-json],td.n,.cells td{text-align:right;font-variant-numeric:tabular-nums;white-space:nowrap}
 code{font:12px monospace;word-break:break-all}
 .charts{display:flex;flex-wrap:wrap;gap:8px}
 .chart{display:block;margin:8px 0;max-width:100%;height:auto}
@@ -49,7 +49,7 @@ code{font:12px monospace;word-break:break-all}
 .path{fill:none;stroke-width:.8;stroke-opacity:.75}
 .band{fill:#0046c8;fill-opacity:.15}
 .reference{stroke:#d20000;stroke-dasharray:5 3}
-.mark{stroke:#000;stroke-width:1.5}
+.mark{stroke:#000;stroke-width:1.5;vector-effect:non-scaling-stroke}
 .note{font-style:italic}
 .timing{background:#f4f4f4;padding:2px 12px 8px}
 .partial,.out{color:#b00000;font-weight:bold}

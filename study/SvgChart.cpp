@@ -36,7 +36,13 @@ struct TFrame {
     double Y(double value) const { return Bottom_() - (value - YLow) / (YHigh - YLow) * PlotHeight(); }
 };
 
-std::string Number(double value) { return Fixed(value, 1); }
+// A coordinate to a tenth of a pixel, without a trailing ".0": a sweep's
+// heat maps hold tens of thousands of them.
+std::string Number(double value) {
+    std::string text = Fixed(value, 1);
+    if (text.ends_with(".0")) text.resize(text.size() - 2);
+    return text;
+}
 
 // Widens a range that is empty, so that a flat chart still has an axis.
 void Spread(double& low, double& high) {
@@ -296,7 +302,7 @@ struct THeatLayout {
 
     double MapWidth() const { return CellWidth * static_cast<double>(Columns); }
     double MapHeight() const { return CellHeight * static_cast<double>(Rows); }
-    double Width() const { return Left + MapWidth() + 130; }
+    double Width() const { return Left + MapWidth() + 250; }
     double Height() const { return Top + std::max(MapHeight(), 150.0) + 50; }
 };
 
@@ -355,17 +361,21 @@ std::string HeatLegend(const THeatMap& map, const THeatLayout& l) {
 std::string HeatMapSvg(const THeatMap& map, const TChartText& text) {
     const THeatLayout l = LayoutOf(map);
     std::string svg = SvgOpen(l.Width(), l.Height(), text.Title);
-    const std::string size = Attribute("width", Number(l.CellWidth)) + Attribute("height", Number(l.CellHeight));
+    // The cells in a picture of their own, one unit a cell: whole numbers
+    // keep a grid of ten thousand cells small.
+    svg += "<svg" + Attribute("x", Number(l.Left)) + Attribute("y", Number(l.Top)) +
+           Attribute("width", Number(l.MapWidth())) + Attribute("height", Number(l.MapHeight())) +
+           Attribute("viewBox", "0 0 " + std::to_string(l.Columns) + " " + std::to_string(l.Rows)) +
+           Attribute("preserveAspectRatio", "none") + ">";
     for (size_t r = 0; r < map.Rows.size(); ++r)
         for (size_t c = 0; c < map.Columns.size(); ++c) {
             const THeatCell& cell = map.Cells[r * map.Columns.size() + c];
             const std::string fill = cell.Value ? ColourOf(map.Scale, *cell.Value) : kEmptyCellColour;
-            svg += "<rect" + Attribute("x", Number(l.Left + static_cast<double>(c) * l.CellWidth)) +
-                   Attribute("y", Number(l.Top + static_cast<double>(r) * l.CellHeight)) + size +
-                   Attribute("fill", fill) + (cell.Marked ? Attribute("class", "mark") : "") + ">" +
-                   Element("title", cell.Tip) + "</rect>";
+            svg += "<rect" + Attribute("x", std::to_string(c)) + Attribute("y", std::to_string(r)) +
+                   " width=\"1\" height=\"1\"" + Attribute("fill", fill) +
+                   (cell.Marked ? Attribute("class", "mark") : "") + ">" + Element("title", cell.Tip) + "</rect>";
         }
-    svg += HeatLabels(map, l, text) + HeatLegend(map, l);
+    svg += "</svg>" + HeatLabels(map, l, text) + HeatLegend(map, l);
     return svg + "</svg>";
 }
 

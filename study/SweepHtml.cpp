@@ -107,12 +107,11 @@ std::vector<std::string> ValueLabels(const TSweepAxis& axis) {
     return labels;
 }
 
-THeatCell HeatCellOf(const TCellFigure& figure, const TSweepConfig& config, const TSweepCell* cell,
-                     const THtmlCaptions& c) {
+THeatCell HeatCellOf(const TCellFigure& figure, const TSweepConfig& config, const TSweepCell* cell) {
     if (!cell) return {};
-    return {figure.Value(*cell),
-            SweptText(config, *cell) + " (" + c[C::Cell] + " " + std::to_string(cell->Index) +
-                "): " + c[figure.Caption] + " " + ValueText(figure, *cell),
+    // The chart's title names the figure; a sweep's page holds tens of
+    // thousands of these.
+    return {figure.Value(*cell), SweptText(config, *cell) + ": " + ValueText(figure, *cell),
             figure.MarksCostExcludingWheel && CostExcludesWheel(*cell)};
 }
 
@@ -128,7 +127,7 @@ std::string HeatMapOf(const TCellFigure& figure, const TSweepConfig& config,
     for (uint64_t row = 0; row < axes[0].Values.size(); ++row)
         for (uint64_t column = 0; column < axes[1].Values.size(); ++column)
             map.Cells.push_back(
-                HeatCellOf(figure, config, cells[(row * axes[1].Values.size() + column) * slices + slice], c));
+                HeatCellOf(figure, config, cells[(row * axes[1].Values.size() + column) * slices + slice]));
     const std::string title = c[figure.Caption] + (sliceText.empty() ? "" : " (" + sliceText + ")");
     return HeatMapSvg(map, {title, InfoOf(axes[1].Setting).Key, InfoOf(axes[0].Setting).Key});
 }
@@ -169,7 +168,7 @@ std::string LineCharts(const TSweepConfig& config, const std::vector<const TSwee
             points.push_back({static_cast<double>(axis.Values[i]), figure.Value(*cells[i]),
                               interval ? std::optional<double>(interval->Low) : std::nullopt,
                               interval ? std::optional<double>(interval->High) : std::nullopt,
-                              HeatCellOf(figure, config, cells[i], c).Tip});
+                              HeatCellOf(figure, config, cells[i]).Tip});
         }
         const bool cost = figure.MarksCostExcludingWheel;
         charts += LineChartSvg(points, {c[figure.Caption], InfoOf(axis.Setting).Key, c[figure.Caption]},
@@ -194,25 +193,28 @@ std::string TableHead(const TSweepConfig& config, const THtmlCaptions& c) {
     return head + Element("th", c[C::CostExcludes]) + Element("th", c[C::MeanSpins]) + "</tr>";
 }
 
-// The JSON pointers of a cell's figures, in CellFigures' order, and the
-// value each holds there (a share, not a percent).
+// The row carries the cell's JSON pointer, and each figure its place under
+// it (data-key) and the value it holds there (a share, not a percent).
 std::string TableRow(const TSweepConfig& config, const TSweepCell& cell, size_t position, const THtmlCaptions& c) {
-    const std::string at = "/cells/" + std::to_string(position);
     const TStudySummary& s = cell.Summary;
     const std::vector<TCellFigure> figures = CellFigures();
-    const std::string pointers[] = {at + "/ends/won/share", at + "/ends/lost/share", at + "/final_balance/mean",
-                                    at + "/cost/percent", at + "/lowest_balance/p5"};
+    const char* const keys[] = {"ends/won/share", "ends/lost/share", "final_balance/mean", "cost/percent",
+                                "lowest_balance/p5"};
     const std::optional<double> values[] = {
         s.Ends[static_cast<size_t>(TGameEnd::Won)].Share, s.Ends[static_cast<size_t>(TGameEnd::Lost)].Share,
         s.MeanBalance, s.CostPercent, figures[4].Value(cell)};
-    std::string row = "<tr>" + Element("td", std::to_string(cell.Index) + (s.Partial ? "*" : ""));
+    std::string row = "<tr" + Attribute("data-json", "/cells/" + std::to_string(position)) + ">" +
+                      Element("td", std::to_string(cell.Index) + (s.Partial ? "*" : ""));
     for (const TSweepAxis& axis : config.Grid.Axes())
-        row += Element("td", std::to_string(cell.Config.Settings[axis.Setting]), Attribute("class", "n"));
-    row += Element("td", std::to_string(s.Games), Attribute("class", "n"));
-    for (size_t f = 0; f < figures.size(); ++f) row += FigureCell(ValueText(figures[f], cell), pointers[f], values[f]);
+        row += Element("td", std::to_string(cell.Config.Settings[axis.Setting]));
+    row += Element("td", std::to_string(s.Games));
+    for (size_t f = 0; f < figures.size(); ++f)
+        row += values[f] ? Element("td", ValueText(figures[f], cell),
+                                   Attribute("data-key", keys[f]) + Attribute("data-value", ExactNumber(*values[f])))
+                         : Element("td", "-");
     const std::optional<double> spins = MeanSpins(s);
     return row + Element("td", CostExcludesWheel(cell) ? c[C::Yes] : c[C::No]) +
-           Element("td", spins ? Fixed(*spins, 1) : "-", Attribute("class", "n")) + "</tr>\n";
+           Element("td", spins ? Fixed(*spins, 1) : "-") + "</tr>\n";
 }
 
 std::string TableSection(const TSweepConfig& config, const TSweepOutcome& outcome, const THtmlCaptions& c) {
