@@ -98,7 +98,7 @@ std::string CostRow(const TSweepCell& cell, const THtmlCaptions& c) {
 
 std::string HeadlineSection(const TSweepCell& cell, const THtmlCaptions& c) {
     std::string body = EndsTable(cell, c);
-    body += "<table><tr><th></th>" + Element("th", c[C::Share]) + Element("th", c[C::Interval]) +
+    body += "<table><tr><th></th>" + Element("th", c[C::Estimate]) + Element("th", c[C::Interval]) +
             Element("th", c[C::Exact]) + "</tr>" + MeanNetRow(cell, c) + CostRow(cell, c) + "</table>";
     if (cell.Exact && !cell.Exact->Answer)
         body += Element("p", c[C::ExactNone] + ": " + cell.Exact->WhyNone, Attribute("class", "note"));

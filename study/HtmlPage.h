@@ -30,7 +30,7 @@ enum class THtmlCaption {
     Manifest, Program, CommandLine, Seed, Generator, Settings, Method, MaxSpins, Games, Shard, Shards,
     Grid, Spins, SpinFile, IgnoreStops, Game,
     Timing, TimingNote, Elapsed, Threads, SpinsPerSecond,
-    Headline, End, Share, Interval, Exact, ExactNone, Won, Lost, WonAndLost, Unfinished, MeanNet, Cost, WheelEdge,
+    Headline, End, Share, Estimate, Interval, Exact, ExactNone, Won, Lost, WonAndLost, Unfinished, MeanNet, Cost, WheelEdge,
     Histograms, FinalBalance, LowestBalance, WonSpins, LostSpins, HighestStake, GameCount,
     Paths, PathsNote, Balance, Spin, Stake, StopWin, StopLoss,
     Charts, Table, Cell, WonPercent, LostPercent, CostPercent, LowestP5, MeanSpins, CostExcludes, Yes, No,

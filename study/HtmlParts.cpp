@@ -17,7 +17,7 @@ constexpr const char* kEnglish[] = {
     "Games", "Shard", "Shards", "Grid", "Spins", "Spin file", "Stops ignored", "Game",
     "Timing", "The only part of this page that depends on the machine.", "Elapsed seconds", "Threads",
     "Spins per second",
-    "Headline", "End", "Share", "95% interval", "Exact", "No exact answer", "Won", "Lost", "Won and lost",
+    "Headline", "End", "Share", "Estimate", "95% interval", "Exact", "No exact answer", "Won", "Lost", "Won and lost",
     "Unfinished", "Mean net per game", "Cost of the amount staked", "Wheel's edge",
     "Histograms", "Final balance", "Lowest balance", "Spins to the end of won games",
     "Spins to the end of lost games", "Highest stake", "games",

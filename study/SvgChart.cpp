@@ -302,7 +302,7 @@ struct THeatLayout {
 
     double MapWidth() const { return CellWidth * static_cast<double>(Columns); }
     double MapHeight() const { return CellHeight * static_cast<double>(Rows); }
-    double Width() const { return Left + MapWidth() + 250; }
+    double Width() const { return Left + MapWidth() + 190; }
     double Height() const { return Top + std::max(MapHeight(), 150.0) + 50; }
 };
 
