@@ -15,8 +15,10 @@ int main() {
     config.Study.Seed = 1;
     config.Study.Threads = 2;
     std::vector<int32_t> levels;
-    for (int32_t level = 1; level <= 100; ++level) levels.push_back(level);
-    config.Grid = TSweepGrid(TRunSettings{}, {{TSetting::StopWin, levels}, {TSetting::StopLoss, levels}});
+    for (int32_t level = 1; level <= 100; ++level)
+        levels.push_back(level);
+    config.Grid =
+        TSweepGrid(TRunSettings{}, {{TSetting::StopWin, levels}, {TSetting::StopLoss, levels}});
     const std::atomic<bool> stop{false};
     const TSweepOutcome outcome = RunSweep(config, stop);
 
@@ -25,11 +27,13 @@ int main() {
     for (int run = 0; run < 3; ++run) {
         const auto start = std::chrono::steady_clock::now();
         bytes = SweepHtmlPage(config, outcome, {"terzine-sim sweep ...", {}}).size();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     const double megabytes = static_cast<double>(bytes) / 1e6;
     const bool met = megabytes < 12 && best < 2;
-    std::printf("10,000-cell sweep page: %.2f MB (goal < 12), written in %.3f s (best of 3; goal < 2): %s\n",
+    std::printf("10,000-cell sweep page: %.2f MB (goal < 12), written in %.3f s (best of 3; goal < "
+                "2): %s\n",
                 megabytes, best, met ? "met" : "MISSED");
     return met ? 0 : 1;
 }

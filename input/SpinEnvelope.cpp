@@ -20,9 +20,14 @@ void Include(TChartColumn& column, const TChartColumn& later) {
 void TSpinEnvelope::Push(int64_t balance, int64_t stake) {
     constexpr int64_t kMaxStake = std::numeric_limits<uint32_t>::max();
     const int64_t spin = ++SpinCount;
-    const TChartColumn point{spin, spin, balance, balance,
-                             static_cast<uint32_t>(std::clamp<int64_t>(stake, 0, kMaxStake)), balance};
-    const bool lastFull = Kept.empty() || Kept.back().LastSpin - Kept.back().FirstSpin + 1 >= ColumnSpins;
+    const TChartColumn point{spin,
+                             spin,
+                             balance,
+                             balance,
+                             static_cast<uint32_t>(std::clamp<int64_t>(stake, 0, kMaxStake)),
+                             balance};
+    const bool lastFull =
+        Kept.empty() || Kept.back().LastSpin - Kept.back().FirstSpin + 1 >= ColumnSpins;
     if (lastFull && Kept.size() == kColumns) MergePairs();
     if (!Kept.empty() && Kept.back().LastSpin - Kept.back().FirstSpin + 1 < ColumnSpins)
         Include(Kept.back(), point);

@@ -13,7 +13,7 @@ namespace terzine {
 // all are full, neighbours merge in pairs and the width doubles. Each
 // column's envelope stays exact.
 class TSpinEnvelope {
-public:
+  public:
     static constexpr size_t kColumns = 1024;
 
     void Push(int64_t balance, int64_t stake);
@@ -23,7 +23,7 @@ public:
     // In spin order; spins are counted from 1.
     const std::vector<TChartColumn>& Columns() const { return Kept; }
 
-private:
+  private:
     void MergePairs();
 
     std::vector<TChartColumn> Kept;

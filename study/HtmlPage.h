@@ -26,15 +26,75 @@
 namespace terzine {
 
 enum class THtmlCaption {
-    Language, StudyTitle, SweepTitle, RunTitle, ExactTitle, Partial,
-    Manifest, Program, CommandLine, Seed, Generator, Settings, Method, MaxSpins, Games, Shard, Shards,
-    Grid, Spins, SpinFile, IgnoreStops, Game,
-    Timing, TimingNote, Elapsed, Threads, SpinsPerSecond,
-    Headline, End, Share, Estimate, Interval, Exact, ExactNone, Won, Lost, WonAndLost, Unfinished, MeanNet, Cost, WheelEdge,
-    Histograms, FinalBalance, LowestBalance, WonSpins, LostSpins, HighestStake, GameCount,
-    Paths, PathsNote, Balance, Spin, Stake, StopWin, StopLoss,
-    Charts, Table, Cell, WonPercent, LostPercent, CostPercent, LowestP5, MeanSpins, CostExcludes, Yes, No,
-    Figures, Probability, Distribution,
+    Language,
+    StudyTitle,
+    SweepTitle,
+    RunTitle,
+    ExactTitle,
+    Partial,
+    Manifest,
+    Program,
+    CommandLine,
+    Seed,
+    Generator,
+    Settings,
+    Method,
+    MaxSpins,
+    Games,
+    Shard,
+    Shards,
+    Grid,
+    Spins,
+    SpinFile,
+    IgnoreStops,
+    Game,
+    Timing,
+    TimingNote,
+    Elapsed,
+    Threads,
+    SpinsPerSecond,
+    Headline,
+    End,
+    Share,
+    Estimate,
+    Interval,
+    Exact,
+    ExactNone,
+    Won,
+    Lost,
+    WonAndLost,
+    Unfinished,
+    MeanNet,
+    Cost,
+    WheelEdge,
+    Histograms,
+    FinalBalance,
+    LowestBalance,
+    WonSpins,
+    LostSpins,
+    HighestStake,
+    GameCount,
+    Paths,
+    PathsNote,
+    Balance,
+    Spin,
+    Stake,
+    StopWin,
+    StopLoss,
+    Charts,
+    Table,
+    Cell,
+    WonPercent,
+    LostPercent,
+    CostPercent,
+    LowestP5,
+    MeanSpins,
+    CostExcludes,
+    Yes,
+    No,
+    Figures,
+    Probability,
+    Distribution,
 };
 
 inline constexpr size_t kHtmlCaptionCount = static_cast<size_t>(THtmlCaption::Distribution) + 1;
@@ -43,7 +103,9 @@ inline constexpr size_t kHtmlCaptionCount = static_cast<size_t>(THtmlCaption::Di
 struct THtmlCaptions {
     std::array<std::string, kHtmlCaptionCount> Text;
 
-    const std::string& operator[](THtmlCaption caption) const { return Text[static_cast<size_t>(caption)]; }
+    const std::string& operator[](THtmlCaption caption) const {
+        return Text[static_cast<size_t>(caption)];
+    }
     std::string& operator[](THtmlCaption caption) { return Text[static_cast<size_t>(caption)]; }
 };
 
@@ -78,18 +140,21 @@ struct TStudyCharts {
     std::vector<TGamePath> Paths;
 };
 
-std::string StudyHtmlPage(const TSweepCell& cell, const TStudyCharts& charts, const THtmlSource& source,
+std::string StudyHtmlPage(const TSweepCell& cell, const TStudyCharts& charts,
+                          const THtmlSource& source,
                           const THtmlCaptions& captions = EnglishHtmlCaptions());
 
-std::string SweepHtmlPage(const TSweepConfig& config, const TSweepOutcome& outcome, const THtmlSource& source,
+std::string SweepHtmlPage(const TSweepConfig& config, const TSweepOutcome& outcome,
+                          const THtmlSource& source,
                           const THtmlCaptions& captions = EnglishHtmlCaptions());
 
 // A study's page for a study, a sweep's for a sweep.
-std::string RunHtmlReport(const TSweepConfig& config, const TSweepOutcome& outcome, const TStudyCharts& charts,
-                          const THtmlSource& source);
+std::string RunHtmlReport(const TSweepConfig& config, const TSweepOutcome& outcome,
+                          const TStudyCharts& charts, const THtmlSource& source);
 
-std::string ExactHtmlPage(const TExactQuestion& question, const TExactAnswer& answer, double seconds,
-                          const THtmlSource& source, const THtmlCaptions& captions = EnglishHtmlCaptions());
+std::string ExactHtmlPage(const TExactQuestion& question, const TExactAnswer& answer,
+                          double seconds, const THtmlSource& source,
+                          const THtmlCaptions& captions = EnglishHtmlCaptions());
 
 // A single run of terzine-sim: what it played and how it ended.
 struct TSingleRun {

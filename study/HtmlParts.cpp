@@ -11,21 +11,75 @@ namespace {
 
 // The English words, in THtmlCaption's order.
 constexpr const char* kEnglish[] = {
-    "en", "Study", "Sweep", "Single run", "Exact figures",
+    "en",
+    "Study",
+    "Sweep",
+    "Single run",
+    "Exact figures",
     "PARTIAL: interrupted; the figures cover only the games played",
-    "Manifest", "Program", "Command line", "Seed", "Generator", "Settings", "Method", "Most spins per game",
-    "Games", "Shard", "Shards", "Grid", "Spins", "Spin file", "Stops ignored", "Game",
-    "Timing", "The only part of this page that depends on the machine.", "Elapsed seconds", "Threads",
+    "Manifest",
+    "Program",
+    "Command line",
+    "Seed",
+    "Generator",
+    "Settings",
+    "Method",
+    "Most spins per game",
+    "Games",
+    "Shard",
+    "Shards",
+    "Grid",
+    "Spins",
+    "Spin file",
+    "Stops ignored",
+    "Game",
+    "Timing",
+    "The only part of this page that depends on the machine.",
+    "Elapsed seconds",
+    "Threads",
     "Spins per second",
-    "Headline", "End", "Share", "Estimate", "95% interval", "Exact", "No exact answer", "Won", "Lost", "Won and lost",
-    "Unfinished", "Mean net per game", "Cost of the amount staked", "Wheel's edge",
-    "Histograms", "Final balance", "Lowest balance", "Spins to the end of won games",
-    "Spins to the end of lost games", "Highest stake", "games",
-    "Balance of the first games", "Each game replayed from its own stream; green: won, red: lost, grey: unfinished.",
-    "Balance", "Spin", "Stake", "Stop win", "Stop loss",
-    "Charts", "Every cell", "Cell", "Won %", "Lost %", "Cost %", "5th percentile of the lowest balance",
-    "Mean spins", "Cost interval excludes the wheel's 2.70%", "yes", "no",
-    "Figures", "Probability", "Exact distribution of the final balance",
+    "Headline",
+    "End",
+    "Share",
+    "Estimate",
+    "95% interval",
+    "Exact",
+    "No exact answer",
+    "Won",
+    "Lost",
+    "Won and lost",
+    "Unfinished",
+    "Mean net per game",
+    "Cost of the amount staked",
+    "Wheel's edge",
+    "Histograms",
+    "Final balance",
+    "Lowest balance",
+    "Spins to the end of won games",
+    "Spins to the end of lost games",
+    "Highest stake",
+    "games",
+    "Balance of the first games",
+    "Each game replayed from its own stream; green: won, red: lost, grey: unfinished.",
+    "Balance",
+    "Spin",
+    "Stake",
+    "Stop win",
+    "Stop loss",
+    "Charts",
+    "Every cell",
+    "Cell",
+    "Won %",
+    "Lost %",
+    "Cost %",
+    "5th percentile of the lowest balance",
+    "Mean spins",
+    "Cost interval excludes the wheel's 2.70%",
+    "yes",
+    "no",
+    "Figures",
+    "Probability",
+    "Exact distribution of the final balance",
 };
 static_assert(std::size(kEnglish) == kHtmlCaptionCount, "one English caption for every caption");
 
@@ -67,14 +121,16 @@ std::string Row(const std::string& caption, const std::string& valueCell) {
 
 std::string RowsTable(const TManifestRows& rows) {
     std::string table;
-    for (const auto& [caption, value] : rows) table += Row(caption, Element("td", value));
+    for (const auto& [caption, value] : rows)
+        table += Row(caption, Element("td", value));
     return table;
 }
 
 std::string ShardsText(const std::pair<std::string, TShard>& file) {
     const TShard& shard = file.second;
     const auto number = [](uint64_t value) { return static_cast<unsigned long long>(value); };
-    std::string text = file.first + ": " + Format("%llu/%llu, ", number(shard.Index), number(shard.Count));
+    std::string text =
+        file.first + ": " + Format("%llu/%llu, ", number(shard.Index), number(shard.Count));
     if (shard.Games.First == shard.Games.End) return text + "-";
     return text + Format("%llu..%llu", number(shard.Games.First), number(shard.Games.End - 1));
 }
@@ -83,12 +139,14 @@ std::string ShardsText(const std::pair<std::string, TShard>& file) {
 
 THtmlCaptions EnglishHtmlCaptions() {
     THtmlCaptions captions;
-    for (size_t i = 0; i < kHtmlCaptionCount; ++i) captions.Text[i] = kEnglish[i];
+    for (size_t i = 0; i < kHtmlCaptionCount; ++i)
+        captions.Text[i] = kEnglish[i];
     return captions;
 }
 
 std::string PageOpen(const std::string& title, const THtmlCaptions& c) {
-    std::string page = "<!DOCTYPE html>\n<html" + Attribute("lang", c[THtmlCaption::Language]) + ">\n<head>";
+    std::string page =
+        "<!DOCTYPE html>\n<html" + Attribute("lang", c[THtmlCaption::Language]) + ">\n<head>";
     page += "<meta charset=\"utf-8\"/>";
     page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>";
     page += Element("title", title);
@@ -96,26 +154,32 @@ std::string PageOpen(const std::string& title, const THtmlCaptions& c) {
     return page + Element("h1", title) + "\n";
 }
 
-std::string PageClose() { return "</body>\n</html>\n"; }
+std::string PageClose() {
+    return "</body>\n</html>\n";
+}
 
-std::string ManifestSection(const TManifestRows& rows, const THtmlSource& source, const THtmlCaptions& c) {
+std::string ManifestSection(const TManifestRows& rows, const THtmlSource& source,
+                            const THtmlCaptions& c) {
     std::string table = "<table class=\"manifest\">";
-    table += Row(c[THtmlCaption::Program], Element("td", std::string("terzine-sim ") + TERZINE_VERSION));
-    table += Row(c[THtmlCaption::CommandLine], "<td>" + Element("code", source.CommandLine) + "</td>");
+    table +=
+        Row(c[THtmlCaption::Program], Element("td", std::string("terzine-sim ") + TERZINE_VERSION));
+    table +=
+        Row(c[THtmlCaption::CommandLine], "<td>" + Element("code", source.CommandLine) + "</td>");
     table += RowsTable(rows);
     if (!source.Shards.empty()) {
         std::string shards;
-        for (const auto& file : source.Shards) shards += Element("li", ShardsText(file));
+        for (const auto& file : source.Shards)
+            shards += Element("li", ShardsText(file));
         table += Row(c[THtmlCaption::Shards], "<td><ul>" + shards + "</ul></td>");
     }
     return Section("manifest", c[THtmlCaption::Manifest], table + "</table>");
 }
 
 std::string TimingSection(const TManifestRows& rows, const THtmlCaptions& c) {
-    const std::string body = Element("p", c[THtmlCaption::TimingNote], Attribute("class", "note")) + "<table>" +
-                             RowsTable(rows) + "</table>";
-    return "<section id=\"timing\" class=\"timing\">" + Element("h2", c[THtmlCaption::Timing]) + body +
-           "</section>\n";
+    const std::string body = Element("p", c[THtmlCaption::TimingNote], Attribute("class", "note")) +
+                             "<table>" + RowsTable(rows) + "</table>";
+    return "<section id=\"timing\" class=\"timing\">" + Element("h2", c[THtmlCaption::Timing]) +
+           body + "</section>\n";
 }
 
 std::string ExactNumber(double value) {
@@ -124,12 +188,16 @@ std::string ExactNumber(double value) {
     return std::string(text, result.ptr);
 }
 
-std::string FigureCell(const std::string& text, const std::string& pointer, std::optional<double> value) {
+std::string FigureCell(const std::string& text, const std::string& pointer,
+                       std::optional<double> value) {
     if (pointer.empty() || !value) return Element("td", text, Attribute("class", "n"));
-    return Element("td", text, Attribute("data-json", pointer) + Attribute("data-value", ExactNumber(*value)));
+    return Element("td", text,
+                   Attribute("data-json", pointer) + Attribute("data-value", ExactNumber(*value)));
 }
 
-std::string PercentText(std::optional<double> share) { return share ? Format("%.2f%%", 100 * *share) : "-"; }
+std::string PercentText(std::optional<double> share) {
+    return share ? Format("%.2f%%", 100 * *share) : "-";
+}
 
 std::string PercentIntervalText(double low, double high) {
     return Format("[%.2f, %.2f]", 100 * low, 100 * high);
@@ -137,10 +205,14 @@ std::string PercentIntervalText(double low, double high) {
 
 std::string EndCaption(TGameEnd end, const THtmlCaptions& c) {
     switch (end) {
-    case TGameEnd::Won: return c[THtmlCaption::Won];
-    case TGameEnd::Lost: return c[THtmlCaption::Lost];
-    case TGameEnd::WonAndLost: return c[THtmlCaption::WonAndLost];
-    case TGameEnd::Unfinished: break;
+    case TGameEnd::Won:
+        return c[THtmlCaption::Won];
+    case TGameEnd::Lost:
+        return c[THtmlCaption::Lost];
+    case TGameEnd::WonAndLost:
+        return c[THtmlCaption::WonAndLost];
+    case TGameEnd::Unfinished:
+        break;
     }
     return c[THtmlCaption::Unfinished];
 }

@@ -20,7 +20,8 @@ std::string PageOpen(const std::string& title, const THtmlCaptions& c);
 std::string PageClose();
 
 // The program and the command line first, then `rows`; a merge's shards last.
-std::string ManifestSection(const TManifestRows& rows, const THtmlSource& source, const THtmlCaptions& c);
+std::string ManifestSection(const TManifestRows& rows, const THtmlSource& source,
+                            const THtmlCaptions& c);
 
 // The figures that depend on the machine, apart from everything else.
 std::string TimingSection(const TManifestRows& rows, const THtmlCaptions& c);

@@ -9,11 +9,21 @@ std::string XmlEscaped(std::string_view text) {
     escaped.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&#39;"; break;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\'':
+            escaped += "&#39;";
+            break;
         default:
             // Control characters other than tab and line ends are not allowed
             // in XML at all, even as references.
@@ -52,7 +62,8 @@ std::string Fixed(double value, int decimals) {
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     // "-0.0" reads oddly in a chart or a table.
     std::string result = text;
-    if (result.starts_with('-') && result.find_first_not_of("-0.") == std::string::npos) result.erase(0, 1);
+    if (result.starts_with('-') && result.find_first_not_of("-0.") == std::string::npos)
+        result.erase(0, 1);
     return result;
 }
 

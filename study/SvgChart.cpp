@@ -33,7 +33,9 @@ struct TFrame {
     double PlotHeight() const { return Height - Top - Bottom; }
     double Bottom_() const { return Height - Bottom; }
     double X(double value) const { return Left + (value - XLow) / (XHigh - XLow) * PlotWidth(); }
-    double Y(double value) const { return Bottom_() - (value - YLow) / (YHigh - YLow) * PlotHeight(); }
+    double Y(double value) const {
+        return Bottom_() - (value - YLow) / (YHigh - YLow) * PlotHeight();
+    }
 };
 
 // A coordinate to a tenth of a pixel, without a trailing ".0": a sweep's
@@ -63,24 +65,26 @@ std::string SvgOpen(double width, double height, const std::string& title) {
                       Attribute("width", Number(width)) + Attribute("height", Number(height)) +
                       Attribute("viewBox", "0 0 " + Number(width) + " " + Number(height)) + ">";
     svg += Element("title", title);
-    svg += Element("text", title, Attribute("class", "caption") + Attribute("x", "8") + Attribute("y", "18"));
+    svg += Element("text", title,
+                   Attribute("class", "caption") + Attribute("x", "8") + Attribute("y", "18"));
     return svg;
 }
 
 std::string Line(double x1, double y1, double x2, double y2, const std::string& attributes) {
-    return "<line" + Attribute("x1", Number(x1)) + Attribute("y1", Number(y1)) + Attribute("x2", Number(x2)) +
-           Attribute("y2", Number(y2)) + attributes + "/>";
+    return "<line" + Attribute("x1", Number(x1)) + Attribute("y1", Number(y1)) +
+           Attribute("x2", Number(x2)) + Attribute("y2", Number(y2)) + attributes + "/>";
 }
 
 std::string Text(double x, double y, const std::string& text, const std::string& anchor,
                  const std::string& extra = "") {
     return Element("text", text,
-                   Attribute("x", Number(x)) + Attribute("y", Number(y)) + Attribute("text-anchor", anchor) + extra);
+                   Attribute("x", Number(x)) + Attribute("y", Number(y)) +
+                       Attribute("text-anchor", anchor) + extra);
 }
 
 std::string Rect(double x, double y, double width, double height, const std::string& attributes) {
-    return "<rect" + Attribute("x", Number(x)) + Attribute("y", Number(y)) + Attribute("width", Number(width)) +
-           Attribute("height", Number(height)) + attributes;
+    return "<rect" + Attribute("x", Number(x)) + Attribute("y", Number(y)) +
+           Attribute("width", Number(width)) + Attribute("height", Number(height)) + attributes;
 }
 
 // The grid, the ticks' values and the captions of both axes.
@@ -104,12 +108,14 @@ std::string Axes(const TFrame& f, const TChartText& text, double xMinStep, doubl
     return svg + "</g>";
 }
 
-std::string StopLine(const TFrame& f, double level, const char* colour, const std::string& caption) {
+std::string StopLine(const TFrame& f, double level, const char* colour,
+                     const std::string& caption) {
     const std::string tip = caption + " " + Fixed(level, 0);
     return "<g>" + Element("title", tip) +
            Line(f.Left, f.Y(level), f.Left + f.PlotWidth(), f.Y(level),
                 Attribute("stroke", colour) + Attribute("class", "stop")) +
-           Text(f.Left + f.PlotWidth() - 4, f.Y(level) - 4, tip, "end", Attribute("fill", colour)) + "</g>";
+           Text(f.Left + f.PlotWidth() - 4, f.Y(level) - 4, tip, "end", Attribute("fill", colour)) +
+           "</g>";
 }
 
 std::string StopLines(const TFrame& f, const TStopLines& stops) {
@@ -158,15 +164,18 @@ std::string CurvePoints(const std::vector<TChartColumn>& columns, const TFrame& 
     return points;
 }
 
-std::string StakeBars(const std::vector<TChartColumn>& columns, const TFrame& f, const std::string& caption) {
+std::string StakeBars(const std::vector<TChartColumn>& columns, const TFrame& f,
+                      const std::string& caption) {
     double top = 0;
-    for (const TChartColumn& column : columns) top = std::max(top, static_cast<double>(column.MaxStake));
+    for (const TChartColumn& column : columns)
+        top = std::max(top, static_cast<double>(column.MaxStake));
     if (top <= 0) return "";
     const double width = std::max(1.0, f.PlotWidth() / static_cast<double>(columns.size()) * 0.6);
     std::string path;
     for (const TChartColumn& column : columns) {
         if (column.MaxStake == 0) continue;
-        const double height = static_cast<double>(column.MaxStake) / top * f.PlotHeight() * kStakeShare;
+        const double height =
+            static_cast<double>(column.MaxStake) / top * f.PlotHeight() * kStakeShare;
         // Appended piece by piece: GCC 12 at -O3 takes a literal + temporary
         // string for an overlapping copy (-Werror=restrict).
         path += 'M';
@@ -209,7 +218,8 @@ TFrame BalanceFrame(const std::vector<TSvgPath>& paths, const TStopLines& stops)
 
 } // namespace
 
-std::string BarChartSvg(const std::vector<TSvgBar>& bars, const TChartText& text, bool signColours) {
+std::string BarChartSvg(const std::vector<TSvgBar>& bars, const TChartText& text,
+                        bool signColours) {
     TFrame f;
     f.XLow = bars.empty() ? 0 : bars.front().Low;
     f.XHigh = bars.empty() ? 1 : bars.front().High;
@@ -225,9 +235,12 @@ std::string BarChartSvg(const std::vector<TSvgBar>& bars, const TChartText& text
     std::string svg = SvgOpen(f.Width, f.Height, text.Title) + Axes(f, text, 1, 1e-6);
     for (const TSvgBar& bar : bars) {
         const double x = f.X(bar.Low), width = std::max(1.0, f.X(bar.High) - x - 0.5);
-        const char* colour = !signColours ? kBalanceColour : bar.Low < 0 ? kLossColour : kGainColour;
-        svg += Rect(x, f.Y(bar.Height), width, f.Bottom_() - f.Y(bar.Height), Attribute("fill", colour)) + ">" +
-               Element("title", bar.Tip) + "</rect>";
+        const char* colour = !signColours  ? kBalanceColour
+                             : bar.Low < 0 ? kLossColour
+                                           : kGainColour;
+        svg += Rect(x, f.Y(bar.Height), width, f.Bottom_() - f.Y(bar.Height),
+                    Attribute("fill", colour)) +
+               ">" + Element("title", bar.Tip) + "</rect>";
     }
     if (signColours && f.XLow < 0 && f.XHigh > 0)
         svg += Line(f.X(0), f.Top, f.X(0), f.Bottom_(), Attribute("class", "zero"));
@@ -241,12 +254,14 @@ std::string BalanceChartSvg(const TSvgPath& path, const TStopLines& stops, const
     std::string svg = SvgOpen(f.Width, f.Height, text.Title) + Axes(f, text, 1, 1);
     svg += StakeBars(columns, f, stakeCaption);
     svg += StopLines(f, stops);
-    svg += "<polyline" + Attribute("points", CurvePoints(columns, f)) + Attribute("stroke", kBalanceColour) +
-           Attribute("class", "curve") + ">" + Element("title", path.Tip) + "</polyline>";
+    svg += "<polyline" + Attribute("points", CurvePoints(columns, f)) +
+           Attribute("stroke", kBalanceColour) + Attribute("class", "curve") + ">" +
+           Element("title", path.Tip) + "</polyline>";
     return svg + "</svg>";
 }
 
-std::string PathsChartSvg(const std::vector<TSvgPath>& paths, const TStopLines& stops, const TChartText& text) {
+std::string PathsChartSvg(const std::vector<TSvgPath>& paths, const TStopLines& stops,
+                          const TChartText& text) {
     TFrame f = BalanceFrame(paths, stops);
     std::string svg = SvgOpen(f.Width, f.Height, text.Title) + Axes(f, text, 1, 1);
     svg += StopLines(f, stops);
@@ -324,11 +339,12 @@ std::string HeatLabels(const THeatMap& map, const THeatLayout& l, const TChartTe
     std::string svg = "<g class=\"axes\">";
     const size_t columnStep = LabelStep(l.CellWidth, 40);
     for (size_t c = 0; c < map.Columns.size(); c += columnStep)
-        svg += Text(l.Left + (static_cast<double>(c) + 0.5) * l.CellWidth, l.Top + l.MapHeight() + 14,
-                    map.Columns[c], "middle");
+        svg += Text(l.Left + (static_cast<double>(c) + 0.5) * l.CellWidth,
+                    l.Top + l.MapHeight() + 14, map.Columns[c], "middle");
     const size_t rowStep = LabelStep(l.CellHeight, 13);
     for (size_t r = 0; r < map.Rows.size(); r += rowStep)
-        svg += Text(l.Left - 5, l.Top + (static_cast<double>(r) + 0.5) * l.CellHeight + 4, map.Rows[r], "end");
+        svg += Text(l.Left - 5, l.Top + (static_cast<double>(r) + 0.5) * l.CellHeight + 4,
+                    map.Rows[r], "end");
     svg += Text(l.Left + l.MapWidth() / 2, l.Top + l.MapHeight() + 32, text.XCaption, "middle");
     const std::string y = Number(l.Top + l.MapHeight() / 2);
     svg += Text(14, l.Top + l.MapHeight() / 2, text.YCaption, "middle",
@@ -342,7 +358,8 @@ std::string HeatLegend(const THeatMap& map, const THeatLayout& l) {
     const double x = l.Left + l.MapWidth() + 14;
     std::string svg = "<g class=\"legend\">";
     for (int i = 0; i < kSwatches; ++i) {
-        const double value = map.Scale.High - (map.Scale.High - map.Scale.Low) * i / (kSwatches - 1);
+        const double value =
+            map.Scale.High - (map.Scale.High - map.Scale.Low) * i / (kSwatches - 1);
         const double y = l.Top + i * 18.0;
         svg += Rect(x, y, 16, 16, Attribute("fill", ColourOf(map.Scale, value)) + "/>");
         svg += Text(x + 22, y + 12, Fixed(value, map.Decimals) + map.Unit, "start");
@@ -351,7 +368,8 @@ std::string HeatLegend(const THeatMap& map, const THeatLayout& l) {
         const double y = l.Top + kSwatches * 18.0 + 8;
         svg += Rect(x, y, 16, 16, Attribute("fill", "#ffffff") + Attribute("class", "mark") + "/>");
         svg += Element("text", map.MarkCaption,
-                       Attribute("x", Number(x + 22)) + Attribute("y", Number(y + 12)) + Attribute("class", "note"));
+                       Attribute("x", Number(x + 22)) + Attribute("y", Number(y + 12)) +
+                           Attribute("class", "note"));
     }
     return svg + "</g>";
 }
@@ -370,10 +388,12 @@ std::string HeatMapSvg(const THeatMap& map, const TChartText& text) {
     for (size_t r = 0; r < map.Rows.size(); ++r)
         for (size_t c = 0; c < map.Columns.size(); ++c) {
             const THeatCell& cell = map.Cells[r * map.Columns.size() + c];
-            const std::string fill = cell.Value ? ColourOf(map.Scale, *cell.Value) : kEmptyCellColour;
+            const std::string fill =
+                cell.Value ? ColourOf(map.Scale, *cell.Value) : kEmptyCellColour;
             svg += "<rect" + Attribute("x", std::to_string(c)) + Attribute("y", std::to_string(r)) +
                    " width=\"1\" height=\"1\"" + Attribute("fill", fill) +
-                   (cell.Marked ? Attribute("class", "mark") : "") + ">" + Element("title", cell.Tip) + "</rect>";
+                   (cell.Marked ? Attribute("class", "mark") : "") + ">" +
+                   Element("title", cell.Tip) + "</rect>";
         }
     svg += "</svg>" + HeatLabels(map, l, text) + HeatLegend(map, l);
     return svg + "</svg>";
@@ -428,14 +448,16 @@ std::string LineChartSvg(const std::vector<TLinePoint>& points, const TChartText
     svg += BandPolygon(points, f);
     if (reference)
         svg += "<g>" + Element("title", referenceCaption) +
-               Line(f.Left, f.Y(*reference), f.Left + f.PlotWidth(), f.Y(*reference), Attribute("class", "reference")) +
+               Line(f.Left, f.Y(*reference), f.Left + f.PlotWidth(), f.Y(*reference),
+                    Attribute("class", "reference")) +
                "</g>";
     std::string line, dots;
     for (const TLinePoint& p : points) {
         if (!p.Value) continue;
         line += Number(f.X(p.X)) + "," + Number(f.Y(*p.Value)) + " ";
-        dots += "<circle" + Attribute("cx", Number(f.X(p.X))) + Attribute("cy", Number(f.Y(*p.Value))) +
-                Attribute("r", "3") + ">" + Element("title", p.Tip) + "</circle>";
+        dots += "<circle" + Attribute("cx", Number(f.X(p.X))) +
+                Attribute("cy", Number(f.Y(*p.Value))) + Attribute("r", "3") + ">" +
+                Element("title", p.Tip) + "</circle>";
     }
     svg += "<polyline" + Attribute("points", line) + Attribute("stroke", kBalanceColour) +
            Attribute("class", "curve") + "/>" + dots;

@@ -57,7 +57,8 @@ std::string BalanceChartSvg(const TSvgPath& path, const TStopLines& stops, const
                             const std::string& stakeCaption);
 
 // Several games as thin lines on one chart, with the stop levels.
-std::string PathsChartSvg(const std::vector<TSvgPath>& paths, const TStopLines& stops, const TChartText& text);
+std::string PathsChartSvg(const std::vector<TSvgPath>& paths, const TStopLines& stops,
+                          const TChartText& text);
 
 // Values from Low to High mapped to colours, light to dark; with a centre,
 // from one hue below it through light to another above it. `Reversed`

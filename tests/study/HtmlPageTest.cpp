@@ -38,7 +38,7 @@ std::string Quoted(const std::filesystem::path& path) {
 }
 
 class HtmlPageTest : public TSimFolderTest {
-protected:
+  protected:
     // Writes the page of `args` with its report alongside, and returns the page.
     std::string Page(std::vector<std::string> args, const std::string& name) {
         const std::filesystem::path page = OutFile(name + ".html");
@@ -52,7 +52,8 @@ protected:
     std::vector<std::string> Shards(std::vector<std::string> args, const std::string& name) {
         std::vector<std::string> merge = {"merge"};
         for (const char* shard : {"0/2", "1/2"}) {
-            const std::string partial = (Base / (name + "-" + std::string(1, shard[0]) + ".part")).string();
+            const std::string partial =
+                (Base / (name + "-" + std::string(1, shard[0]) + ".part")).string();
             std::vector<std::string> played = args;
             played.insert(played.end(), {"--shard", shard, "--partial", partial});
             EXPECT_EQ(Sim(played).Status, 0);
@@ -66,17 +67,23 @@ protected:
             {"single run", {"--random", "3000", "--seed", "7", "--ignore-stops"}},
             {"replayed game", {"--random", "100000", "--seed", "1", "--game", "3"}},
             {"study", {"study", "--games", "400", "--seed", "1", "--quiet"}},
-            {"study with exact", {"study", "--games", "300", "--seed", "2", "--quiet", "--exact", "--max-spins", "400"}},
-            {"manual study", {"study", "--games", "200", "--seed", "3", "--quiet", "--method", "manual"}},
-            {"sweep of one list", {"sweep", "--games", "60", "--seed", "1", "--quiet", "--risk", "2..6"}},
+            {"study with exact",
+             {"study", "--games", "300", "--seed", "2", "--quiet", "--exact", "--max-spins",
+              "400"}},
+            {"manual study",
+             {"study", "--games", "200", "--seed", "3", "--quiet", "--method", "manual"}},
+            {"sweep of one list",
+             {"sweep", "--games", "60", "--seed", "1", "--quiet", "--risk", "2..6"}},
             {"sweep of two lists",
-             {"sweep", "--games", "60", "--seed", "1", "--quiet", "--risk", "2,8", "--stake-cap", "16,32,64"}},
+             {"sweep", "--games", "60", "--seed", "1", "--quiet", "--risk", "2,8", "--stake-cap",
+              "16,32,64"}},
             {"sweep of three lists",
-             {"sweep", "--games", "40", "--seed", "1", "--quiet", "--risk", "3,9", "--stop-win", "20,50",
-              "--stake-cap", "16,64"}},
-            {"merged study", Shards({"study", "--games", "300", "--seed", "5", "--quiet"}, "study")},
-            {"merged sweep", Shards({"sweep", "--games", "50", "--seed", "5", "--quiet", "--risk", "4,7",
-                                     "--stake-cap", "8,64"},
+             {"sweep", "--games", "40", "--seed", "1", "--quiet", "--risk", "3,9", "--stop-win",
+              "20,50", "--stake-cap", "16,64"}},
+            {"merged study",
+             Shards({"study", "--games", "300", "--seed", "5", "--quiet"}, "study")},
+            {"merged sweep", Shards({"sweep", "--games", "50", "--seed", "5", "--quiet", "--risk",
+                                     "4,7", "--stake-cap", "8,64"},
                                     "sweep")},
             {"exact", {"exact", "--max-spins", "2000", "--quiet"}},
         };
@@ -88,9 +95,11 @@ protected:
 // (data-key), with the exact value.
 std::vector<std::pair<std::string, double>> PageFigures(const std::string& page) {
     std::vector<std::pair<std::string, double>> figures;
-    static const std::regex tag(R"re(<(tr|td)( data-json="([^"]*)")?( data-key="([^"]*)")?( data-value="([^"]*)")?)re");
+    static const std::regex tag(
+        R"re(<(tr|td)( data-json="([^"]*)")?( data-key="([^"]*)")?( data-value="([^"]*)")?)re");
     std::string row;
-    for (auto it = std::sregex_iterator(page.begin(), page.end(), tag); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), tag);
+         it != std::sregex_iterator(); ++it) {
         const std::smatch& m = *it;
         if (m[1] == "tr") {
             row = m[3];
@@ -124,7 +133,9 @@ TEST_F(HtmlPageTest, TextFromTheCommandLineIsEscaped) {
     if (!HasTool("xmllint")) GTEST_SKIP() << "xmllint is not installed (Debian: libxml2-utils)";
     const std::filesystem::path odd = OutFile("a<b>&\"c'.html");
     ASSERT_EQ(Sim({"--random", "50", "--seed", "1", "--html", odd.string()}).Status, 0);
-    EXPECT_EQ(std::system(("xmllint --noout " + Quoted(odd.parent_path() / "a<b>&\"c'\\''.html")).c_str()), 0);
+    EXPECT_EQ(std::system(
+                  ("xmllint --noout " + Quoted(odd.parent_path() / "a<b>&\"c'\\''.html")).c_str()),
+              0);
     EXPECT_NE(ReadFile(odd).find("a&lt;b&gt;&amp;&quot;c"), std::string::npos);
 }
 
@@ -148,7 +159,8 @@ TEST_F(HtmlPageTest, PagesHoldTheNumbersOfTheJsonReport) {
 }
 
 TEST_F(HtmlPageTest, PageOnStandardOutputMovesTheReportToStandardError) {
-    const TProcessResult run = Sim({"study", "--games", "100", "--seed", "1", "--quiet", "--html", "-"});
+    const TProcessResult run =
+        Sim({"study", "--games", "100", "--seed", "1", "--quiet", "--html", "-"});
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Out.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(run.Err.find("Study: 100 games"), std::string::npos);
@@ -177,8 +189,11 @@ size_t DistinctPixelBytes(const std::string& png) {
     std::string compressed;
     uint32_t width = 0, height = 0;
     for (size_t at = 8; at + 8 <= png.size();) {
-        const auto byte = [&png](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(png[i])); };
-        const uint32_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        const auto byte = [&png](size_t i) {
+            return static_cast<uint32_t>(static_cast<unsigned char>(png[i]));
+        };
+        const uint32_t length =
+            byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
         const std::string type = png.substr(at + 4, 4);
         if (type == "IHDR") {
             width = byte(at + 8) << 24 | byte(at + 9) << 16 | byte(at + 10) << 8 | byte(at + 11);
@@ -189,10 +204,12 @@ size_t DistinctPixelBytes(const std::string& png) {
     }
     uLongf size = static_cast<uLongf>(height) * (width * 4 + 1);
     std::string pixels(size, '\0');
-    if (uncompress(reinterpret_cast<Bytef*>(pixels.data()), &size, reinterpret_cast<const Bytef*>(compressed.data()),
+    if (uncompress(reinterpret_cast<Bytef*>(pixels.data()), &size,
+                   reinterpret_cast<const Bytef*>(compressed.data()),
                    static_cast<uLong>(compressed.size())) != Z_OK)
         return 0;
-    return std::set<char>(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(size)).size();
+    return std::set<char>(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(size))
+        .size();
 }
 
 // The study's won share as the text report prints it, "88.95%".
@@ -209,16 +226,25 @@ TEST_F(HtmlPageTest, BrowserDrawsTheStudyAndSweepPages) {
     const std::string won = WonShareOfReport(report.Out);
     ASSERT_FALSE(won.empty()) << report.Out;
     Page(study, "study");
-    Page({"sweep", "--games", "100", "--seed", "1", "--quiet", "--risk", "2,5,8", "--stake-cap", "16,64"}, "sweep");
+    Page({"sweep", "--games", "100", "--seed", "1", "--quiet", "--risk", "2,5,8", "--stake-cap",
+          "16,64"},
+         "sweep");
     const std::string chromium = "chromium --headless --disable-gpu --no-sandbox --user-data-dir=" +
                                  Quoted(Base / "profile") + " --window-size=1200,1600 ";
     for (const char* name : {"study", "sweep"}) {
         SCOPED_TRACE(name);
         const std::string url = "file://" + OutFile(std::string(name) + ".html").string();
-        const std::filesystem::path shot = Base / (std::string(name) + ".png"), dom = Base / "dom.html";
-        ASSERT_EQ(std::system((chromium + "--screenshot=" + Quoted(shot) + " " + url + " >/dev/null 2>&1").c_str()), 0);
+        const std::filesystem::path shot = Base / (std::string(name) + ".png"),
+                                    dom = Base / "dom.html";
+        ASSERT_EQ(
+            std::system((chromium + "--screenshot=" + Quoted(shot) + " " + url + " >/dev/null 2>&1")
+                            .c_str()),
+            0);
         EXPECT_GT(DistinctPixelBytes(ReadFile(shot)), 16u) << "the screenshot is blank";
-        ASSERT_EQ(std::system((chromium + "--dump-dom " + url + " >" + Quoted(dom) + " 2>/dev/null").c_str()), 0);
+        ASSERT_EQ(
+            std::system(
+                (chromium + "--dump-dom " + url + " >" + Quoted(dom) + " 2>/dev/null").c_str()),
+            0);
         const std::string drawn = ReadFile(dom);
         EXPECT_NE(drawn.find("<svg"), std::string::npos);
         if (std::string(name) == "study") {

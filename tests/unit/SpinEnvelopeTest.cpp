@@ -31,7 +31,8 @@ TEST(SpinEnvelopeTest, ColumnsCoverEverySpinOnceWithTheirExactEnvelope) {
         for (const TChartColumn& column : columns) {
             ASSERT_EQ(column.FirstSpin, next);
             ASSERT_LE(column.LastSpin - column.FirstSpin + 1, envelope.Width());
-            const auto from = balances.begin() + (column.FirstSpin - 1), to = balances.begin() + column.LastSpin;
+            const auto from = balances.begin() + (column.FirstSpin - 1),
+                       to = balances.begin() + column.LastSpin;
             EXPECT_EQ(column.MinBalance, *std::min_element(from, to));
             EXPECT_EQ(column.MaxBalance, *std::max_element(from, to));
             EXPECT_EQ(column.LastBalance, balances[column.LastSpin - 1]);
