@@ -33,7 +33,7 @@ fi
 echo "== building $BUILD (Release)"
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
-targets=(engine_bench journal_bench terzine-sim)
+targets=(engine_bench journal_bench html_bench terzine-sim)
 [[ $GUI == ON ]] && targets+=(gui_bench studio_bench)
 cmake -S . -B "$BUILD" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_BENCH=ON -DBUILD_GUI=$GUI -DBUILD_TESTING=OFF >/dev/null
@@ -49,6 +49,10 @@ echo
 echo "== engine benchmarks"
 bench_status=0
 "$BUILD/bench/engine_bench" || bench_status=$?
+
+echo
+echo "== the HTML page of a 10,000-cell sweep"
+"$BUILD/bench/html_bench" || bench_status=$?
 
 echo
 echo "== the game journal: 10 million spins"

@@ -7,7 +7,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <iostream>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace terzine {
@@ -72,6 +74,55 @@ uint32_t ResolveSeed(const std::optional<std::string>& seed) {
 uint64_t ResolveStudySeed(const std::optional<std::string>& seed) {
     if (seed) return ParseUnsigned<uint64_t>(*seed, UINT64_MAX, "--seed");
     return RandomStudySeed();
+}
+
+void AddHtmlOption(CLI::App& app, std::optional<std::string>& path) {
+    app.add_option("--html", path, "the report as one self-contained HTML page; - for standard output")
+        ->type_name("FILE");
+}
+
+void CheckOneStandardOutput(const std::optional<std::string>& html, bool json,
+                            const std::optional<std::string>& other, const char* otherOption) {
+    if (html != "-") return;
+    if (json) throw TUsageError("--html - and --json would both write to standard output");
+    if (other == "-")
+        throw TUsageError(std::string("--html - and ") + otherOption + " - would both write to standard output");
+}
+
+namespace {
+
+bool NeedsQuotes(const std::string& word) {
+    if (word.empty()) return true;
+    for (const char c : word)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && std::string_view("-_./=:,+@%").find(c) == std::string_view::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::string ShellCommand(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) {
+        if (!text.empty()) text += ' ';
+        if (!NeedsQuotes(word)) {
+            text += word;
+            continue;
+        }
+        text += '\'';
+        for (const char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        text += '\'';
+    }
+    return text;
+}
+
+std::vector<std::string> SettingWords(const TRunSettings& settings) {
+    std::vector<std::string> words;
+    for (const TSettingInfo& info : kSettings) {
+        words.push_back(info.Option);
+        words.push_back(std::to_string(settings.*info.Member));
+    }
+    return words;
 }
 
 std::string OneLine(std::string text) {

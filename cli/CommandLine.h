@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -67,6 +68,22 @@ uint32_t ResolveSeed(const std::optional<std::string>& seed);
 // --seed of a study, or of a study's game replayed, as typed (0..2^64-1),
 // else 64 bits from the system's random source.
 uint64_t ResolveStudySeed(const std::optional<std::string>& seed);
+
+// --html FILE on every command that writes a report.
+void AddHtmlOption(CLI::App& app, std::optional<std::string>& path);
+
+// Standard output takes one output at most: "--html -" beside --json (the
+// JSON goes there) or beside another output given "-" (`otherOption`) is
+// bad input. Throws TUsageError.
+void CheckOneStandardOutput(const std::optional<std::string>& html, bool json,
+                            const std::optional<std::string>& other, const char* otherOption);
+
+// The words as a shell command line: a word with any character a shell
+// reads specially is quoted.
+std::string ShellCommand(const std::vector<std::string>& words);
+
+// The settings as the options that set them, one word each.
+std::vector<std::string> SettingWords(const TRunSettings& settings);
 
 // CLI11 messages can span lines; the contract is one line on standard error.
 std::string OneLine(std::string text);

@@ -3,6 +3,7 @@
 #include "cli/StudyCommand.h"
 #include "core/TextFile.h"
 #include "study/ExactReport.h"
+#include "study/HtmlPage.h"
 #include "study/StudyProgress.h"
 
 #include <CLI/CLI.hpp>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace terzine {
 
@@ -22,6 +24,7 @@ TExactQuestion CheckExactOptions(const TExactOptions& o) {
     if (o.SpinsPath) throw TUsageError("exact: --spins does not apply, the answer is over random spins");
     TExactQuestion question;
     if (o.MaxSpins) question.MaxSpins = ParseUnsigned<uint64_t>(*o.MaxSpins, kMaxGameSpins, "--max-spins");
+    CheckOneStandardOutput(o.HtmlPath, o.Json, std::nullopt, "");
     question.Settings = ResolveSettings(o.Settings);
     return question;
 }
@@ -53,7 +56,19 @@ private:
     TProgressBar Bar;
 };
 
+// Every setting spelled out, so that the page does not depend on a settings file.
+std::string ReproducingCommand(const TExactQuestion& question, const std::string& htmlPath) {
+    std::vector<std::string> words = {"terzine-sim", "exact", "--max-spins", std::to_string(question.MaxSpins)};
+    const std::vector<std::string> settings = SettingWords(question.Settings);
+    words.insert(words.end(), settings.begin(), settings.end());
+    words.insert(words.end(), {"--html", htmlPath});
+    return ShellCommand(words);
+}
+
 int Run(const TExactQuestion& question, const TExactOptions& o) {
+    // Opened before the answer is solved, so an unwritable page fails at once.
+    std::unique_ptr<TOutputFile> page;
+    if (o.HtmlPath) page = std::make_unique<TOutputFile>(*o.HtmlPath);
     TExactProgressLine line(question.MaxSpins);
     TExactProgress progress;
     if (ShowProgress(o.Quiet)) progress = [&line](uint64_t spins) { line.Show(spins); };
@@ -74,7 +89,11 @@ int Run(const TExactQuestion& question, const TExactOptions& o) {
     } else {
         report = ExactText(question, *answer, seconds);
     }
-    WriteWholeFile(TOutputFile::kStandardOutput, report);
+    WriteStudyReport(report, page && page->ToStandardOutput());
+    if (page) {
+        page->Write(ExactHtmlPage(question, *answer, seconds, {ReproducingCommand(question, *o.HtmlPath), {}}));
+        page->Commit();
+    }
     return 0;
 }
 
@@ -90,6 +109,7 @@ CLI::App* AddExactCommand(CLI::App& app, TExactOptions& o) {
     AddSettingOptions(*exact, o.Settings);
     exact->add_flag("--json", o.Json, "the report as one JSON object");
     exact->add_flag("--quiet", o.Quiet, "no progress display");
+    AddHtmlOption(*exact, o.HtmlPath);
     return exact;
 }
 

@@ -21,6 +21,7 @@ struct TExactOptions {
     std::optional<std::string> SpinsPath;
     TSettingOptions Settings;
     bool Json = false;
+    std::optional<std::string> HtmlPath;
     bool Quiet = false;
 };
 

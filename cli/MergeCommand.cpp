@@ -18,18 +18,24 @@ CLI::App* AddMergeCommand(CLI::App& app, TMergeOptions& o) {
     merge->add_option("--csv", o.CsvPath,
                       "one CSV row per game of a study or per cell of a sweep; - for standard output")
         ->type_name("FILE");
+    AddHtmlOption(*merge, o.HtmlPath);
     return merge;
 }
 
 int RunMergeCommand(const TMergeOptions& options) {
     TMergedPartials merged;
     try {
+        CheckOneStandardOutput(options.HtmlPath, options.Json, options.CsvPath, "--csv");
+    } catch (const std::exception& e) {
+        return Fail(kExitBadInput, e.what());
+    }
+    try {
         merged = MergePartials(options.Paths);
     } catch (const std::exception& e) {
         return Fail(kExitBadInput, "merge: " + std::string(e.what()));
     }
     try {
-        WriteMergedRun(merged, options.Json, options.CsvPath);
+        WriteMergedRun(merged, options);
         return 0;
     } catch (const TPartialError& e) {
         return Fail(kExitBadInput, "merge: " + std::string(e.what()));

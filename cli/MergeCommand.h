@@ -17,6 +17,7 @@ struct TMergeOptions {
     std::vector<std::string> Paths;
     bool Json = false;
     std::optional<std::string> CsvPath;
+    std::optional<std::string> HtmlPath;
 };
 
 CLI::App* AddMergeCommand(CLI::App& app, TMergeOptions& options);

@@ -2,9 +2,12 @@
 
 #include "core/TextFile.h"
 #include "study/ExactReport.h"
+#include "study/HtmlPage.h"
+#include "study/SettingsOutput.h"
 #include "study/StudyCsv.h"
 #include "study/SweepReport.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -52,11 +55,56 @@ class TRunCsv {
     std::unique_ptr<TOutputFile> Cells;
 };
 
-// The report, on standard error when the CSV rows take standard output, so
-// the two never mix.
-void WriteRun(const TSweepConfig& config, const TSweepOutcome& outcome, bool json, TRunCsv& csv) {
-    WriteStudyReport(RunReport(config, outcome, json), csv.ToStandardOutput());
+// The HTML page of a study or a sweep, opened, like the CSV, before any
+// game. A study's page gathers the histograms of its games as they end and
+// replays its first games once they are all played.
+class TRunHtml {
+  public:
+    TRunHtml(const TSweepConfig& config, const std::optional<std::string>& path, THtmlSource source)
+        : Source(std::move(source)), Study(IsStudy(config)) {
+        if (path) Page = std::make_unique<TOutputFile>(*path);
+    }
+
+    bool Wanted() const { return Page != nullptr; }
+    bool ToStandardOutput() const { return Page && Page->ToStandardOutput(); }
+
+    void AddGame(const TGameResult& game) {
+        if (Page && Study) Charts.Histograms.Add(game);
+    }
+
+    void Commit(const TSweepConfig& config, const TSweepOutcome& outcome) {
+        if (!Page) return;
+        if (Study) {
+            const TSweepCell& cell = outcome.Cells.front();
+            Charts.Paths = ReplayFirstGames(cell.Config, cell.Summary.Games);
+        }
+        Page->Write(RunHtmlReport(config, outcome, Charts, Source));
+        Page->Commit();
+    }
+
+  private:
+    THtmlSource Source;
+    const bool Study;
+    std::unique_ptr<TOutputFile> Page;
+    TStudyCharts Charts;
+};
+
+// Every game to the CSV's rows and to the page's histograms, when wanted.
+std::function<void(const TGameResult&)> OnEveryGame(TRunCsv& csv, TRunHtml& html) {
+    std::function<void(const TGameResult&)> rows = csv.OnGame();
+    if (!html.Wanted()) return rows;
+    return [rows, &html](const TGameResult& game) {
+        if (rows) rows(game);
+        html.AddGame(game);
+    };
+}
+
+// The report, on standard error when the CSV rows or the page take standard
+// output, so that they never mix.
+void WriteRun(const TSweepConfig& config, const TSweepOutcome& outcome, bool json, TRunCsv& csv, TRunHtml& html) {
+    WriteStudyReport(RunReport(config, outcome, json), csv.ToStandardOutput() || html.ToStandardOutput());
     csv.Commit(outcome);
+    html.Commit(config, outcome);
 }
 
 TSweepOutcome Play(const TSweepConfig& config, bool quiet, TSweepCallbacks callbacks,
@@ -81,12 +129,13 @@ void AddExactAnswers(TSweepOutcome& outcome, bool& interrupted) {
 
 int PlayReport(const TSweepConfig& config, const TStudyOptions& o) {
     TRunCsv csv(config, o.CsvPath);
+    TRunHtml html(config, o.HtmlPath, {o.HtmlPath ? ReproducingCommand(config, o.Exact, *o.HtmlPath) : "", {}});
     TSweepCallbacks callbacks;
-    callbacks.OnGame = csv.OnGame();
+    callbacks.OnGame = OnEveryGame(csv, html);
     bool interrupted = false;
     TSweepOutcome outcome = Play(config, o.Quiet, callbacks, interrupted);
     if (o.Exact) AddExactAnswers(outcome, interrupted);
-    WriteRun(config, outcome, o.Json, csv);
+    WriteRun(config, outcome, o.Json, csv, html);
     return interrupted ? kExitInterrupted : 0;
 }
 
@@ -116,16 +165,84 @@ int PlayRun(const TSweepConfig& config, const TStudyOptions& options) {
     return options.PartialPath ? PlayPartial(config, options) : PlayReport(config, options);
 }
 
-void WriteMergedRun(const TMergedPartials& merged, bool json,
-                    const std::optional<std::string>& csvPath) {
+namespace {
+
+std::vector<std::string> MergeWords(const TMergeOptions& o) {
+    std::vector<std::string> words = {"terzine-sim", "merge"};
+    words.insert(words.end(), o.Paths.begin(), o.Paths.end());
+    words.insert(words.end(), {"--html", *o.HtmlPath});
+    return words;
+}
+
+THtmlSource MergeSource(const TMergedPartials& merged, const TMergeOptions& o) {
+    THtmlSource source;
+    if (!o.HtmlPath) return source;
+    source.CommandLine = ShellCommand(MergeWords(o));
+    for (const TPartialFile& shard : merged.Shards) source.Shards.emplace_back(shard.Path, shard.Header.Shard);
+    return source;
+}
+
+std::string ShardText(const TShard& shard) {
+    std::string text = std::to_string(shard.Index);
+    text += '/';
+    text += std::to_string(shard.Count);
+    return text;
+}
+
+// A list as the sweep reads it back: runs of consecutive values as ranges.
+std::string ListText(const std::vector<int32_t>& values) {
+    std::string text;
+    for (size_t i = 0; i < values.size();) {
+        size_t end = i + 1;
+        while (end < values.size() && int64_t{values[end]} == int64_t{values[end - 1]} + 1) ++end;
+        if (!text.empty()) text += ',';
+        text += std::to_string(values[i]);
+        // Appended piece by piece: GCC 12 at -O3 takes a literal + temporary
+        // string for an overlapping copy (-Werror=restrict).
+        if (end - i > 2) {
+            text += "..";
+            text += std::to_string(values[end - 1]);
+        } else if (end - i == 2) {
+            text += ',';
+            text += std::to_string(values[i + 1]);
+        }
+        i = end;
+    }
+    return text;
+}
+
+} // namespace
+
+void WriteMergedRun(const TMergedPartials& merged, const TMergeOptions& o) {
     const TSweepConfig config = MergedSweepConfig(merged);
     const TSweepOutcome outcome = MergedSweepOutcome(config, merged);
-    // Opened before the report is written, so an unwritable CSV fails first.
-    TRunCsv csv(config, csvPath);
-    if (TStudyCsvFile* rows = csv.GameRows())
-        for (const TPartialFile& shard : merged.Shards)
-            ForEachPartialGame(shard, [rows](const TGameResult& game) { rows->WriteRow(game); });
-    WriteRun(config, outcome, json, csv);
+    // Opened before the report is written, so an unwritable output fails first.
+    TRunCsv csv(config, o.CsvPath);
+    TRunHtml html(config, o.HtmlPath, MergeSource(merged, o));
+    const std::function<void(const TGameResult&)> onGame = OnEveryGame(csv, html);
+    if (onGame && IsStudy(config))
+        for (const TPartialFile& shard : merged.Shards) ForEachPartialGame(shard, onGame);
+    WriteRun(config, outcome, o.Json, csv, html);
+}
+
+std::string ReproducingCommand(const TSweepConfig& config, bool exact, const std::string& htmlPath) {
+    const TStudyConfig& s = config.Study;
+    std::vector<std::string> words = {"terzine-sim", IsStudy(config) ? "study" : "sweep", "--games",
+                                      std::to_string(s.Games), "--max-spins", std::to_string(s.MaxSpins),
+                                      "--seed", std::to_string(s.Seed), "--method", MethodName(s.Method)};
+    const std::vector<std::string> base = SettingWords(config.Grid.Base());
+    for (size_t i = 0; i < kSettingCount; ++i) {
+        const auto swept = std::find_if(config.Grid.Axes().begin(), config.Grid.Axes().end(),
+                                        [i](const TSweepAxis& axis) { return static_cast<size_t>(axis.Setting) == i; });
+        if (swept == config.Grid.Axes().end()) words.insert(words.end(), {base[2 * i], base[2 * i + 1]});
+    }
+    for (const TSweepAxis& axis : config.Grid.Axes())
+        words.insert(words.end(), {InfoOf(axis.Setting).Option, ListText(axis.Values)});
+    if (config.Shard)
+        words.insert(words.end(), {"--shard", ShardText(*config.Shard)});
+    if (exact) words.push_back("--exact");
+    words.insert(words.end(), {"--html", htmlPath});
+    return ShellCommand(words);
 }
 
 } // namespace terzine

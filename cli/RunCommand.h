@@ -4,6 +4,7 @@
 // study is the sweep of one cell, so one path plays either and writes its
 // partial file, or its report and CSV.
 
+#include "cli/MergeCommand.h"
 #include "cli/StudyCommand.h"
 #include "study/Sweep.h"
 
@@ -21,7 +22,11 @@ int PlayRun(const TSweepConfig& config, const TStudyOptions& options);
 // The report, and the CSV when asked, of the whole study or sweep whose
 // shards were merged. Throws TPartialError when the files no longer read as
 // they did, TIoError when an output cannot be written.
-void WriteMergedRun(const TMergedPartials& merged, bool json,
-                    const std::optional<std::string>& csvPath);
+void WriteMergedRun(const TMergedPartials& merged, const TMergeOptions& options);
+
+// The command that plays the study or sweep again and writes its page to
+// `htmlPath`: every setting and the seed spelled out, so that it does not
+// depend on a settings file or on chance.
+std::string ReproducingCommand(const TSweepConfig& config, bool exact, const std::string& htmlPath);
 
 } // namespace terzine

@@ -28,6 +28,7 @@ void AddOptions(CLI::App& app, TSimOptions& o) {
     app.add_option("--trace", o.TracePath, "one CSV row per processed spin; - for standard output")
         ->type_name("FILE");
     app.add_flag("--json", o.Json, "the summary as one JSON object");
+    AddHtmlOption(app, o.HtmlPath);
     app.set_version_flag("--version", std::string("terzine-sim ") + TERZINE_VERSION);
 }
 
@@ -100,6 +101,7 @@ TSimChecks CheckSimOptions(const TSimOptions& o) {
     checks.Method = ParseMethod(o.Method);
     if (o.RandomSpins.has_value() == o.SpinsPath.has_value())
         throw TUsageError("give exactly one of --random and --spins");
+    CheckOneStandardOutput(o.HtmlPath, o.Json, o.TracePath, "--trace");
     if (o.RandomSpins)
         checks.RandomSpins = ParseUnsigned<uint64_t>(*o.RandomSpins, INT64_MAX, "--random");
     if (o.Game) {

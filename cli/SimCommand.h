@@ -28,6 +28,7 @@ struct TSimOptions {
     bool IgnoreStops = false;
     std::optional<std::string> TracePath;
     bool Json = false;
+    std::optional<std::string> HtmlPath;
 };
 
 enum class TCommand { Run, Study, Sweep, Merge, Exact, Help, Version, BadInput };

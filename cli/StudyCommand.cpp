@@ -115,6 +115,7 @@ TStudyConfig CheckStudyOptions(const TStudyOptions& o) {
                                : DefaultStudyThreads();
     config.Method = ParseMethod(o.Method);
     config.Seed = ResolveStudySeed(o.Seed);
+    CheckOneStandardOutput(o.HtmlPath, o.Json, o.CsvPath, "--csv");
     return config;
 }
 
@@ -130,6 +131,8 @@ std::optional<TShard> CheckShardOptions(const TStudyOptions& o, uint64_t games) 
         throw TUsageError(command + ": --partial writes no report, so --json does not apply");
     if (o.PartialPath && o.Exact)
         throw TUsageError(command + ": --partial writes no report, so --exact does not apply");
+    if (o.PartialPath && o.HtmlPath)
+        throw TUsageError(command + ": --partial writes no report, so --html does not apply");
     if (o.PartialPath && o.CsvPath)
         throw TUsageError(command + ": --partial writes the figures for merge instead, so --csv does not apply");
     if (!o.Shard && !o.PartialPath) return std::nullopt;
@@ -151,6 +154,7 @@ void AddPlayOptions(CLI::App& command, TStudyOptions& o, const std::string& whos
         ->type_name("auto|manual");
     command.add_flag("--quiet", o.Quiet, "no progress display");
     command.add_flag("--exact", o.Exact, "the exact answer beside each estimate (automatic method)");
+    AddHtmlOption(command, o.HtmlPath);
 }
 
 CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& o) {

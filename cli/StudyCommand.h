@@ -31,6 +31,7 @@ struct TStudyOptions {
     TSettingOptions Settings;
     bool Json = false;
     std::optional<std::string> CsvPath;
+    std::optional<std::string> HtmlPath;
     bool Quiet = false;
     std::optional<std::string> Shard;
     std::optional<std::string> PartialPath;
@@ -110,7 +111,7 @@ template <typename TPlay> auto PlayInTerminal(bool quiet, bool& interrupted, TPl
 int FailInterruptedPartial(const std::string& name);
 
 // --shard K/N over a study of `games` games, and what may go with --partial
-// (no report, so neither --json nor --exact nor --csv): nothing without
+// (no report, so neither --json nor --exact nor --csv nor --html): nothing without
 // either, shard 0/1 for --partial alone. Throws TUsageError.
 std::optional<TShard> CheckShardOptions(const TStudyOptions& options, uint64_t games);
 

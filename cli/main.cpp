@@ -13,10 +13,13 @@
 #include "study/GameStream.h"
 #include "study/SettingsOutput.h"
 #include "study/SimRun.h"
+#include "input/SpinEnvelope.h"
+#include "study/HtmlPage.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <memory>
 #include <cstring>
@@ -38,6 +41,9 @@ struct TPreparedRun {
     bool IgnoreStops = false;
     std::optional<std::string> TracePath;
     bool Json = false;
+    std::optional<std::string> HtmlPath;
+    // As typed, for the page's command line.
+    std::string SpinsPath;
 };
 
 TPreparedRun Prepare(const TSimOptions& o) {
@@ -54,6 +60,8 @@ TPreparedRun Prepare(const TSimOptions& o) {
     run.IgnoreStops = o.IgnoreStops;
     run.Json = o.Json;
     run.TracePath = o.TracePath;
+    run.HtmlPath = o.HtmlPath;
+    run.SpinsPath = o.SpinsPath.value_or("");
     return run;
 }
 
@@ -72,12 +80,26 @@ void ProcessSpin(TGame& game, TMethod method, std::optional<uint32_t> streets) {
     else game.ProcessAutoSpin();
 }
 
-// One spin with its trace row and stop test; true when the run must end.
+// What follows the run spin by spin, when anything does: the trace's rows
+// and the page's balance chart.
+struct TSpinSinks {
+    TTraceWriter* Trace = nullptr;
+    TSpinEnvelope* Balance = nullptr;
+
+    void Record(const TGame& game, int64_t stakePlayed) {
+        if (Trace) Trace->WriteRow(game);
+        if (Balance) Balance->Push(game.Balance, stakePlayed);
+    }
+};
+
+// One spin with what follows it and the stop test; true when the run must end.
 template <bool Traced>
-bool PlaySpin(TGame& game, TPreparedRun& run, TTraceWriter* trace, TRunOutcome& outcome,
+bool PlaySpin(TGame& game, TPreparedRun& run, TSpinSinks* trace, TRunOutcome& outcome,
               std::optional<uint32_t> streets = std::nullopt) {
+    // As the balance chart shows it: the stake of an attacked spin.
+    const int64_t stakePlayed = game.Attacking ? game.Stake : 0;
     ProcessSpin(game, run.Method, streets);
-    if constexpr (Traced) trace->WriteRow(game);
+    if constexpr (Traced) trace->Record(game, stakePlayed);
     if (run.IgnoreStops) return false;
     if (const auto stop = StopReached(game)) {
         outcome.End = *stop;
@@ -87,7 +109,7 @@ bool PlaySpin(TGame& game, TPreparedRun& run, TTraceWriter* trace, TRunOutcome& 
 }
 
 template <bool Traced>
-TRunOutcome PlayRandom(TGame& game, TRandom& rng, TPreparedRun& run, TTraceWriter* trace) {
+TRunOutcome PlayRandom(TGame& game, TRandom& rng, TPreparedRun& run, TSpinSinks* trace) {
     TRunOutcome outcome;
     for (uint64_t i = 0; i < *run.RandomSpins; ++i) {
         game.CurrentNumber = static_cast<int32_t>(rng.RandomInt(kWheelNumbers));
@@ -99,7 +121,7 @@ TRunOutcome PlayRandom(TGame& game, TRandom& rng, TPreparedRun& run, TTraceWrite
 
 // Game run.Game of the study seeded run.Seed, spin by spin as the study
 // plays it.
-template <bool Traced> TRunOutcome PlayStream(TGame& game, TPreparedRun& run, TTraceWriter* trace) {
+template <bool Traced> TRunOutcome PlayStream(TGame& game, TPreparedRun& run, TSpinSinks* trace) {
     TRunOutcome outcome;
     TGameStream stream(run.Seed, *run.Game);
     for (uint64_t i = 0; i < *run.RandomSpins; ++i) {
@@ -113,7 +135,7 @@ template <bool Traced> TRunOutcome PlayStream(TGame& game, TPreparedRun& run, TT
 }
 
 template <bool Traced>
-TRunOutcome PlayFile(TGame& game, TPreparedRun& run, TTraceWriter* trace) {
+TRunOutcome PlayFile(TGame& game, TPreparedRun& run, TSpinSinks* trace) {
     TRunOutcome outcome;
     TSpinFile& file = *run.Spins;
     while (!file.AtEnd()) {
@@ -130,11 +152,11 @@ TRunOutcome PlayFile(TGame& game, TPreparedRun& run, TTraceWriter* trace) {
     return outcome;
 }
 
-template <bool Traced> TRunOutcome Play(TGame& game, TRandom& rng, TPreparedRun& run, TTraceWriter* trace) {
+template <bool Traced> TRunOutcome Play(TGame& game, TRandom& rng, TPreparedRun& run, TSpinSinks* trace) {
     if (run.Game) return PlayStream<Traced>(game, run, trace);
     if (!run.RandomSpins) return PlayFile<Traced>(game, run, trace);
     if (!Traced && run.Method == TMethod::Auto) {
-        // Without a trace only the figures are wanted, which the game's
+        // Followed by nothing, only the figures are wanted, which the game's
         // figures alone give much faster.
         TRunOutcome outcome;
         outcome.End = PlayAutoRandomRun(game, rng.GetSeed(), *run.RandomSpins, run.IgnoreStops);
@@ -143,18 +165,25 @@ template <bool Traced> TRunOutcome Play(TGame& game, TRandom& rng, TPreparedRun&
     return PlayRandom<Traced>(game, rng, run, trace);
 }
 
+// The figures of the game by their captions and JSON keys, in the
+// summary's order.
+std::vector<TSingleRun::TFigure> RunFigures(const TGame& game, const TPreparedRun& run, const TRunOutcome& outcome) {
+    std::vector<TSingleRun::TFigure> figures = {
+        {"Boules", "spins", game.SpinCount},           {"Cassa", "balance", game.Balance},
+        {"Max Cassa", "max_balance", game.MaxBalance}, {"Max Scoperto", "min_balance", game.MinBalance},
+        {"Max Puntata", "max_stake", game.MaxStakeSeen}, {"Colpi giocati", "attacks", game.AttackCount},
+    };
+    if (run.Game) figures.push_back({"Staked", "staked", outcome.Staked});
+    return figures;
+}
+
 std::string TextSummary(const TGame& game, const TPreparedRun& run, const TRunOutcome& outcome) {
     std::string text;
     auto line = [&text](const std::string& caption, const std::string& value) {
         text += caption + ": " + value + "\n";
     };
-    line("Boules", std::to_string(game.SpinCount));
-    line("Cassa", std::to_string(game.Balance));
-    line("Max Cassa", std::to_string(game.MaxBalance));
-    line("Max Scoperto", std::to_string(game.MinBalance));
-    line("Max Puntata", std::to_string(game.MaxStakeSeen));
-    line("Colpi giocati", std::to_string(game.AttackCount));
-    if (run.Game) line("Staked", std::to_string(outcome.Staked));
+    for (const TSingleRun::TFigure& figure : RunFigures(game, run, outcome))
+        line(figure.Caption, std::to_string(figure.Value));
     line("End", RunEndCaption(outcome.End));
     line("Seed", std::to_string(run.Seed));
     if (run.Game) {
@@ -168,19 +197,45 @@ std::string TextSummary(const TGame& game, const TPreparedRun& run, const TRunOu
 
 std::string JsonSummary(const TGame& game, const TPreparedRun& run, const TRunOutcome& outcome) {
     nlohmann::ordered_json j;
-    j["spins"] = game.SpinCount;
-    j["balance"] = game.Balance;
-    j["max_balance"] = game.MaxBalance;
-    j["min_balance"] = game.MinBalance;
-    j["max_stake"] = game.MaxStakeSeen;
-    j["attacks"] = game.AttackCount;
-    if (run.Game) j["staked"] = outcome.Staked;
+    for (const TSingleRun::TFigure& figure : RunFigures(game, run, outcome)) j[figure.Key] = figure.Value;
     j["end"] = RunEndKey(outcome.End);
     j["seed"] = run.Seed;
     if (run.Game) j["game"] = *run.Game;
     j["skipped_lines"] = outcome.SkippedLines;
     j["settings"] = SettingsJson(run.Settings);
     return j.dump() + "\n";
+}
+
+// Every setting and the seed spelled out, so that the page does not depend
+// on a settings file or on the clock.
+std::string ReproducingCommand(const TPreparedRun& run) {
+    std::vector<std::string> words = {"terzine-sim", "--method", MethodName(run.Method)};
+    if (run.RandomSpins) words.insert(words.end(), {"--random", std::to_string(*run.RandomSpins)});
+    else words.insert(words.end(), {"--spins", run.SpinsPath});
+    words.insert(words.end(), {"--seed", std::to_string(run.Seed)});
+    if (run.Game) words.insert(words.end(), {"--game", std::to_string(*run.Game)});
+    const std::vector<std::string> settings = SettingWords(run.Settings);
+    words.insert(words.end(), settings.begin(), settings.end());
+    if (run.IgnoreStops) words.push_back("--ignore-stops");
+    words.insert(words.end(), {"--html", *run.HtmlPath});
+    return ShellCommand(words);
+}
+
+TSingleRun PageRun(const TGame& game, const TPreparedRun& run, const TRunOutcome& outcome) {
+    TSingleRun page;
+    page.Method = run.Method;
+    page.Settings = run.Settings;
+    page.Seed = std::to_string(run.Seed);
+    page.Generator = run.Game ? std::string(kStreamGenerator) + " (stream " + std::to_string(*run.Game) + ")"
+                              : "32-bit linear congruential";
+    page.RandomSpins = run.RandomSpins;
+    page.SpinFile = run.SpinsPath == "-" ? "standard input" : run.SpinsPath;
+    page.Game = run.Game;
+    page.IgnoreStops = run.IgnoreStops;
+    page.Figures = RunFigures(game, run, outcome);
+    page.EndKey = RunEndKey(outcome.End);
+    page.EndCaption = RunEndCaption(outcome.End);
+    return page;
 }
 
 int Run(TPreparedRun& run) {
@@ -191,22 +246,34 @@ int Run(TPreparedRun& run) {
     run.Settings.ApplyTo(game);
     game.ResetGame();
 
-    TRunOutcome outcome;
+    // Opened once the input has passed every check, so bad input never
+    // leaves a file behind; an output that cannot be written is a failed
+    // run, not bad input.
+    std::unique_ptr<TOutputFile> traceFile, page;
+    std::unique_ptr<TTraceWriter> trace;
     if (run.TracePath) {
-        // Opened once the input has passed every check, so bad input never
-        // leaves a trace behind; a trace that cannot be written is a failed
-        // run, not bad input.
-        TOutputFile file(*run.TracePath);
-        TTraceWriter trace(file);
-        trace.WriteHeader();
-        outcome = Play<true>(game, rng, run, &trace);
-        trace.Finish();
-    } else {
-        outcome = Play<false>(game, rng, run, nullptr);
+        traceFile = std::make_unique<TOutputFile>(*run.TracePath);
+        trace = std::make_unique<TTraceWriter>(*traceFile);
+        trace->WriteHeader();
     }
+    if (run.HtmlPath) page = std::make_unique<TOutputFile>(*run.HtmlPath);
+    TSpinEnvelope balance;
+    TSpinSinks sinks{trace.get(), page ? &balance : nullptr};
+
+    const auto start = std::chrono::steady_clock::now();
+    const TRunOutcome outcome = trace || page ? Play<true>(game, rng, run, &sinks) : Play<false>(game, rng, run, nullptr);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (trace) trace->Finish();
 
     const std::string summary = run.Json ? JsonSummary(game, run, outcome) : TextSummary(game, run, outcome);
-    WriteWholeFile(TOutputFile::kStandardOutput, summary);
+    WriteStudyReport(summary, page && page->ToStandardOutput());
+    if (page) {
+        TSingleRun shown = PageRun(game, run, outcome);
+        shown.Balance = std::move(balance);
+        shown.Seconds = seconds;
+        page->Write(SingleRunHtmlPage(shown, {ReproducingCommand(run), {}}));
+        page->Commit();
+    }
     return 0;
 }
 

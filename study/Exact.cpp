@@ -968,6 +968,7 @@ private:
         answer.BalanceP5 = NearestRank(law, 0.05 * total);
         answer.BalanceMedian = NearestRank(law, 0.5 * total);
         answer.BalanceP95 = NearestRank(law, 0.95 * total);
+        answer.BalanceLaw = std::move(law);
         SetCost(answer);
     }
 
@@ -1008,6 +1009,7 @@ std::optional<TExactAnswer> TrivialAnswer(const TRunSettings& s, uint64_t maxSpi
     if (maxSpins > 0 && !won && !lost && !neverAttacked) return std::nullopt;
     TExactAnswer answer;
     answer.States = 1;
+    answer.BalanceLaw = {{0, 1.0}};
     if (maxSpins == 0 || (!won && !lost)) {
         answer.EndProbability[static_cast<int>(TGameEnd::Unfinished)] = 1;
         return answer;

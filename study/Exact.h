@@ -18,6 +18,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace terzine {
 
@@ -59,6 +61,9 @@ struct TExactAnswer {
     double WaldResidual = 0;
     // (balance, stake) pairs the chain holds.
     uint64_t States = 0;
+    // P(final balance = b) for every b it can take, ascending: the exact
+    // distribution that the percentiles above come from.
+    std::vector<std::pair<int64_t, double>> BalanceLaw;
 };
 
 // The exact answer set beside a study's estimates, or why there is none.

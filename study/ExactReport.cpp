@@ -70,6 +70,9 @@ TExactBeside ExactBeside(const TStudyConfig& config, const std::atomic<bool>& st
     try {
         TExactBeside beside{SolveExact(config.Settings, config.MaxSpins, stop), ""};
         if (!beside.Answer) beside.WhyNone = whyStopped;
+        // Beside estimates only the figures count, and a sweep keeps one
+        // answer per cell.
+        else beside.Answer->BalanceLaw = {};
         return beside;
     } catch (const TExactTooLarge& e) {
         return {std::nullopt, e.what()};

@@ -58,9 +58,12 @@ template <TMethod Method> void ProcessSpin(TGame& game, const TStreamSpin& spin)
     else game.ProcessManualSpin();
 }
 
-// The spin loop of a single run with --random, plus the amount staked.
-template <TMethod Method>
-std::optional<TGameResult> PlayGame(const TStudyConfig& config, uint64_t index, const std::atomic<bool>& stop) {
+// The spin loop of a single run with --random, plus the amount staked;
+// `onSpin(game, stake)` sees the game after every spin and the stake it was
+// played with.
+template <TMethod Method, typename TOnSpin>
+std::optional<TGameResult> PlayGame(const TStudyConfig& config, uint64_t index, const std::atomic<bool>& stop,
+                                    TOnSpin onSpin) {
     TGameResult result;
     result.Index = index;
 
@@ -81,8 +84,11 @@ std::optional<TGameResult> PlayGame(const TStudyConfig& config, uint64_t index, 
             const TStreamSpin spin = stream.Next();
             game.CurrentNumber = spin.Number;
             const int64_t cost = StakeOfNextSpin(game, Method);
+            // As the balance chart shows it: the stake of an attacked spin.
+            const int64_t stakePlayed = game.Attacking ? game.Stake : 0;
             ProcessSpin<Method>(game, spin);
             staked = SaturatingAdd(staked, cost);
+            onSpin(game, stakePlayed);
             if ((end = StopReached(game))) break;
         }
     }
@@ -102,8 +108,17 @@ std::optional<TGameResult> PlayGame(const TStudyConfig& config, uint64_t index, 
 
 std::optional<TGameResult> PlayStudyGame(const TStudyConfig& config, uint64_t index,
                                          const std::atomic<bool>& stop) {
-    return config.Method == TMethod::Auto ? PlayGame<TMethod::Auto>(config, index, stop)
-                                          : PlayGame<TMethod::Manual>(config, index, stop);
+    const auto ignore = [](const TGame&, int64_t) {};
+    return config.Method == TMethod::Auto ? PlayGame<TMethod::Auto>(config, index, stop, ignore)
+                                          : PlayGame<TMethod::Manual>(config, index, stop, ignore);
+}
+
+TGameResult ReplayStudyGame(const TStudyConfig& config, uint64_t index,
+                            const std::function<void(int64_t balance, int64_t stake)>& onSpin) {
+    const std::atomic<bool> never{false};
+    const auto report = [&onSpin](const TGame& game, int64_t stake) { onSpin(game.Balance, stake); };
+    return *(config.Method == TMethod::Auto ? PlayGame<TMethod::Auto>(config, index, never, report)
+                                            : PlayGame<TMethod::Manual>(config, index, never, report));
 }
 
 namespace {

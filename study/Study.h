@@ -55,6 +55,12 @@ uint64_t RandomStudySeed();
 std::optional<TGameResult> PlayStudyGame(const TStudyConfig& config, uint64_t index,
                                          const std::atomic<bool>& stop);
 
+// Plays game `index` as PlayStudyGame does, calling `onSpin` after every
+// spin with the balance and the stake the spin was played with (0 when not
+// attacked), as the balance chart shows a game.
+TGameResult ReplayStudyGame(const TStudyConfig& config, uint64_t index,
+                            const std::function<void(int64_t balance, int64_t stake)>& onSpin);
+
 struct TStudyProgress {
     uint64_t GamesDone = 0;
     uint64_t GamesTotal = 0;

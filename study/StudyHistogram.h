@@ -45,14 +45,22 @@ class TGrowingHistogram {
     int64_t High = 0;
 };
 
-// The final and the lowest balances of the games of a study.
-struct TBalanceHistograms {
+// The figures of the games of a study that its charts show: final and
+// lowest balance, highest stake, and the spins to the end of won and of
+// lost games.
+struct TGameHistograms {
     TGrowingHistogram FinalBalance;
     TGrowingHistogram LowestBalance;
+    TGrowingHistogram HighestStake;
+    TGrowingHistogram WonSpins;
+    TGrowingHistogram LostSpins;
 
     void Add(const TGameResult& game) {
         FinalBalance.Add(game.Balance);
         LowestBalance.Add(game.MinBalance);
+        HighestStake.Add(game.MaxStake);
+        if (game.End == TGameEnd::Won) WonSpins.Add(game.Spins);
+        if (game.End == TGameEnd::Lost) LostSpins.Add(game.Spins);
     }
 };
 

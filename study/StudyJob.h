@@ -43,7 +43,7 @@ class TStudyJob {
 
     // Once Finished():
     const TStudyOutcome& Outcome() const { return StudyOutcome; }
-    const TBalanceHistograms& Histograms() const { return Balances; }
+    const TGameHistograms& Histograms() const { return Balances; }
     // Set when the job was asked for the exact answer.
     const std::optional<TExactBeside>& Exact() const { return ExactAnswer; }
     // The study's figures and exact answer as the reports below take them
@@ -69,7 +69,7 @@ class TStudyJob {
     mutable std::mutex ProgressMutex;
     TStudyProgress LatestProgress;
     TStudyOutcome StudyOutcome;
-    TBalanceHistograms Balances;
+    TGameHistograms Balances;
     TStudyCsvSpool Rows;
     // Last, so that it starts once everything it touches exists.
     std::jthread Thread;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ChartScale.h"
+#include "input/ChartScale.h"
 
 #include <QImage>
 #include <QWidget>

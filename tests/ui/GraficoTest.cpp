@@ -5,7 +5,7 @@
 #include "UiTestSupport.h"
 
 #include "ui/BalanceChart.h"
-#include "ui/ChartScale.h"
+#include "input/ChartScale.h"
 #include "ui/SideWindows.h"
 #include "ui/fmGrafico.h"
 

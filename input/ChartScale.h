@@ -70,8 +70,8 @@ std::optional<TSpinRange> ZoomedTo(int64_t first, int64_t last, TSpinRange game)
 // the game's ends.
 std::optional<TSpinRange> MovedBy(TSpinRange view, TSpinRange game, int64_t spins);
 
-// Values from `low` to `high` at a round whole step (1, 2 or 5 times a
-// power of ten), at most about `maxTicks` of them.
-std::vector<double> RoundTicks(double low, double high, int maxTicks);
+// Values from `low` to `high` at a round step (1, 2 or 5 times a power of
+// ten) of at least `minStep`, at most about `maxTicks` of them.
+std::vector<double> RoundTicks(double low, double high, int maxTicks, double minStep = 1);
 
 } // namespace terzine

@@ -1,4 +1,4 @@
-#include "ui/ChartScale.h"
+#include "input/ChartScale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,7 +99,7 @@ std::optional<TSpinRange> MovedBy(TSpinRange view, TSpinRange game, int64_t spin
     return ZoomOf(view.First + spins, view.Count(), game);
 }
 
-std::vector<double> RoundTicks(double low, double high, int maxTicks) {
+std::vector<double> RoundTicks(double low, double high, int maxTicks, double minStep) {
     if (!(high > low) || maxTicks < 1) return {low};
     const double rough = (high - low) / maxTicks;
     const double power = std::pow(10.0, std::floor(std::log10(rough)));
@@ -109,7 +109,7 @@ std::vector<double> RoundTicks(double low, double high, int maxTicks) {
             step = multiple * power;
             break;
         }
-    step = std::max(step, 1.0);
+    step = std::max(step, minStep);
     std::vector<double> ticks;
     const double first = std::ceil(low / step);
     for (double i = first; i * step <= high + step * 1e-9; ++i)

@@ -1,0 +1,257 @@
+// terzine-sim's --html pages, run end to end: well-formed and self-contained,
+// holding the numbers of --json, refused beside another output on standard
+// output, and drawn by a browser.
+
+#include "SimFolderTest.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <set>
+
+namespace terzine::test {
+namespace {
+
+using nlohmann::json;
+
+// A page and the command line that writes it, without --html.
+struct TPageCase {
+    const char* Name;
+    std::vector<std::string> Args;
+};
+
+bool HasTool(const char* name) {
+    return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Appended piece by piece: GCC 12 at -O3 takes a literal + temporary string
+// for an overlapping copy (-Werror=restrict).
+std::string Quoted(const std::filesystem::path& path) {
+    std::string text = "'";
+    text += path.string();
+    text += '\'';
+    return text;
+}
+
+class HtmlPageTest : public TSimFolderTest {
+  protected:
+    // Writes the page of `args` with its report alongside, and returns the page.
+    std::string Page(std::vector<std::string> args, const std::string& name) {
+        const std::filesystem::path page = OutFile(name + ".html");
+        args.insert(args.end(), {"--html", page.string()});
+        const TProcessResult run = Sim(args);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        return ReadFile(page);
+    }
+
+    // Two shards of a study or sweep merged: the merge command's arguments.
+    std::vector<std::string> Shards(std::vector<std::string> args, const std::string& name) {
+        std::vector<std::string> merge = {"merge"};
+        for (const char* shard : {"0/2", "1/2"}) {
+            const std::string partial =
+                (Base / (name + "-" + std::string(1, shard[0]) + ".part")).string();
+            std::vector<std::string> played = args;
+            played.insert(played.end(), {"--shard", shard, "--partial", partial});
+            EXPECT_EQ(Sim(played).Status, 0);
+            merge.push_back(partial);
+        }
+        return merge;
+    }
+
+    std::vector<TPageCase> Cases() {
+        return {
+            {"single run", {"--random", "3000", "--seed", "7", "--ignore-stops"}},
+            {"replayed game", {"--random", "100000", "--seed", "1", "--game", "3"}},
+            {"study", {"study", "--games", "400", "--seed", "1", "--quiet"}},
+            {"study with exact",
+             {"study", "--games", "300", "--seed", "2", "--quiet", "--exact", "--max-spins",
+              "400"}},
+            {"manual study",
+             {"study", "--games", "200", "--seed", "3", "--quiet", "--method", "manual"}},
+            {"sweep of one list",
+             {"sweep", "--games", "60", "--seed", "1", "--quiet", "--risk", "2..6"}},
+            {"sweep of two lists",
+             {"sweep", "--games", "60", "--seed", "1", "--quiet", "--risk", "2,8", "--stake-cap",
+              "16,32,64"}},
+            {"sweep of three lists",
+             {"sweep", "--games", "40", "--seed", "1", "--quiet", "--risk", "3,9", "--stop-win",
+              "20,50", "--stake-cap", "16,64"}},
+            {"merged study",
+             Shards({"study", "--games", "300", "--seed", "5", "--quiet"}, "study")},
+            {"merged sweep", Shards({"sweep", "--games", "50", "--seed", "5", "--quiet", "--risk",
+                                     "4,7", "--stake-cap", "8,64"},
+                                    "sweep")},
+            {"exact", {"exact", "--max-spins", "2000", "--quiet"}},
+        };
+    }
+};
+
+// Every figure the page ties to the JSON report: a cell's own pointer
+// (data-json), or a sweep row's pointer and the figure's place under it
+// (data-key), with the exact value.
+std::vector<std::pair<std::string, double>> PageFigures(const std::string& page) {
+    std::vector<std::pair<std::string, double>> figures;
+    static const std::regex tag(
+        R"re(<(tr|td)( data-json="([^"]*)")?( data-key="([^"]*)")?( data-value="([^"]*)")?)re");
+    std::string row;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), tag);
+         it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        if (m[1] == "tr") {
+            row = m[3];
+            continue;
+        }
+        if (!m[7].matched) continue;
+        const std::string pointer = m[3].matched ? m[3].str() : row + "/" + m[5].str();
+        figures.emplace_back(pointer, std::stod(m[7]));
+    }
+    return figures;
+}
+
+TEST_F(HtmlPageTest, EveryPageIsWellFormedAndSelfContained) {
+    if (!HasTool("xmllint")) GTEST_SKIP() << "xmllint is not installed (Debian: libxml2-utils)";
+    for (const TPageCase& c : Cases()) {
+        SCOPED_TRACE(c.Name);
+        const std::string page = Page(c.Args, "page");
+        const std::filesystem::path path = OutFile("page.html");
+        EXPECT_EQ(std::system(("xmllint --noout " + Quoted(path)).c_str()), 0);
+        EXPECT_EQ(page.find("http:"), std::string::npos);
+        EXPECT_EQ(page.find("https:"), std::string::npos);
+        EXPECT_EQ(page.find("<script"), std::string::npos);
+        EXPECT_NE(page.find("<svg"), std::string::npos);
+        EXPECT_NE(page.find("@media print"), std::string::npos);
+        EXPECT_NE(page.find("id=\"manifest\""), std::string::npos);
+        EXPECT_NE(page.find("id=\"timing\""), std::string::npos);
+    }
+}
+
+TEST_F(HtmlPageTest, TextFromTheCommandLineIsEscaped) {
+    if (!HasTool("xmllint")) GTEST_SKIP() << "xmllint is not installed (Debian: libxml2-utils)";
+    const std::filesystem::path odd = OutFile("a<b>&\"c'.html");
+    ASSERT_EQ(Sim({"--random", "50", "--seed", "1", "--html", odd.string()}).Status, 0);
+    EXPECT_EQ(std::system(
+                  ("xmllint --noout " + Quoted(odd.parent_path() / "a<b>&\"c'\\''.html")).c_str()),
+              0);
+    EXPECT_NE(ReadFile(odd).find("a&lt;b&gt;&amp;&quot;c"), std::string::npos);
+}
+
+TEST_F(HtmlPageTest, PagesHoldTheNumbersOfTheJsonReport) {
+    for (const TPageCase& c : Cases()) {
+        SCOPED_TRACE(c.Name);
+        const std::string page = Page(c.Args, "page");
+        std::vector<std::string> withJson = c.Args;
+        withJson.push_back("--json");
+        const TProcessResult report = Sim(withJson);
+        ASSERT_EQ(report.Status, 0) << report.Err;
+        const json j = json::parse(report.Out);
+        const auto figures = PageFigures(page);
+        EXPECT_GE(figures.size(), 5u);
+        for (const auto& [pointer, value] : figures) {
+            const json::json_pointer at(pointer);
+            ASSERT_TRUE(j.contains(at)) << pointer;
+            EXPECT_EQ(j.at(at).get<double>(), value) << pointer;
+        }
+    }
+}
+
+TEST_F(HtmlPageTest, PageOnStandardOutputMovesTheReportToStandardError) {
+    const TProcessResult run =
+        Sim({"study", "--games", "100", "--seed", "1", "--quiet", "--html", "-"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(run.Err.find("Study: 100 games"), std::string::npos);
+}
+
+TEST_F(HtmlPageTest, TwoOutputsOnStandardOutputAreBadInput) {
+    std::ofstream(OutFile("plain")).put('x');
+    const std::string page = OutFile("page.html").string();
+    const TBadCase cases[] = {
+        {"study json", {"study", "--games", "5", "--html", "-", "--json"}},
+        {"study csv", {"study", "--games", "5", "--html", "-", "--csv", "-"}},
+        {"sweep csv", {"sweep", "--games", "5", "--risk", "1,2", "--html", "-", "--csv", "-"}},
+        {"run json", {"--random", "5", "--html", "-", "--json"}},
+        {"run trace", {"--random", "5", "--html", "-", "--trace", "-"}},
+        {"exact json", {"exact", "--html", "-", "--json"}},
+        {"merge json", {"merge", "none.part", "--html", "-", "--json"}},
+        {"partial with html",
+         {"study", "--games", "5", "--partial", OutFile("p.part").string(), "--html", page}},
+    };
+    ExpectRefusedAsBadInput(cases);
+}
+
+// The share of distinct byte values in a PNG's pixel rows: a blank page
+// inflates to one colour and the filter bytes.
+size_t DistinctPixelBytes(const std::string& png) {
+    std::string compressed;
+    uint32_t width = 0, height = 0;
+    for (size_t at = 8; at + 8 <= png.size();) {
+        const auto byte = [&png](size_t i) {
+            return static_cast<uint32_t>(static_cast<unsigned char>(png[i]));
+        };
+        const uint32_t length =
+            byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        const std::string type = png.substr(at + 4, 4);
+        if (type == "IHDR") {
+            width = byte(at + 8) << 24 | byte(at + 9) << 16 | byte(at + 10) << 8 | byte(at + 11);
+            height = byte(at + 12) << 24 | byte(at + 13) << 16 | byte(at + 14) << 8 | byte(at + 15);
+        }
+        if (type == "IDAT") compressed += png.substr(at + 8, length);
+        at += 12 + length;
+    }
+    uLongf size = static_cast<uLongf>(height) * (width * 4 + 1);
+    std::string pixels(size, '\0');
+    if (uncompress(reinterpret_cast<Bytef*>(pixels.data()), &size,
+                   reinterpret_cast<const Bytef*>(compressed.data()),
+                   static_cast<uLong>(compressed.size())) != Z_OK)
+        return 0;
+    return std::set<char>(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(size))
+        .size();
+}
+
+// The study's won share as the text report prints it, "88.95%".
+std::string WonShareOfReport(const std::string& report) {
+    static const std::regex won(R"(\nWon\s+\d+\s+(\d+\.\d\d%))");
+    std::smatch m;
+    return std::regex_search(report, m, won) ? m[1].str() : "";
+}
+
+TEST_F(HtmlPageTest, BrowserDrawsTheStudyAndSweepPages) {
+    if (!HasTool("chromium")) GTEST_SKIP() << "chromium is not installed (Debian: chromium)";
+    const std::vector<std::string> study = {"study", "--games", "2000", "--seed", "1", "--quiet"};
+    const TProcessResult report = Sim(study);
+    const std::string won = WonShareOfReport(report.Out);
+    ASSERT_FALSE(won.empty()) << report.Out;
+    Page(study, "study");
+    Page({"sweep", "--games", "100", "--seed", "1", "--quiet", "--risk", "2,5,8", "--stake-cap",
+          "16,64"},
+         "sweep");
+    const std::string chromium = "chromium --headless --disable-gpu --no-sandbox --user-data-dir=" +
+                                 Quoted(Base / "profile") + " --window-size=1200,1600 ";
+    for (const char* name : {"study", "sweep"}) {
+        SCOPED_TRACE(name);
+        const std::string url = "file://" + OutFile(std::string(name) + ".html").string();
+        const std::filesystem::path shot = Base / (std::string(name) + ".png"),
+                                    dom = Base / "dom.html";
+        ASSERT_EQ(
+            std::system((chromium + "--screenshot=" + Quoted(shot) + " " + url + " >/dev/null 2>&1")
+                            .c_str()),
+            0);
+        EXPECT_GT(DistinctPixelBytes(ReadFile(shot)), 16u) << "the screenshot is blank";
+        ASSERT_EQ(
+            std::system(
+                (chromium + "--dump-dom " + url + " >" + Quoted(dom) + " 2>/dev/null").c_str()),
+            0);
+        const std::string drawn = ReadFile(dom);
+        EXPECT_NE(drawn.find("<svg"), std::string::npos);
+        if (std::string(name) == "study") {
+            EXPECT_NE(drawn.find(">" + won + "<"), std::string::npos) << won;
+        }
+    }
+}
+
+} // namespace
+} // namespace terzine::test
