@@ -89,41 +89,6 @@ void CheckOneStandardOutput(const std::optional<std::string>& html, bool json,
         throw TUsageError(std::string("--html - and ") + otherOption + " - would both write to standard output");
 }
 
-namespace {
-
-bool NeedsQuotes(const std::string& word) {
-    if (word.empty()) return true;
-    for (const char c : word)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && std::string_view("-_./=:,+@%").find(c) == std::string_view::npos)
-            return true;
-    return false;
-}
-
-} // namespace
-
-std::string ShellCommand(const std::vector<std::string>& words) {
-    std::string text;
-    for (const std::string& word : words) {
-        if (!text.empty()) text += ' ';
-        if (!NeedsQuotes(word)) {
-            text += word;
-            continue;
-        }
-        text += '\'';
-        for (const char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        text += '\'';
-    }
-    return text;
-}
-
-std::vector<std::string> SettingWords(const TRunSettings& settings) {
-    std::vector<std::string> words;
-    for (const TSettingInfo& info : kSettings) {
-        words.push_back(info.Option);
-        words.push_back(std::to_string(settings.*info.Member));
-    }
-    return words;
-}
 
 std::string OneLine(std::string text) {
     for (char& c : text)

@@ -3,6 +3,7 @@
 // What the single run and the study share on the command line: number
 // parsing, the five settings and the one-line error contract.
 
+#include "study/CommandWords.h"
 #include "study/SimRun.h"
 
 #include <charconv>
@@ -77,13 +78,6 @@ void AddHtmlOption(CLI::App& app, std::optional<std::string>& path);
 // bad input. Throws TUsageError.
 void CheckOneStandardOutput(const std::optional<std::string>& html, bool json,
                             const std::optional<std::string>& other, const char* otherOption);
-
-// The words as a shell command line: a word with any character a shell
-// reads specially is quoted.
-std::string ShellCommand(const std::vector<std::string>& words);
-
-// The settings as the options that set them, one word each.
-std::vector<std::string> SettingWords(const TRunSettings& settings);
 
 // CLI11 messages can span lines; the contract is one line on standard error.
 std::string OneLine(std::string text);

@@ -24,9 +24,5 @@ int PlayRun(const TSweepConfig& config, const TStudyOptions& options);
 // they did, TIoError when an output cannot be written.
 void WriteMergedRun(const TMergedPartials& merged, const TMergeOptions& options);
 
-// The command that plays the study or sweep again and writes its page to
-// `htmlPath`: every setting and the seed spelled out, so that it does not
-// depend on a settings file or on chance.
-std::string ReproducingCommand(const TSweepConfig& config, bool exact, const std::string& htmlPath);
 
 } // namespace terzine

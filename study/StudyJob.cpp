@@ -3,6 +3,8 @@
 #include "study/SweepReport.h"
 
 #include "core/TextFile.h"
+#include "study/CommandWords.h"
+#include "study/HtmlPage.h"
 #include "study/StudyReport.h"
 
 #include <nlohmann/json.hpp>
@@ -66,6 +68,13 @@ std::string TStudyJob::ReportJson() const {
 
 void TStudyJob::SaveReport(const std::string& path) const {
     WriteWholeFile(path, ReportJson());
+}
+
+void TStudyJob::SaveHtmlReport(const std::string& path, const THtmlCaptions& captions) const {
+    const TSweepCell cell = Cell();
+    const TStudyCharts charts{Histograms(), ReplayFirstGames(StudyConfig, cell.Summary.Games)};
+    const THtmlSource source{ReproducingCommand(StudySweep(StudyConfig), cell.Exact.has_value(), path), {}};
+    WriteWholeFile(path, StudyHtmlPage(cell, charts, source, captions));
 }
 
 void TStudyJob::SaveCsv(const std::string& path) {

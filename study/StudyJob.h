@@ -18,6 +18,7 @@
 
 namespace terzine {
 
+struct THtmlCaptions;
 struct TSweepCell;
 
 class TStudyJob {
@@ -57,6 +58,10 @@ class TStudyJob {
     // through the program's one save path; throw TIoError.
     void SaveReport(const std::string& path) const;
     void SaveCsv(const std::string& path);
+    // The study's self-contained page in the words of `captions`: the
+    // report, its histograms and the first games replayed from their
+    // streams, with the command that writes it again. Throws TIoError.
+    void SaveHtmlReport(const std::string& path, const THtmlCaptions& captions) const;
 
   private:
     void Run(std::function<void()> onFinished);

@@ -6,6 +6,7 @@
 #include "study/StudyProgress.h"
 #include "study/Sweep.h"
 #include "ui/HistogramView.h"
+#include "ui/HtmlCaptions.h"
 #include "ui/Messages.h"
 #include "ui/StudyFiguresModel.h"
 
@@ -370,23 +371,35 @@ void TfrmStudio::SetRunning(bool running) {
 // ---------------------------------------------------------------------------
 // Saving
 
+// The report as the terminal's JSON, or as a page in the window's language:
+// the kind follows the chosen filter, or a name ending in .html.
 void TfrmStudio::cmdSalvaReportClick() {
-    SaveAs([this](const std::string& path) { Job->SaveReport(path); });
+    const QString json = tr("Report JSON (*.json)");
+    const QString html = tr("Pagina HTML (*.html)");
+    SaveAs({json, html}, [this, html](const std::string& path, const QString& filter) {
+        const QString name = QString::fromStdString(path).toLower();
+        if (filter == html || name.endsWith(QStringLiteral(".html")) || name.endsWith(QStringLiteral(".htm")))
+            Job->SaveHtmlReport(path, WindowHtmlCaptions());
+        else
+            Job->SaveReport(path);
+    });
 }
 
 void TfrmStudio::cmdSalvaCsvClick() {
-    SaveAs([this](const std::string& path) { Job->SaveCsv(path); });
+    SaveAs({}, [this](const std::string& path, const QString&) { Job->SaveCsv(path); });
 }
 
 // Through the program's one save path: a failed save leaves any previous
 // file whole and is reported in the program's error box.
-void TfrmStudio::SaveAs(const std::function<void(const std::string&)>& save) {
+void TfrmStudio::SaveAs(const QStringList& filters,
+                        const std::function<void(const std::string&, const QString&)>& save) {
     if (!Job || !Job->Finished()) return;
-    const QString name = ChooseFileToWrite();
+    QString filter;
+    const QString name = ChooseFileToWrite(filters, filter);
     if (name.isEmpty()) return;
     if (QFileInfo::exists(name) && !ConfirmOverwrite()) return;
     try {
-        save(LocalPath(name));
+        save(LocalPath(name), filter);
         SavedName = name;
         lblSalvato->setText(tr("Salvato in %1").arg(name));
     } catch (const TIoError& error) {
@@ -394,15 +407,17 @@ void TfrmStudio::SaveAs(const std::function<void(const std::string&)>& save) {
     }
 }
 
-QString TfrmStudio::ChooseFileToWrite() {
+QString TfrmStudio::ChooseFileToWrite(const QStringList& filters, QString& chosenFilter) {
     QFileDialog sd(this);
     sd.setObjectName(QStringLiteral("sd"));
     sd.setAcceptMode(QFileDialog::AcceptSave);
     sd.setFileMode(QFileDialog::AnyFile);
     sd.setDirectory(QDir::currentPath());
+    if (!filters.isEmpty()) sd.setNameFilters(filters);
     // The window asks its own question, in the main window's words.
     sd.setOption(QFileDialog::DontConfirmOverwrite);
     if (sd.exec() != QDialog::Accepted) return {};
+    chosenFilter = filters.isEmpty() ? QString() : sd.selectedNameFilter();
     return sd.selectedFiles().value(0);
 }
 

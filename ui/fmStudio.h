@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -70,8 +71,10 @@ class TfrmStudio : public QWidget {
     void SetRunning(bool running);
 
     // Saving.
-    void SaveAs(const std::function<void(const std::string&)>& save);
-    QString ChooseFileToWrite();
+    // Saves through `save`, given the file and the filter chosen among
+    // `filters` (none: any file).
+    void SaveAs(const QStringList& filters, const std::function<void(const std::string&, const QString&)>& save);
+    QString ChooseFileToWrite(const QStringList& filters, QString& chosenFilter);
     bool ConfirmOverwrite();
 
     // Handlers.

@@ -9,6 +9,7 @@
 #include "ui/SideWindows.h"
 #include "ui/StudyFiguresModel.h"
 #include "ui/WindowLook.h"
+#include "ui/Language.h"
 #include "ui/fmStudio.h"
 
 #include <QJsonDocument>
@@ -74,6 +75,7 @@ class StudioTest : public QObject, private TWindowFixture {
     void failedSavesShowTheErrorBox();
     void mainWindowKeepsPlayingDuringAStudy();
     void theWindowSpeaksItsOwnLanguageNotTheTerminals();
+    void saveReportAlsoWritesThePageInTheWindowsLanguage();
 
   private:
     TfrmStudio& Studio() { return *StudioPtr; }
@@ -451,6 +453,34 @@ void StudioTest::theWindowSpeaksItsOwnLanguageNotTheTerminals() {
     static const QRegularExpression englishShare(
         QStringLiteral("^\\d+\\.\\d\\d% \\(\\d+(,\\d{3})*\\)$"));
     QVERIFY2(englishShare.match(Text(TFigure::Won)).hasMatch(), qPrintable(Text(TFigure::Won)));
+}
+
+// "Salva report" writes the page when the name asks for one, with the
+// window's words; the same study's JSON stays what the terminal writes.
+void StudioTest::saveReportAlsoWritesThePageInTheWindowsLanguage() {
+    TTranslations translations;
+    translations.Apply(TLanguage::Italian);
+    Open(kStopWin, kStopLoss);
+    Start(QStringLiteral("300"), QStringLiteral("100000"), QStringLiteral("11"));
+    QVERIFY(WaitForTheEnd());
+    Save("cmdSalvaReport", PathOf("studio.html"));
+    const QString italian = QString::fromUtf8(ReadBytes(PathOf("studio.html")));
+    QVERIFY(italian.startsWith(QStringLiteral("<!DOCTYPE html>")));
+    for (const char* words : {"<html lang=\"it\">", "<h1>Studio</h1>", "Vinte", "Saldo finale",
+                              "--games 300 --max-spins 100000 --seed 11"})
+        QVERIFY2(italian.contains(QString::fromUtf8(words)), words);
+    QVERIFY(!italian.contains(QStringLiteral("<script")));
+
+    translations.Apply(TLanguage::English);
+    QCoreApplication::processEvents();
+    Save("cmdSalvaReport", PathOf("study.html"));
+    const QString english = QString::fromUtf8(ReadBytes(PathOf("study.html")));
+    for (const char* words : {"<html lang=\"en\">", "<h1>Study</h1>", "Won", "Final balance"})
+        QVERIFY2(english.contains(QString::fromUtf8(words)), words);
+    translations.Apply(TLanguage::Italian);
+
+    Save("cmdSalvaReport", PathOf("studio.json"));
+    QVERIFY(ReadBytes(PathOf("studio.json")).startsWith("{"));
 }
 
 QTEST_MAIN(StudioTest)

@@ -41,6 +41,285 @@
     </message>
 </context>
 <context>
+    <name>HtmlCaptions</name>
+    <message>
+        <source>it</source>
+        <translation>en</translation>
+    </message>
+    <message>
+        <source>Studio</source>
+        <translation>Study</translation>
+    </message>
+    <message>
+        <source>Confronto di impostazioni</source>
+        <translation>Sweep</translation>
+    </message>
+    <message>
+        <source>Partita singola</source>
+        <translation>Single run</translation>
+    </message>
+    <message>
+        <source>Valori esatti</source>
+        <translation>Exact figures</translation>
+    </message>
+    <message>
+        <source>PARZIALE: interrotto; i valori coprono solo le partite giocate</source>
+        <translation>PARTIAL: interrupted; the figures cover only the games played</translation>
+    </message>
+    <message>
+        <source>Come è stata fatta</source>
+        <translation>Manifest</translation>
+    </message>
+    <message>
+        <source>Programma</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>Riga di comando</source>
+        <translation>Command line</translation>
+    </message>
+    <message>
+        <source>Seme</source>
+        <translation>Seed</translation>
+    </message>
+    <message>
+        <source>Generatore</source>
+        <translation>Generator</translation>
+    </message>
+    <message>
+        <source>Impostazioni</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Metodo</source>
+        <translation>Method</translation>
+    </message>
+    <message>
+        <source>Boules massime per partita</source>
+        <translation>Most spins per game</translation>
+    </message>
+    <message>
+        <source>Partite</source>
+        <translation>Games</translation>
+    </message>
+    <message>
+        <source>Parte</source>
+        <translation>Shard</translation>
+    </message>
+    <message>
+        <source>Parti</source>
+        <translation>Shards</translation>
+    </message>
+    <message>
+        <source>Griglia</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>Boules</source>
+        <translation>Spins</translation>
+    </message>
+    <message>
+        <source>File di boules</source>
+        <translation>Spin file</translation>
+    </message>
+    <message>
+        <source>Stop ignorati</source>
+        <translation>Stops ignored</translation>
+    </message>
+    <message>
+        <source>Partita</source>
+        <translation>Game</translation>
+    </message>
+    <message>
+        <source>Tempi</source>
+        <translation>Timing</translation>
+    </message>
+    <message>
+        <source>L&apos;unica parte di questa pagina che dipende dalla macchina.</source>
+        <translation>The only part of this page that depends on the machine.</translation>
+    </message>
+    <message>
+        <source>Secondi trascorsi</source>
+        <translation>Elapsed seconds</translation>
+    </message>
+    <message>
+        <source>Thread</source>
+        <translation>Threads</translation>
+    </message>
+    <message>
+        <source>Boules al secondo</source>
+        <translation>Spins per second</translation>
+    </message>
+    <message>
+        <source>In sintesi</source>
+        <translation>Headline</translation>
+    </message>
+    <message>
+        <source>Fine</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>Quota</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>Stima</source>
+        <translation>Estimate</translation>
+    </message>
+    <message>
+        <source>Intervallo al 95%</source>
+        <translation>95% interval</translation>
+    </message>
+    <message>
+        <source>Esatto</source>
+        <translation>Exact</translation>
+    </message>
+    <message>
+        <source>Nessun valore esatto</source>
+        <translation>No exact answer</translation>
+    </message>
+    <message>
+        <source>Vinte</source>
+        <translation>Won</translation>
+    </message>
+    <message>
+        <source>Perse</source>
+        <translation>Lost</translation>
+    </message>
+    <message>
+        <source>Vinte e perse</source>
+        <translation>Won and lost</translation>
+    </message>
+    <message>
+        <source>Non finite</source>
+        <translation>Unfinished</translation>
+    </message>
+    <message>
+        <source>Saldo netto medio per partita</source>
+        <translation>Mean net per game</translation>
+    </message>
+    <message>
+        <source>Costo sul puntato</source>
+        <translation>Cost of the amount staked</translation>
+    </message>
+    <message>
+        <source>Vantaggio del banco</source>
+        <translation>Wheel&apos;s edge</translation>
+    </message>
+    <message>
+        <source>Istogrammi</source>
+        <translation>Histograms</translation>
+    </message>
+    <message>
+        <source>Saldo finale</source>
+        <translation>Final balance</translation>
+    </message>
+    <message>
+        <source>Saldo minimo</source>
+        <translation>Lowest balance</translation>
+    </message>
+    <message>
+        <source>Boules fino alla fine delle vinte</source>
+        <translation>Spins to the end of won games</translation>
+    </message>
+    <message>
+        <source>Boules fino alla fine delle perse</source>
+        <translation>Spins to the end of lost games</translation>
+    </message>
+    <message>
+        <source>Puntata più alta</source>
+        <translation>Highest stake</translation>
+    </message>
+    <message>
+        <source>partite</source>
+        <translation>games</translation>
+    </message>
+    <message>
+        <source>Saldo delle prime partite</source>
+        <translation>Balance of the first games</translation>
+    </message>
+    <message>
+        <source>Ogni partita rigiocata dal proprio flusso; verde: vinta, rosso: persa, grigio: non finita.</source>
+        <translation>Each game replayed from its own stream; green: won, red: lost, grey: unfinished.</translation>
+    </message>
+    <message>
+        <source>Cassa</source>
+        <translation>Balance</translation>
+    </message>
+    <message>
+        <source>Boule</source>
+        <translation>Spin</translation>
+    </message>
+    <message>
+        <source>Puntata</source>
+        <translation>Stake</translation>
+    </message>
+    <message>
+        <source>Stop Win</source>
+        <translation>Stop win</translation>
+    </message>
+    <message>
+        <source>Stop Loss</source>
+        <translation>Stop loss</translation>
+    </message>
+    <message>
+        <source>Grafici</source>
+        <translation>Charts</translation>
+    </message>
+    <message>
+        <source>Tutte le celle</source>
+        <translation>Every cell</translation>
+    </message>
+    <message>
+        <source>Cella</source>
+        <translation>Cell</translation>
+    </message>
+    <message>
+        <source>Vinte %</source>
+        <translation>Won %</translation>
+    </message>
+    <message>
+        <source>Perse %</source>
+        <translation>Lost %</translation>
+    </message>
+    <message>
+        <source>Costo %</source>
+        <translation>Cost %</translation>
+    </message>
+    <message>
+        <source>5° percentile del saldo minimo</source>
+        <translation>5th percentile of the lowest balance</translation>
+    </message>
+    <message>
+        <source>Boules medie</source>
+        <translation>Mean spins</translation>
+    </message>
+    <message>
+        <source>L&apos;intervallo del costo esclude il 2,70% del banco</source>
+        <translation>Cost interval excludes the wheel&apos;s 2.70%</translation>
+    </message>
+    <message>
+        <source>sì</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>Valori</source>
+        <translation>Figures</translation>
+    </message>
+    <message>
+        <source>Probabilità</source>
+        <translation>Probability</translation>
+    </message>
+    <message>
+        <source>Distribuzione esatta del saldo finale</source>
+        <translation>Exact distribution of the final balance</translation>
+    </message>
+</context>
+<context>
     <name>Messages</name>
     <message>
         <source>Warning</source>
@@ -681,6 +960,14 @@ It is only a simulation: no betting method cancels the house edge.</translation>
     <message>
         <source>Seme: scrivere un numero intero da 0 a 18446744073709551615, oppure lasciarlo vuoto per prenderlo a caso.</source>
         <translation>Seed: write a whole number from 0 to 18446744073709551615, or leave it empty for a random one.</translation>
+    </message>
+    <message>
+        <source>Report JSON (*.json)</source>
+        <translation>JSON report (*.json)</translation>
+    </message>
+    <message>
+        <source>Pagina HTML (*.html)</source>
+        <translation>HTML page (*.html)</translation>
     </message>
 </context>
 </TS>
