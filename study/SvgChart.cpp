@@ -352,6 +352,24 @@ std::string HeatLabels(const THeatMap& map, const THeatLayout& l, const TChartTe
     return svg + "</g>";
 }
 
+// The legend's column holds this many characters a line.
+constexpr size_t kLegendLineChars = 26;
+
+// Words in lines of at most `width` characters (a longer word stands alone).
+std::vector<std::string> WrappedLines(const std::string& text, size_t width) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (!lines.empty() && lines.back().size() + 1 + word.size() <= width) lines.back() += " " + word;
+        else lines.push_back(word);
+        start = end + 1;
+    }
+    return lines;
+}
+
 // Swatches from the low end to the high end, with the values they stand for.
 std::string HeatLegend(const THeatMap& map, const THeatLayout& l) {
     constexpr int kSwatches = 7;
@@ -367,9 +385,13 @@ std::string HeatLegend(const THeatMap& map, const THeatLayout& l) {
     if (!map.MarkCaption.empty()) {
         const double y = l.Top + kSwatches * 18.0 + 8;
         svg += Rect(x, y, 16, 16, Attribute("fill", "#ffffff") + Attribute("class", "mark") + "/>");
-        svg += Element("text", map.MarkCaption,
-                       Attribute("x", Number(x + 22)) + Attribute("y", Number(y + 12)) +
-                           Attribute("class", "note"));
+        svg += "<text" + Attribute("y", Number(y + 12)) + Attribute("class", "note") + ">";
+        bool first = true;
+        for (const std::string& line : WrappedLines(map.MarkCaption, kLegendLineChars)) {
+            svg += Element("tspan", line, Attribute("x", Number(x + 22)) + (first ? "" : Attribute("dy", "13")));
+            first = false;
+        }
+        svg += "</text>";
     }
     return svg + "</g>";
 }
