@@ -24,8 +24,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window's font is sized for Liberation Serif, the metric twin of the
-# font it asks for.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation)
+# font it asks for. Qt's own dialogs speak Italian with Qt's translations;
+# the window's translations are built in.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)
