@@ -1,6 +1,7 @@
 // The session's operations: what each tells its observers and its host, in
 // order, and that what it tells is enough to play the same game again.
 #include "TestSupport.h"
+#include "../session/JournalTestSupport.h"
 
 #include "session/JournalFiles.h"
 #include "session/Session.h"
@@ -22,18 +23,6 @@
 
 namespace terzine {
 namespace {
-
-std::string KindName(TSpinKind kind) {
-    switch (kind) {
-    case TSpinKind::Drawn:
-        return "drawn";
-    case TSpinKind::FromFile:
-        return "file";
-    case TSpinKind::Manual:
-        return "manual";
-    }
-    return "?";
-}
 
 std::string SettingName(int32_t TGame::*setting) {
     if (setting == &TGame::StopWin) return "stop win";
@@ -64,7 +53,7 @@ class TLog final : public TSessionObserver, public TSessionHost {
     }
     void SpinFileLineSkipped() override { Lines.push_back("line skipped"); }
     void SpinListed(TSpinKind kind, int32_t number) override {
-        Lines.push_back("listed " + KindName(kind) + " " + std::to_string(number));
+        Lines.push_back("listed " + test::KindName(kind) + " " + std::to_string(number));
     }
     void SpinUndone() override { Lines.push_back("undone"); }
     void SettingChanged(int32_t TGame::*setting, int32_t value) override {
