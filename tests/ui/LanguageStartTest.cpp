@@ -56,6 +56,22 @@ class LanguageStartTest : public QObject, private TWindowFixture {
                  english ? QStringLiteral("10,000") : QStringLiteral("10.000"));
         // A start never writes the choice: only the menu does.
         QVERIFY(!QFile::exists(QString::fromStdString(choiceFile)));
+
+        // Every caption as started, against the other language's: each one
+        // differs, but for the few that read the same, and none of the
+        // other language's shows.
+        const QMap<QString, QString> started = ShownCaptions(Window());
+        translations.Apply(english ? TLanguage::Italian : TLanguage::English);
+        QCoreApplication::processEvents();
+        const QMap<QString, QString> other = ShownCaptions(Window());
+        QCOMPARE(started.keys(), other.keys());
+        const QStringList otherTexts = other.values();
+        for (const QString& name : started.keys()) {
+            const QString& text = started[name];
+            if (ReadsTheSameInBoth(text)) continue;
+            QVERIFY2(text != other[name] && !otherTexts.contains(text),
+                     qPrintable(name + QLatin1Char(' ') + text));
+        }
         translations.Apply(TLanguage::Italian);
     }
 };

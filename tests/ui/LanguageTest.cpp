@@ -18,31 +18,6 @@ using namespace terzine::test;
 
 namespace {
 
-// Captions that read the same in both languages.
-const QStringList kSameInBoth = {"&Menu", "Start", "Stop", "Random",   "Enter",   "Max",
-                                 "Min",   "About", "Exit", "Italiano", "English", "Info"};
-
-// The texts a person reads on a window and its menus, by control: labels,
-// buttons, check boxes, menus and menu entries. Figures, numbers and blank
-// texts are left out.
-QMap<QString, QString> Captions(const QWidget& root) {
-    QMap<QString, QString> captions;
-    auto keep = [&](const QObject* object, const QString& text) {
-        static const QRegularExpression figure(QStringLiteral("^[-0-9 ]*$"));
-        if (!object->objectName().isEmpty() && !figure.match(text).hasMatch())
-            captions.insert(object->objectName(), text);
-    };
-    for (const QLabel* label : root.findChildren<QLabel*>())
-        if (!qobject_cast<const TFigureLabel*>(label)) keep(label, label->text());
-    for (const QAbstractButton* button : root.findChildren<QAbstractButton*>())
-        keep(button, button->text());
-    for (const QMenu* menu : root.findChildren<QMenu*>())
-        keep(menu, menu->title());
-    for (const QAction* action : root.findChildren<QAction*>())
-        if (!action->isSeparator()) keep(action, action->text());
-    return captions;
-}
-
 QString Stripped(QString text) {
     return text.remove(QLatin1Char('&'));
 }
@@ -205,22 +180,21 @@ class LanguageTest : public QObject, private TWindowFixture {
     // that read the same in both; none is left in the other language.
     void everyCaptionIsTranslated() {
         OpenInLanguage(TLanguage::Italian);
-        const QMap<QString, QString> italian = Captions(Window());
+        const QMap<QString, QString> italian = ShownCaptions(Window());
         QVERIFY(italian.size() > 40);
         Choose("English1");
-        const QMap<QString, QString> english = Captions(Window());
+        const QMap<QString, QString> english = ShownCaptions(Window());
         QCOMPARE(english.keys(), italian.keys());
         const QStringList italianTexts = italian.values();
         for (const QString& name : english.keys()) {
             const QString text = english[name];
-            if (kSameInBoth.contains(text) || text == QString::fromLatin1(kContactAddress))
-                continue;
+            if (ReadsTheSameInBoth(text)) continue;
             QVERIFY2(text != italian[name], qPrintable(name + QStringLiteral(" stays ") + text));
             QVERIFY2(!italianTexts.contains(text),
                      qPrintable(name + QStringLiteral(" shows Italian ") + text));
         }
         Choose("Italiano1");
-        QCOMPARE(Captions(Window()), italian);
+        QCOMPARE(ShownCaptions(Window()), italian);
     }
 
     // A few captions, read as a person reads them, with what a screen reader

@@ -1,5 +1,7 @@
 #include "UiTestSupport.h"
 
+#include "ui/Controls.h"
+
 #include "ui/fmInfo.h"
 
 #include <QFile>
@@ -178,6 +180,28 @@ QByteArray ReadBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
+}
+
+QMap<QString, QString> ShownCaptions(const QWidget& root) {
+    QMap<QString, QString> captions;
+    auto keep = [&](const QObject* object, const QString& text) {
+        static const QRegularExpression figure(QStringLiteral("^[-0-9 ]*$"));
+        if (!object->objectName().isEmpty() && !figure.match(text).hasMatch())
+            captions.insert(object->objectName(), text);
+    };
+    for (const QLabel* label : root.findChildren<QLabel*>())
+        if (!qobject_cast<const TFigureLabel*>(label)) keep(label, label->text());
+    for (const QAbstractButton* button : root.findChildren<QAbstractButton*>()) keep(button, button->text());
+    for (const QMenu* menu : root.findChildren<QMenu*>()) keep(menu, menu->title());
+    for (const QAction* action : root.findChildren<QAction*>())
+        if (!action->isSeparator()) keep(action, action->text());
+    return captions;
+}
+
+bool ReadsTheSameInBoth(const QString& caption) {
+    static const QStringList same = {"&Menu", "Start", "Stop", "Random", "Enter", "Max", "Min",
+                                     "About", "Exit", "Italiano", "English", "Info"};
+    return same.contains(caption) || caption == QString::fromLatin1(kContactAddress);
 }
 
 } // namespace terzine::test

@@ -123,6 +123,13 @@ void ClickNumbers(const TfrmMain& window, std::initializer_list<int> numbers);
 // The game's fields that an undo restores (everything but the settings).
 std::vector<int64_t> PlayFields(const TGame& game);
 
+// The texts a person reads on a window and its menus, by control: labels,
+// buttons, check boxes, menus and menu entries. Figures, numbers and blank
+// texts are left out.
+QMap<QString, QString> ShownCaptions(const QWidget& root);
+// A caption that reads the same in Italian and English ("Start", "About").
+bool ReadsTheSameInBoth(const QString& caption);
+
 // Writes a file byte for byte.
 void WriteBytes(const QString& path, const QByteArray& bytes);
 QByteArray ReadBytes(const QString& path);
