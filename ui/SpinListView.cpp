@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -13,6 +14,8 @@ namespace terzine {
 namespace {
 
 constexpr int kTextIndent = 2;
+// While rows keep coming, the scroll bar follows this often at most.
+constexpr int kRangeMilliseconds = 250;
 
 } // namespace
 
@@ -24,7 +27,10 @@ TSpinListView::TSpinListView(const TSpinHistory& history, TColumn column, QWidge
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(1);
-    SyncRows();
+    RangeTimer = new QTimer(this);
+    RangeTimer->setSingleShot(true);
+    connect(RangeTimer, &QTimer::timeout, this, &TSpinListView::ApplyScrollRange);
+    ApplyScrollRange();
 }
 
 size_t TSpinListView::RowCount() const {
@@ -62,19 +68,42 @@ int TSpinListView::VisibleRows() const {
     return std::max(1, viewport()->height() / kRowHeight);
 }
 
-void TSpinListView::SyncRows() {
+int TSpinListView::ScrollMaximum() const {
     // Scroll positions are ints; beyond that the top rows stay reachable.
     const size_t rows = std::min<size_t>(RowCount(), INT_MAX);
-    const int visible = VisibleRows();
-    QScrollBar* bar = verticalScrollBar();
-    bar->setPageStep(visible);
-    bar->setRange(0, std::max(0, static_cast<int>(rows) - visible));
+    return std::max(0, static_cast<int>(rows) - VisibleRows());
+}
+
+void TSpinListView::SyncRows() {
     viewport()->update();
+    const QScrollBar* bar = verticalScrollBar();
+    const int maximum = ScrollMaximum();
+    if (maximum == bar->maximum()) return;
+    // A fast run adds rows at every frame, and redrawing the scroll bar each
+    // time cost the run a twentieth of its spins: while rows keep coming it
+    // follows a few times a second. Fewer rows, or the first after a pause,
+    // show at once.
+    const bool growing = maximum > bar->maximum();
+    if (growing && SinceRange.isValid() && SinceRange.elapsed() < kRangeMilliseconds) {
+        if (!RangeTimer->isActive())
+            RangeTimer->start(kRangeMilliseconds - static_cast<int>(SinceRange.elapsed()));
+        return;
+    }
+    ApplyScrollRange();
+}
+
+void TSpinListView::ApplyScrollRange() {
+    RangeTimer->stop();
+    QScrollBar* bar = verticalScrollBar();
+    bar->setPageStep(VisibleRows());
+    bar->setRange(0, ScrollMaximum());
+    SinceRange.start();
 }
 
 void TSpinListView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    SyncRows();
+    ApplyScrollRange();
+    viewport()->update();
 }
 
 void TSpinListView::changeEvent(QEvent* event) {

@@ -3,9 +3,12 @@
 #include "input/SpinHistory.h"
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QStaticText>
 
 #include <vector>
+
+class QTimer;
 
 namespace terzine {
 
@@ -36,6 +39,8 @@ class TSpinListView : public QAbstractScrollArea {
 
   private:
     int VisibleRows() const;
+    int ScrollMaximum() const;
+    void ApplyScrollRange();
     int32_t ValueAtRow(size_t row) const;
     const QStaticText& RowGlyphs(size_t row);
 
@@ -45,6 +50,10 @@ class TSpinListView : public QAbstractScrollArea {
     // kept, so that a fast run's frames repaint the lists without shaping
     // text again (that was most of a frame's cost).
     std::vector<QStaticText> Glyphs;
+    // When the scroll bar last took in the rows, and the later take-in
+    // it waits for.
+    QElapsedTimer SinceRange;
+    QTimer* RangeTimer = nullptr;
 };
 
 } // namespace terzine

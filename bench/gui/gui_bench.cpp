@@ -1,17 +1,16 @@
 // The window at long runs, offscreen:
 //   QT_QPA_PLATFORM=offscreen gui_bench [LINES [SECONDS]]
 //   QT_QPA_PLATFORM=offscreen gui_bench --run-spins SPINS
-// With LINES spins listed (1000000 unless given) it measures one spin with
-// its listing, procedure and refresh (painting coalesced to the frame, as
-// the window runs), the same spin with what it changed painted at once,
-// the memory of the two lists and the undo history per listed spin, and
-// the spins per second of a run at 1 ms against the ticks per second of a
-// bare 1 ms timer alone, measured just before; then, with the chart window open,
-// one repaint of the chart, the same 1 ms run, and one undo.
-// With --run-spins it makes SPINS spins with the window's own run (its
-// timer, event loop and coalesced painting) and reports the window's
-// history memory per spin and the process's peak memory.
+// The game's journal is kept, as the program keeps it. With LINES spins listed (1000000 unless
+// given) it measures one spin with its listing, procedure and refresh (painting coalesced to the
+// frame, as the window runs), the same spin with what it changed painted at once, the memory of the
+// two lists and the undo history per listed spin, and the spins per second of a run at 1 ms against
+// the ticks per second of a bare 1 ms timer alone, measured just before; then, with the chart
+// window open, one repaint of the chart, the same 1 ms run, and one undo. With --run-spins it makes
+// SPINS spins with the window's own run (its timer, event loop and coalesced painting) and reports
+// the window's history memory per spin and the process's peak memory.
 #include "ui/BalanceChart.h"
+#include "ui/GameKeeper.h"
 #include "ui/SideWindows.h"
 #include "ui/fmGrafico.h"
 #include "ui/fmMain.h"
@@ -61,11 +60,14 @@ template <typename T> T* Find(const QObject& root, const char* name) {
 void WriteSettings(const QString& folder) {
     QFile file(folder + QStringLiteral("/MorlanVestri.ini"));
     if (!file.open(QIODevice::WriteOnly)) std::exit(2);
-    file.write("REVISIONE = 1\r\nSTOP WIN = 2147483647\r\nSTOP LOSS = 2147483647\r\nPUNTATA BASE = 1\r\n"
-               "MAX PUNTATA = 64\r\nLIVELLO RISCHIO = 5\r\n");
+    file.write(
+        "REVISIONE = 1\r\nSTOP WIN = 2147483647\r\nSTOP LOSS = 2147483647\r\nPUNTATA BASE = 1\r\n"
+        "MAX PUNTATA = 64\r\nLIVELLO RISCHIO = 5\r\n");
 }
 
-const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
+const char* Verdict(bool met) {
+    return met ? "met" : "NOT met";
+}
 
 // Median of `rounds` timings of `count` calls, in milliseconds per call.
 template <typename F> double MedianMs(int rounds, int count, F&& call) {
@@ -73,7 +75,8 @@ template <typename F> double MedianMs(int rounds, int count, F&& call) {
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer clock;
         clock.start();
-        for (int i = 0; i < count; ++i) call();
+        for (int i = 0; i < count; ++i)
+            call();
         samples.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6 / count);
     }
     std::sort(samples.begin(), samples.end());
@@ -122,7 +125,7 @@ TRate RunAtOneMillisecond(TfrmMain& window, int seconds) {
 
 // Peak resident memory of the process so far, in KiB.
 long PeakRssKib() {
-    rusage usage {};
+    rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
@@ -160,9 +163,10 @@ int MeasureRunRoad(TfrmMain& window, int64_t spins, const int& boxes) {
     std::printf("run road: %lld spins in %.1f s (%.2f us a spin), %zu listed\n",
                 static_cast<long long>(window.Session().Game().SpinCount), seconds,
                 seconds * 1e6 / static_cast<double>(spins), listed);
-    std::printf("lists, undo history and chart data: %zu bytes, %.1f bytes a spin (goal <= %.0f: %s)\n",
-                window.Session().HistoryMemoryBytes(), bytesPerSpin, kBytesGoal,
-                Verdict(bytesPerSpin <= kBytesGoal));
+    std::printf(
+        "lists, undo history and chart data: %zu bytes, %.1f bytes a spin (goal <= %.0f: %s)\n",
+        window.Session().HistoryMemoryBytes(), bytesPerSpin, kBytesGoal,
+        Verdict(bytesPerSpin <= kBytesGoal));
     std::printf("peak RSS: %ld KiB before the run, %ld KiB after: %.1f bytes a spin\n", rssBefore,
                 rssAfter, rssPerSpin);
     if (boxes > 0) std::printf("warning: %d message boxes opened during the run\n", boxes);
@@ -176,7 +180,8 @@ void MeasureWithChart(TfrmMain& window, int seconds) {
     TfrmGrafico& chart = window.SideWindows().ShowGrafico();
     QElapsedTimer exposing;
     exposing.start();
-    while (!chart.windowHandle()->isExposed() && exposing.elapsed() < 5000) QCoreApplication::processEvents();
+    while (!chart.windowHandle()->isExposed() && exposing.elapsed() < 5000)
+        QCoreApplication::processEvents();
     const size_t listed = window.Session().Spins().NumberCount();
     const double repaintMs = MedianMs(7, 5, [&] { chart.Chart().repaint(); });
     const TRate rate = RunAtOneMillisecond(window, seconds);
@@ -185,7 +190,8 @@ void MeasureWithChart(TfrmMain& window, int seconds) {
     // spins back until the newest one is the last of a stretch, then time
     // the next few.
     auto* annulla = Find<QAbstractButton>(window, "cmdAnnulla");
-    while (window.Session().Spins().NumberCount() % TUndoHistory::kCheckpointSpins != 0) annulla->click();
+    while (window.Session().Spins().NumberCount() % TUndoHistory::kCheckpointSpins != 0)
+        annulla->click();
     std::vector<double> undos;
     for (int i = 0; i < 50; ++i) {
         QElapsedTimer clock;
@@ -196,12 +202,15 @@ void MeasureWithChart(TfrmMain& window, int seconds) {
     std::sort(undos.begin(), undos.end());
     std::printf("chart repaint at %zu spins: %.2f ms (goal <= %.0f ms: %s)\n", listed, repaintMs,
                 kChartRepaintGoalMs, Verdict(repaintMs <= kChartRepaintGoalMs));
-    std::printf("run at 1 ms with the chart open for %d s: %.0f spins/s, bare 1 ms timer alone %.0f ticks/s, ratio "
+    std::printf("run at 1 ms with the chart open for %d s: %.0f spins/s, bare 1 ms timer alone "
+                "%.0f ticks/s, ratio "
                 "%.3f (goal >= %.2f: %s)\n",
-                seconds, rate.Spins, rate.Ticks, ratio, kRateGoalWithChart, Verdict(ratio >= kRateGoalWithChart));
+                seconds, rate.Spins, rate.Ticks, ratio, kRateGoalWithChart,
+                Verdict(ratio >= kRateGoalWithChart));
     // Each of these replays nearly a whole stretch; the median keeps one
     // preemption by a busy machine out of the figure.
-    std::printf("undo at %zu spins, replaying %zu..%zu spins: median %.3f ms (goal <= %.0f ms: %s), slowest %.3f ms\n",
+    std::printf("undo at %zu spins, replaying %zu..%zu spins: median %.3f ms (goal <= %.0f ms: "
+                "%s), slowest %.3f ms\n",
                 window.Session().Spins().NumberCount(), TUndoHistory::kCheckpointSpins - 50,
                 TUndoHistory::kCheckpointSpins - 1, undos[undos.size() / 2], kUndoGoalMs,
                 Verdict(undos[undos.size() / 2] <= kUndoGoalMs), undos.back());
@@ -211,7 +220,8 @@ void MeasureListed(TfrmMain& window, long lines, int seconds, const int& boxes) 
     auto* random = Find<QAbstractButton>(window, "cmdRandom");
     QElapsedTimer fill;
     fill.start();
-    for (long i = 0; i < lines; ++i) random->click();
+    for (long i = 0; i < lines; ++i)
+        random->click();
     window.PaintNow();
     const double fillSeconds = static_cast<double>(fill.nsecsElapsed()) / 1e9;
     const size_t listed = window.Session().Spins().NumberCount();
@@ -222,22 +232,28 @@ void MeasureListed(TfrmMain& window, long lines, int seconds, const int& boxes) 
         window.PaintNow();
     });
     const double repaintMs = MedianMs(7, 20, [&] { window.repaint(); });
-    const double bytesPerSpin = static_cast<double>(window.Session().HistoryMemoryBytes()) / static_cast<double>(
-        window.Session().Spins().NumberCount());
+    const double bytesPerSpin = static_cast<double>(window.Session().HistoryMemoryBytes()) /
+                                static_cast<double>(window.Session().Spins().NumberCount());
     const TRate rate = RunAtOneMillisecond(window, seconds);
     const double ratio = rate.Ticks > 0 ? rate.Spins / rate.Ticks : 0;
 
     std::printf("listed spins: %zu (filled in %.1f s, %.2f us a spin)\n", listed, fillSeconds,
                 fillSeconds * 1e6 / static_cast<double>(lines));
-    std::printf("one spin at %zu lines (listing, procedure, refresh; painting once a frame): %.4f ms (goal < %.0f ms: %s)\n",
+    std::printf("one spin at %zu lines (listing, procedure, refresh; painting once a frame): %.4f "
+                "ms (goal < %.0f ms: %s)\n",
                 listed, spinMs, kSpinGoalMs, Verdict(spinMs < kSpinGoalMs));
-    std::printf("one spin with what it changed painted at once:                    %.4f ms (goal < %.0f ms: %s)\n",
+    std::printf("one spin with what it changed painted at once:                    %.4f ms (goal < "
+                "%.0f ms: %s)\n",
                 paintedSpinMs, kSpinGoalMs, Verdict(paintedSpinMs < kSpinGoalMs));
-    std::printf("(for scale: a repaint of the whole window takes %.3f ms, so painting is held to one a frame)\n",
+    std::printf("(for scale: a repaint of the whole window takes %.3f ms, so painting is held to "
+                "one a frame)\n",
                 repaintMs);
-    std::printf("lists, undo history and chart data: %zu bytes, %.1f bytes a listed spin (goal <= %.0f: %s)\n",
-                window.Session().HistoryMemoryBytes(), bytesPerSpin, kBytesGoal, Verdict(bytesPerSpin <= kBytesGoal));
-    std::printf("run at 1 ms for %d s: %.0f spins/s, bare 1 ms timer alone %.0f ticks/s, ratio %.3f (goal >= %.2f: %s)\n",
+    std::printf("lists, undo history and chart data: %zu bytes, %.1f bytes a listed spin (goal <= "
+                "%.0f: %s)\n",
+                window.Session().HistoryMemoryBytes(), bytesPerSpin, kBytesGoal,
+                Verdict(bytesPerSpin <= kBytesGoal));
+    std::printf("run at 1 ms for %d s: %.0f spins/s, bare 1 ms timer alone %.0f ticks/s, ratio "
+                "%.3f (goal >= %.2f: %s)\n",
                 seconds, rate.Spins, rate.Ticks, ratio, kRateGoal, Verdict(ratio >= kRateGoal));
     MeasureWithChart(window, seconds);
     if (boxes > 0) std::printf("warning: %d message boxes opened during the measurements\n", boxes);
@@ -257,15 +273,19 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(config.path()));
     WriteSettings(config.path());
 
     TfrmMain window;
+    // Every figure below with the journal on, as the program plays.
+    TGameKeeper keeper(window, std::nullopt);
     window.show();
     // Until the window is exposed Qt skips painting it, which would flatter
     // every figure below.
     QElapsedTimer exposing;
     exposing.start();
-    while (!window.windowHandle()->isExposed() && exposing.elapsed() < 5000) QCoreApplication::processEvents();
+    while (!window.windowHandle()->isExposed() && exposing.elapsed() < 5000)
+        QCoreApplication::processEvents();
     if (!window.windowHandle()->isExposed()) {
         std::fprintf(stderr, "gui_bench: the window was never exposed\n");
         return 2;
@@ -281,7 +301,8 @@ int main(int argc, char** argv) {
     });
     closer.start(50);
 
-    if (runRoad) return MeasureRunRoad(window, runSpins, boxes);
-    MeasureListed(window, lines, seconds, boxes);
-    return 0;
+    const int status = runRoad ? MeasureRunRoad(window, runSpins, boxes)
+                               : (MeasureListed(window, lines, seconds, boxes), 0);
+    keeper.Finish();
+    return status;
 }

@@ -41,6 +41,7 @@ private slots:
     void entryBoxTexts_data();
     void entryBoxTexts();
     void keypadSpinsAreListedNewestFirst();
+    void theScrollBarCatchesUpWithAFastRun();
     void figuresAndStreetCellsFollowTheGame();
     void randomStartStopAndSpeedBar();
     void runAtOneMillisecondKeepsSpinning();
@@ -105,6 +106,22 @@ void SpinsTest::keypadSpinsAreListedNewestFirst() {
                                               "1", Blanks(8) + "0"}));
     QCOMPARE(RowTexts(*streets), QStringList({"  12", "  7", "  4", "  4", "  1", "  1", "  0"}));
     QCOMPARE(numbers->TopRow(), size_t(0));
+}
+
+// A fast run moves the scroll bar a few times a second, not at every
+// frame; once the rows stop coming it reaches the last row, and a new game
+// empties it at once.
+void SpinsTest::theScrollBarCatchesUpWithAFastRun() {
+    auto* numbers = Control<TSpinListView>(Window(), "lstEstratti");
+    const QScrollBar* bar = numbers->verticalScrollBar();
+    for (int spin = 0; spin < 400; ++spin) {
+        KeypadButton(Window(), spin % 37)->click();
+        Window().PaintNow();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(bar->maximum() + bar->pageStep(), 400, 2000);
+    Control<QAction>(Window(), "Azzera1")->trigger();
+    Window().PaintNow();
+    QCOMPARE(bar->maximum(), 0);
 }
 
 // The manual worked example: nine different streets arm an attack, a miss
