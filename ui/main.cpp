@@ -78,6 +78,12 @@ std::optional<std::string> RestoreFile(int argc, char** argv, bool& bad) {
 int main(int argc, char** argv) {
     // A full disk or a closed pipe makes the answer fail, and says so in the status.
     if (AnsweredInTerminal(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
+    // Bad arguments are bad input with a display or without one.
+    bool badRestore = false;
+    const std::optional<std::string> restoreFile = RestoreFile(argc, argv, badRestore);
+    bool badLanguage = false;
+    const auto language = terzine::LanguageOfArguments(argc, argv, badLanguage);
+    if (badRestore || badLanguage) return 2;
     if (!DisplayAvailable()) {
         std::fprintf(stderr, "terzine: no display (DISPLAY and WAYLAND_DISPLAY are unset); "
                              "start it on a desktop, or without one as: xvfb-run terzine\n");
@@ -86,11 +92,6 @@ int main(int argc, char** argv) {
     // Over a file-size limit a write must fail with EFBIG and be reported,
     // not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
-    bool badRestore = false;
-    const std::optional<std::string> restoreFile = RestoreFile(argc, argv, badRestore);
-    bool badLanguage = false;
-    const auto language = terzine::LanguageOfArguments(argc, argv, badLanguage);
-    if (badRestore || badLanguage) return 2;
     QApplication app(argc, argv);
     terzine::SetApplicationIdentity();
     const std::string choiceFile = terzine::LanguageChoicePath();
