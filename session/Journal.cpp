@@ -222,6 +222,12 @@ bool DamageFound(std::string_view bytes, size_t& whole, uint32_t& chain) {
 
 TJournalEncoder::TJournalEncoder() : Chain(HeaderChain()) {}
 
+void TJournalEncoder::TagAlone(std::string& out, uint8_t tag) {
+    const size_t start = out.size();
+    out += static_cast<char>(tag);
+    Close(out, start);
+}
+
 void TJournalEncoder::Close(std::string& out, size_t entryStart) {
     Chain = Crc(Chain, reinterpret_cast<const uint8_t*>(out.data()) + entryStart,
                 out.size() - entryStart);
@@ -255,27 +261,19 @@ bool TJournalEncoder::SpinFileOpened(std::string& out, std::string_view path) {
 }
 
 void TJournalEncoder::SpinFileClosed(std::string& out) {
-    const size_t start = out.size();
-    out += static_cast<char>(kFileClosedTag);
-    Close(out, start);
+    TagAlone(out, kFileClosedTag);
 }
 
 void TJournalEncoder::SpinFileLineSkipped(std::string& out) {
-    const size_t start = out.size();
-    out += static_cast<char>(kLineSkippedTag);
-    Close(out, start);
+    TagAlone(out, kLineSkippedTag);
 }
 
 void TJournalEncoder::Spin(std::string& out, TSpinKind kind, int32_t number) {
-    const size_t start = out.size();
-    out += static_cast<char>(kFirstSpinTag + static_cast<int>(kind) * kNumbers + number);
-    Close(out, start);
+    TagAlone(out, static_cast<uint8_t>(kFirstSpinTag + static_cast<int>(kind) * kNumbers + number));
 }
 
 void TJournalEncoder::Undo(std::string& out) {
-    const size_t start = out.size();
-    out += static_cast<char>(kUndoTag);
-    Close(out, start);
+    TagAlone(out, kUndoTag);
 }
 
 void TJournalEncoder::SettingChanged(std::string& out, int index, int32_t value) {

@@ -83,6 +83,8 @@ class TJournalEncoder {
     uint32_t ChainValue() const { return Chain; }
 
   private:
+    // An entry that is its tag alone.
+    void TagAlone(std::string& out, uint8_t tag);
     void Close(std::string& out, size_t entryStart);
     uint32_t Chain;
 };

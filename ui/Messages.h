@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -17,8 +18,11 @@ void ShowPlainMessageBox(QWidget* parent, const QString& text);
 // system's reason.
 void ShowFileErrorBox(QWidget* parent, const QString& text);
 void ShowIoErrorBox(QWidget* parent, const TIoError& error);
-// The one question: a warning captioned "Warning", "&Yes" and "&No".
-// Whether the user chose to replace the file.
-bool AskToReplaceFile(QWidget* parent);
+// The file to write, chosen in a save dialog (among `filters` when given,
+// the chosen one in `chosenFilter`). An existing file is replaced only when
+// the one question (a warning captioned "Warning", "&Yes" and "&No") says
+// so. Empty when cancelled or declined.
+QString ChooseFileToWrite(QWidget* parent, const QStringList& filters = {},
+                          QString* chosenFilter = nullptr);
 
 } // namespace terzine

@@ -15,10 +15,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -219,26 +217,11 @@ QString TfrmMain::ChooseFileToRead() {
 }
 
 void TfrmMain::SaveBubles1Click() {
-    const QString name = ChooseFileToWrite();
+    const QString name = ChooseFileToWrite(this);
     if (name.isEmpty()) return;
-    if (QFileInfo::exists(name) && !ConfirmOverwrite()) return;
     if (!GameSession.SaveList(LocalPath(name))) return;
     Notify(tr("File %1 save").arg(name));
 }
-
-QString TfrmMain::ChooseFileToWrite() {
-    QFileDialog sd(this);
-    sd.setObjectName(QStringLiteral("sd"));
-    sd.setAcceptMode(QFileDialog::AcceptSave);
-    sd.setFileMode(QFileDialog::AnyFile);
-    sd.setDirectory(QDir::currentPath());
-    // The window asks its own question, once.
-    sd.setOption(QFileDialog::DontConfirmOverwrite);
-    if (sd.exec() != QDialog::Accepted) return {};
-    return sd.selectedFiles().value(0);
-}
-
-bool TfrmMain::ConfirmOverwrite() { return AskToReplaceFile(this); }
 
 // ---------------------------------------------------------------------------
 // Menu and bottom bar

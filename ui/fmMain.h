@@ -98,8 +98,6 @@ private:
 
     // Spin list files.
     QString ChooseFileToRead();
-    QString ChooseFileToWrite();
-    bool ConfirmOverwrite();
     void ChangeAndSave(int32_t TGame::*setting, int32_t value);
 
     // Messages.

@@ -11,11 +11,8 @@
 #include "ui/StudyFiguresModel.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -314,7 +311,10 @@ void TfrmStudio::cmdAvviaClick() {
     // Called on the study's thread: the window takes the end up in its own.
     // The exact answer is solved alongside, and "Ferma" stops both.
     Job = std::make_unique<TStudyJob>(
-        *config, [this] { QMetaObject::invokeMethod(this, &TfrmStudio::StudyFinished, Qt::QueuedConnection); },
+        *config,
+        [this] {
+            QMetaObject::invokeMethod(this, &TfrmStudio::StudyFinished, Qt::QueuedConnection);
+        },
         true);
     SavedName.clear();
     lblSalvato->clear();
@@ -378,7 +378,8 @@ void TfrmStudio::cmdSalvaReportClick() {
     const QString html = tr("Pagina HTML (*.html)");
     SaveAs({json, html}, [this, html](const std::string& path, const QString& filter) {
         const QString name = QString::fromStdString(path).toLower();
-        if (filter == html || name.endsWith(QStringLiteral(".html")) || name.endsWith(QStringLiteral(".htm")))
+        if (filter == html || name.endsWith(QStringLiteral(".html")) ||
+            name.endsWith(QStringLiteral(".htm")))
             Job->SaveHtmlReport(path, WindowHtmlCaptions());
         else
             Job->SaveReport(path);
@@ -395,9 +396,8 @@ void TfrmStudio::SaveAs(const QStringList& filters,
                         const std::function<void(const std::string&, const QString&)>& save) {
     if (!Job || !Job->Finished()) return;
     QString filter;
-    const QString name = ChooseFileToWrite(filters, filter);
+    const QString name = ChooseFileToWrite(this, filters, &filter);
     if (name.isEmpty()) return;
-    if (QFileInfo::exists(name) && !ConfirmOverwrite()) return;
     try {
         save(LocalPath(name), filter);
         SavedName = name;
@@ -406,21 +406,5 @@ void TfrmStudio::SaveAs(const QStringList& filters,
         ShowIoErrorBox(this, error);
     }
 }
-
-QString TfrmStudio::ChooseFileToWrite(const QStringList& filters, QString& chosenFilter) {
-    QFileDialog sd(this);
-    sd.setObjectName(QStringLiteral("sd"));
-    sd.setAcceptMode(QFileDialog::AcceptSave);
-    sd.setFileMode(QFileDialog::AnyFile);
-    sd.setDirectory(QDir::currentPath());
-    if (!filters.isEmpty()) sd.setNameFilters(filters);
-    // The window asks its own question, in the main window's words.
-    sd.setOption(QFileDialog::DontConfirmOverwrite);
-    if (sd.exec() != QDialog::Accepted) return {};
-    chosenFilter = filters.isEmpty() ? QString() : sd.selectedNameFilter();
-    return sd.selectedFiles().value(0);
-}
-
-bool TfrmStudio::ConfirmOverwrite() { return AskToReplaceFile(this); }
 
 } // namespace terzine

@@ -73,9 +73,8 @@ class TfrmStudio : public QWidget {
     // Saving.
     // Saves through `save`, given the file and the filter chosen among
     // `filters` (none: any file).
-    void SaveAs(const QStringList& filters, const std::function<void(const std::string&, const QString&)>& save);
-    QString ChooseFileToWrite(const QStringList& filters, QString& chosenFilter);
-    bool ConfirmOverwrite();
+    void SaveAs(const QStringList& filters,
+                const std::function<void(const std::string&, const QString&)>& save);
 
     // Handlers.
     void cmdAvviaClick();
