@@ -2,6 +2,9 @@
 # Installs what is missing, then builds and runs every test twice: a strict
 # build with library assertions, and an address + undefined-behaviour
 # sanitizer build. A third build proves the engine builds without Qt.
+# A test that reports itself skipped (a tool, a processor feature or a
+# privilege it needs is missing) fails the command: on the machine this
+# command installs, every case must run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +17,13 @@ build_and_test() {
   echo "=== ${dir}: ${type} ${flags}"
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DCMAKE_CXX_FLAGS="$flags" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  local log="$dir/ctest.log"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" | tee "$log"
+  if grep -q '(Skipped)' "$log"; then
+    echo "=== ${dir}: skipped tests, which this machine should run:" >&2
+    grep '(Skipped)' "$log" >&2
+    return 1
+  fi
 }
 
 build_and_test build-strict "-Wall -Wextra -Werror -D_GLIBCXX_ASSERTIONS" RelWithDebInfo
