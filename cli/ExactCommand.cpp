@@ -20,10 +20,13 @@ namespace {
 using TClock = std::chrono::steady_clock;
 
 TExactQuestion CheckExactOptions(const TExactOptions& o) {
-    if (ParseMethod(o.Method) == TMethod::Manual) throw TUsageError(std::string("exact: ") + kManualHasNoExactAnswer);
-    if (o.SpinsPath) throw TUsageError("exact: --spins does not apply, the answer is over random spins");
+    if (ParseMethod(o.Method) == TMethod::Manual)
+        throw TUsageError(std::string("exact: ") + kManualHasNoExactAnswer);
+    if (o.SpinsPath)
+        throw TUsageError("exact: --spins does not apply, the answer is over random spins");
     TExactQuestion question;
-    if (o.MaxSpins) question.MaxSpins = ParseUnsigned<uint64_t>(*o.MaxSpins, kMaxGameSpins, "--max-spins");
+    if (o.MaxSpins)
+        question.MaxSpins = ParseUnsigned<uint64_t>(*o.MaxSpins, kMaxGameSpins, "--max-spins");
     CheckOneStandardOutput(o.HtmlPath, o.Json, std::nullopt, "");
     question.Settings = ResolveSettings(o.Settings);
     return question;
@@ -31,7 +34,7 @@ TExactQuestion CheckExactOptions(const TExactOptions& o) {
 
 // Redraws the bar at most ten times a second: the solver reports every cycle.
 class TExactProgressLine {
-public:
+  public:
     TExactProgressLine(uint64_t maxSpins) : MaxSpins(maxSpins) {}
 
     void Show(uint64_t spinsDone) {
@@ -43,13 +46,14 @@ public:
         const TProgressFigures figures = ProgressFigures({spinsDone, MaxSpins, 0, now - Start});
         const std::string left = figures.SecondsLeft ? DurationText(*figures.SecondsLeft) : "?";
         char text[128];
-        std::snprintf(text, sizeof text, "spin %llu/%llu  %s left", static_cast<unsigned long long>(spinsDone),
+        std::snprintf(text, sizeof text, "spin %llu/%llu  %s left",
+                      static_cast<unsigned long long>(spinsDone),
                       static_cast<unsigned long long>(MaxSpins), left.c_str());
         Bar.Draw(figures.Done, text);
     }
     void Clear() { Bar.Clear(); }
 
-private:
+  private:
     const uint64_t MaxSpins;
     const TClock::time_point Start = TClock::now();
     TClock::time_point LastDrawn = Start;
@@ -58,7 +62,8 @@ private:
 
 // Every setting spelled out, so that the page does not depend on a settings file.
 std::string ReproducingCommand(const TExactQuestion& question, const std::string& htmlPath) {
-    std::vector<std::string> words = {"terzine-sim", "exact", "--max-spins", std::to_string(question.MaxSpins)};
+    std::vector<std::string> words = {"terzine-sim", "exact", "--max-spins",
+                                      std::to_string(question.MaxSpins)};
     const std::vector<std::string> settings = SettingWords(question.Settings);
     words.insert(words.end(), settings.begin(), settings.end());
     words.insert(words.end(), {"--html", htmlPath});
@@ -91,7 +96,8 @@ int Run(const TExactQuestion& question, const TExactOptions& o) {
     }
     WriteStudyReport(report, page && page->ToStandardOutput());
     if (page) {
-        page->Write(ExactHtmlPage(question, *answer, seconds, {ReproducingCommand(question, *o.HtmlPath), {}}));
+        page->Write(ExactHtmlPage(question, *answer, seconds,
+                                  {ReproducingCommand(question, *o.HtmlPath), {}}));
         page->Commit();
     }
     return 0;
@@ -101,11 +107,16 @@ int Run(const TExactQuestion& question, const TExactOptions& o) {
 
 CLI::App* AddExactCommand(CLI::App& app, TExactOptions& o) {
     CLI::App* exact = app.add_subcommand(
-        "exact", "Computes the true figures of one automatic game on random spins, without sampling");
-    exact->add_option("--max-spins", o.MaxSpins, "spins after which a game counts as unfinished (default 100000)")
+        "exact",
+        "Computes the true figures of one automatic game on random spins, without sampling");
+    exact
+        ->add_option("--max-spins", o.MaxSpins,
+                     "spins after which a game counts as unfinished (default 100000)")
         ->type_name("M");
-    exact->add_option("--method", o.Method, "auto (the manual method has no exact answer)")->type_name("auto");
-    exact->add_option("--spins", o.SpinsPath, "not accepted: the answer is over random spins")->type_name("FILE");
+    exact->add_option("--method", o.Method, "auto (the manual method has no exact answer)")
+        ->type_name("auto");
+    exact->add_option("--spins", o.SpinsPath, "not accepted: the answer is over random spins")
+        ->type_name("FILE");
     AddSettingOptions(*exact, o.Settings);
     exact->add_flag("--json", o.Json, "the report as one JSON object");
     exact->add_flag("--quiet", o.Quiet, "no progress display");

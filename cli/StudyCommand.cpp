@@ -22,9 +22,12 @@ constexpr uint64_t kMaxThreads = 1024;
 
 // The one piece of global state: a signal handler can reach nothing else.
 std::atomic<bool> InterruptRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the Ctrl+C flag must be safe to set in a signal handler");
+static_assert(std::atomic<bool>::is_always_lock_free,
+              "the Ctrl+C flag must be safe to set in a signal handler");
 
-extern "C" void OnInterrupt(int) { InterruptRequested.store(true); }
+extern "C" void OnInterrupt(int) {
+    InterruptRequested.store(true);
+}
 
 } // namespace
 
@@ -37,17 +40,22 @@ TInterruptGuard::TInterruptGuard() {
     ::sigaction(SIGINT, &action, &Previous);
 }
 
-TInterruptGuard::~TInterruptGuard() { ::sigaction(SIGINT, &Previous, nullptr); }
+TInterruptGuard::~TInterruptGuard() {
+    ::sigaction(SIGINT, &Previous, nullptr);
+}
 
-const std::atomic<bool>& TInterruptGuard::Flag() const { return InterruptRequested; }
+const std::atomic<bool>& TInterruptGuard::Flag() const {
+    return InterruptRequested;
+}
 
 void TProgressBar::Draw(const TStudyProgress& p) {
     const TProgressFigures figures = ProgressFigures(p);
     const std::string left = figures.SecondsLeft ? DurationText(*figures.SecondsLeft) : "?";
     char text[160];
     std::snprintf(text, sizeof text, "%llu/%llu games  %.2f M spins/s  %s left",
-                  static_cast<unsigned long long>(p.GamesDone), static_cast<unsigned long long>(p.GamesTotal),
-                  figures.SpinsPerSecond / 1e6, left.c_str());
+                  static_cast<unsigned long long>(p.GamesDone),
+                  static_cast<unsigned long long>(p.GamesTotal), figures.SpinsPerSecond / 1e6,
+                  left.c_str());
     Draw(figures.Done, text);
 }
 
@@ -65,11 +73,14 @@ void TProgressBar::Clear() {
     std::fflush(stderr);
 }
 
-bool ShowProgress(bool quiet) { return !quiet && ::isatty(STDERR_FILENO); }
+bool ShowProgress(bool quiet) {
+    return !quiet && ::isatty(STDERR_FILENO);
+}
 
 int FailInterruptedPartial(const std::string& name) {
     return Fail(kExitInterrupted,
-                "interrupted: " + name + " was not written, since a partial file must hold its whole shard");
+                "interrupted: " + name +
+                    " was not written, since a partial file must hold its whole shard");
 }
 
 uint64_t ParseCount(const std::string& text, uint64_t max, const char* what) {
@@ -110,9 +121,11 @@ TStudyConfig CheckStudyOptions(const TStudyOptions& o) {
     if (!o.Games) throw TUsageError(std::string(o.Command) + ": --games is required");
     TStudyConfig config;
     config.Games = ParseCount(*o.Games, kMaxStudyGames, "--games");
-    if (o.MaxSpins) config.MaxSpins = ParseUnsigned<uint64_t>(*o.MaxSpins, kMaxGameSpins, "--max-spins");
-    config.Threads = o.Threads ? static_cast<unsigned>(ParseCount(*o.Threads, kMaxThreads, "--threads"))
-                               : DefaultStudyThreads();
+    if (o.MaxSpins)
+        config.MaxSpins = ParseUnsigned<uint64_t>(*o.MaxSpins, kMaxGameSpins, "--max-spins");
+    config.Threads = o.Threads
+                         ? static_cast<unsigned>(ParseCount(*o.Threads, kMaxThreads, "--threads"))
+                         : DefaultStudyThreads();
     config.Method = ParseMethod(o.Method);
     config.Seed = ResolveStudySeed(o.Seed);
     CheckOneStandardOutput(o.HtmlPath, o.Json, o.CsvPath, "--csv");
@@ -134,7 +147,8 @@ std::optional<TShard> CheckShardOptions(const TStudyOptions& o, uint64_t games) 
     if (o.PartialPath && o.HtmlPath)
         throw TUsageError(command + ": --partial writes no report, so --html does not apply");
     if (o.PartialPath && o.CsvPath)
-        throw TUsageError(command + ": --partial writes the figures for merge instead, so --csv does not apply");
+        throw TUsageError(
+            command + ": --partial writes the figures for merge instead, so --csv does not apply");
     if (!o.Shard && !o.PartialPath) return std::nullopt;
     TShard shard = o.Shard ? ParseShard(*o.Shard) : TShard{};
     shard.Games = ShardGames(shard.Index, shard.Count, games);
@@ -142,18 +156,27 @@ std::optional<TShard> CheckShardOptions(const TStudyOptions& o, uint64_t games) 
 }
 
 void AddPlayOptions(CLI::App& command, TStudyOptions& o, const std::string& whose) {
-    command.add_option("--max-spins", o.MaxSpins, "spins after which a game counts as unfinished (default 100000)")
+    command
+        .add_option("--max-spins", o.MaxSpins,
+                    "spins after which a game counts as unfinished (default 100000)")
         ->type_name("M");
-    command.add_option("--threads", o.Threads, "worker threads (default: the machine's hardware threads)")
+    command
+        .add_option("--threads", o.Threads,
+                    "worker threads (default: the machine's hardware threads)")
         ->type_name("T");
     command
-        .add_option("--seed", o.Seed,
-                    "the " + whose + " seed S (0..18446744073709551615); without it, from the system's random source")
+        .add_option(
+            "--seed", o.Seed,
+            "the " + whose +
+                " seed S (0..18446744073709551615); without it, from the system's random source")
         ->type_name("S");
-    command.add_option("--method", o.Method, "procedure that processes every spin: auto or manual (default auto)")
+    command
+        .add_option("--method", o.Method,
+                    "procedure that processes every spin: auto or manual (default auto)")
         ->type_name("auto|manual");
     command.add_flag("--quiet", o.Quiet, "no progress display");
-    command.add_flag("--exact", o.Exact, "the exact answer beside each estimate (automatic method)");
+    command.add_flag("--exact", o.Exact,
+                     "the exact answer beside each estimate (automatic method)");
     AddHtmlOption(command, o.HtmlPath);
 }
 
@@ -165,13 +188,16 @@ CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& o) {
     AddPlayOptions(*study, o, "study's");
     AddSettingOptions(*study, o.Settings);
     study->add_flag("--json", o.Json, "the report as one JSON object");
-    study->add_option("--csv", o.CsvPath, "one CSV row per game, in game order; - for standard output")
+    study
+        ->add_option("--csv", o.CsvPath,
+                     "one CSV row per game, in game order; - for standard output")
         ->type_name("FILE");
     study->add_option("--shard", o.Shard, "play only shard K of N (K/N, 0 <= K < N) of the games")
         ->type_name("K/N");
-    study->add_option(
-        "--partial", o.PartialPath,
-        "the shard's exact figures and rows for terzine-sim merge, instead of a report")
+    study
+        ->add_option(
+            "--partial", o.PartialPath,
+            "the shard's exact figures and rows for terzine-sim merge, instead of a report")
         ->type_name("FILE");
     return study;
 }

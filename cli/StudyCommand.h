@@ -98,7 +98,8 @@ bool ShowProgress(bool quiet);
 template <typename TPlay> auto PlayInTerminal(bool quiet, bool& interrupted, TPlay play) {
     TProgressBar progress;
     std::function<void(const TStudyProgress&)> onProgress;
-    if (ShowProgress(quiet)) onProgress = [&progress](const TStudyProgress& p) { progress.Draw(p); };
+    if (ShowProgress(quiet))
+        onProgress = [&progress](const TStudyProgress& p) { progress.Draw(p); };
     TInterruptGuard interrupt;
     auto outcome = play(interrupt.Flag(), onProgress);
     progress.Clear();

@@ -15,7 +15,7 @@ namespace {
 using nlohmann::json;
 
 class ExactCommandTest : public TSimFolderTest {
-protected:
+  protected:
     json ExactJson(std::vector<std::string> args) {
         args.insert(args.begin(), "exact");
         args.push_back("--json");
@@ -28,24 +28,30 @@ protected:
 
 std::set<std::string> KeysOf(const json& object) {
     std::set<std::string> keys;
-    for (const auto& [key, value] : object.items()) keys.insert(key);
+    for (const auto& [key, value] : object.items())
+        keys.insert(key);
     return keys;
 }
 
 TEST_F(ExactCommandTest, JsonHoldsExactlyTheFiguresOfOneGame) {
-    const json report = ExactJson({"--max-spins", "3000", "--stop-win", "30", "--stop-loss", "300", "--quiet"});
-    EXPECT_EQ(KeysOf(report), (std::set<std::string>{"method", "max_spins", "settings", "ends", "spins_to_end",
-                                                     "final_balance", "staked_per_game", "attacked_spins", "cost",
-                                                     "states", "performance"}));
+    const json report =
+        ExactJson({"--max-spins", "3000", "--stop-win", "30", "--stop-loss", "300", "--quiet"});
+    EXPECT_EQ(KeysOf(report),
+              (std::set<std::string>{"method", "max_spins", "settings", "ends", "spins_to_end",
+                                     "final_balance", "staked_per_game", "attacked_spins", "cost",
+                                     "states", "performance"}));
     EXPECT_EQ(report["method"], "auto");
     EXPECT_EQ(report["max_spins"], 3000);
     EXPECT_EQ(report["settings"]["stop_loss"], 300);
-    EXPECT_EQ(KeysOf(report["ends"]), (std::set<std::string>{"won", "lost", "won+lost", "unfinished"}));
+    EXPECT_EQ(KeysOf(report["ends"]),
+              (std::set<std::string>{"won", "lost", "won+lost", "unfinished"}));
     double total = 0;
-    for (const auto& [end, figures] : report["ends"].items()) total += figures["probability"].get<double>();
+    for (const auto& [end, figures] : report["ends"].items())
+        total += figures["probability"].get<double>();
     EXPECT_NEAR(total, 1, 1e-12);
     EXPECT_GT(report["spins_to_end"]["won"]["mean"].get<double>(), 3);
-    EXPECT_EQ(KeysOf(report["final_balance"]), (std::set<std::string>{"mean", "p5", "median", "p95"}));
+    EXPECT_EQ(KeysOf(report["final_balance"]),
+              (std::set<std::string>{"mean", "p5", "median", "p95"}));
     EXPECT_LE(report["final_balance"]["p5"], report["final_balance"]["median"]);
     EXPECT_LE(report["final_balance"]["median"], report["final_balance"]["p95"]);
     EXPECT_NEAR(report["cost"]["percent"].get<double>(), 100.0 / 37, 1e-9);
@@ -64,12 +70,13 @@ TEST_F(ExactCommandTest, AnEndThatCannotHappenHasNoMeanSpins) {
 }
 
 TEST_F(ExactCommandTest, TextReportShowsEveryFigure) {
-    const TProcessResult run = Sim({"exact", "--max-spins", "2000", "--risk", "9", "--stop-loss", "200"});
+    const TProcessResult run =
+        Sim({"exact", "--max-spins", "2000", "--risk", "9", "--stop-loss", "200"});
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Err, "") << "no progress line off a terminal";
-    for (const char* caption : {"Won", "Lost", "Won and lost", "Unfinished", "won games", "lost games",
-                                "Final balance", "Staked per game", "Attacked spins/game", "Cost", "States",
-                                "Elapsed", "risk 9"})
+    for (const char* caption :
+         {"Won", "Lost", "Won and lost", "Unfinished", "won games", "lost games", "Final balance",
+          "Staked per game", "Attacked spins/game", "Cost", "States", "Elapsed", "risk 9"})
         EXPECT_NE(run.Out.find(caption), std::string::npos) << caption;
 }
 
@@ -81,7 +88,8 @@ TEST_F(ExactCommandTest, BadInputIsRefusedWithOneLine) {
         {"unknown method", {"exact", "--method", "fast"}},
         {"spins from a file", {"exact", "--spins", OutFile("plain").string()}},
         {"stop loss of two billion", {"exact", "--stop-loss", "2000000000"}},
-        {"huge cap and stop loss", {"exact", "--stake-cap", "2147483647", "--stop-loss", "100000000"}},
+        {"huge cap and stop loss",
+         {"exact", "--stake-cap", "2147483647", "--stop-loss", "100000000"}},
         {"missing settings file", {"exact", "--settings", none}},
         {"negative max spins", {"exact", "--max-spins", "-1"}},
         {"bad setting", {"exact", "--risk", "1.5"}},
@@ -95,7 +103,8 @@ TEST_F(ExactCommandTest, BadInputIsRefusedWithOneLine) {
 }
 
 TEST_F(ExactCommandTest, StudyShowsTheSameExactAnswerBesideItsEstimates) {
-    const std::vector<std::string> settings{"--max-spins", "3000", "--risk", "8", "--stop-loss", "400"};
+    const std::vector<std::string> settings{"--max-spins", "3000",        "--risk",
+                                            "8",           "--stop-loss", "400"};
     json exact = ExactJson(settings);
     exact.erase("performance");
     std::vector<std::string> study{"study", "--games", "500", "--seed", "3", "--exact"};
@@ -108,14 +117,16 @@ TEST_F(ExactCommandTest, StudyShowsTheSameExactAnswerBesideItsEstimates) {
 
     EXPECT_NE(text.Out.find("Beside the exact answer"), std::string::npos) << text.Out;
 
-    const TProcessResult manual = Sim({"study", "--games", "50", "--seed", "3", "--method", "manual", "--exact"});
+    const TProcessResult manual =
+        Sim({"study", "--games", "50", "--seed", "3", "--method", "manual", "--exact"});
     EXPECT_EQ(manual.Status, 0) << manual.Err;
     EXPECT_NE(manual.Out.find("Exact: none, the manual method"), std::string::npos) << manual.Out;
 }
 
 // A solve that would take many minutes, stopped after a second.
 TEST_F(ExactCommandTest, CtrlCStopsWithStatus130AndNoOutput) {
-    const auto [jsonResult, textResult] = InterruptedAfterASecond({"exact", "--stop-loss", "100000"}, {"--json"});
+    const auto [jsonResult, textResult] =
+        InterruptedAfterASecond({"exact", "--stop-loss", "100000"}, {"--json"});
     for (const TProcessResult& run : {jsonResult, textResult}) {
         EXPECT_EQ(run.Status, 130) << run.Err;
         EXPECT_EQ(run.Out, "");

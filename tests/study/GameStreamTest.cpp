@@ -34,7 +34,8 @@ const TKnownAnswer kKnownAnswers[] = {
 };
 
 TEST(GameStreamTest, PhiloxGivesThePublishedKnownAnswers) {
-    for (const TKnownAnswer& k : kKnownAnswers) EXPECT_EQ(Philox4x32(k.Counter, k.Key), k.Expected);
+    for (const TKnownAnswer& k : kKnownAnswers)
+        EXPECT_EQ(Philox4x32(k.Counter, k.Key), k.Expected);
 }
 
 TEST(GameStreamTest, CounterAndKeyAreLaidOutAsPublished) {
@@ -47,11 +48,11 @@ TEST(GameStreamTest, CounterAndKeyAreLaidOutAsPublished) {
 }
 
 TEST(GameStreamTest, SubsetsAreTheTriplesInLexicographicOrder) {
-    EXPECT_EQ(ExcludedStreets(0), 0b111u);             // {1,2,3}
-    EXPECT_EQ(ExcludedStreets(1), 0b1011u);            // {1,2,4}
+    EXPECT_EQ(ExcludedStreets(0), 0b111u);                             // {1,2,3}
+    EXPECT_EQ(ExcludedStreets(1), 0b1011u);                            // {1,2,4}
     EXPECT_EQ(ExcludedStreets(9), (1u << 0) | (1u << 1) | (1u << 11)); // {1,2,12}
-    EXPECT_EQ(ExcludedStreets(10), 0b1101u);           // {1,3,4}
-    EXPECT_EQ(ExcludedStreets(219), 0b111u << 9);      // {10,11,12}
+    EXPECT_EQ(ExcludedStreets(10), 0b1101u);                           // {1,3,4}
+    EXPECT_EQ(ExcludedStreets(219), 0b111u << 9);                      // {10,11,12}
     std::set<uint32_t> distinct;
     for (uint32_t i = 0; i < kStreetSubsets; ++i) {
         EXPECT_EQ(std::popcount(ExcludedStreets(i)), 3);

@@ -30,7 +30,7 @@ struct TBadCase {
 };
 
 class TSimFolderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "sim-e2e-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -47,10 +47,13 @@ protected:
     }
     std::filesystem::path OutFile(const std::string& name) const { return Base / "out" / name; }
     size_t FilesInOut() const {
-        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(Base / "out"), {}));
+        return static_cast<size_t>(
+            std::distance(std::filesystem::directory_iterator(Base / "out"), {}));
     }
 
-    TProcessResult Sim(const std::vector<std::string>& args) { return RunSim(args, IoFolder("run")); }
+    TProcessResult Sim(const std::vector<std::string>& args) {
+        return RunSim(args, IoFolder("run"));
+    }
 
     // The text run and the JSON run of a command line (`json` adds the
     // JSON run's options), side by side, each given Ctrl+C after a second.

@@ -24,19 +24,23 @@ int StatusOf(int raw) {
 
 } // namespace
 
-TSimProcess::TSimProcess(const std::vector<std::string>& args, const std::filesystem::path& ioFolder)
+TSimProcess::TSimProcess(const std::vector<std::string>& args,
+                         const std::filesystem::path& ioFolder)
     : OutPath(ioFolder / "stdout"), ErrPath(ioFolder / "stderr") {
     std::vector<std::string> argv{TERZINE_SIM_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers;
-    for (std::string& arg : argv) pointers.push_back(arg.data());
+    for (std::string& arg : argv)
+        pointers.push_back(arg.data());
     pointers.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, OutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, OutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     // A test runner started in the background may pass Ctrl+C on as ignored.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -45,7 +49,8 @@ TSimProcess::TSimProcess(const std::vector<std::string>& args, const std::filesy
     sigaddset(&defaults, SIGINT);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    const int error = posix_spawn(&Pid, pointers[0], &actions, &attributes, pointers.data(), environ);
+    const int error =
+        posix_spawn(&Pid, pointers[0], &actions, &attributes, pointers.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) throw std::runtime_error("cannot start " + argv[0]);
@@ -57,7 +62,9 @@ TSimProcess::~TSimProcess() {
     ::waitpid(Pid, nullptr, 0);
 }
 
-void TSimProcess::SendSignal(int signal) const { ::kill(Pid, signal); }
+void TSimProcess::SendSignal(int signal) const {
+    ::kill(Pid, signal);
+}
 
 TProcessResult TSimProcess::Wait(std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;

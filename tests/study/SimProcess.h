@@ -18,7 +18,7 @@ struct TProcessResult {
 };
 
 class TSimProcess {
-public:
+  public:
     // Starts terzine-sim with `args`; its output goes to files in `ioFolder`.
     TSimProcess(const std::vector<std::string>& args, const std::filesystem::path& ioFolder);
     ~TSimProcess();
@@ -30,7 +30,7 @@ public:
     // reported with status -1.
     TProcessResult Wait(std::chrono::seconds limit = std::chrono::seconds(60));
 
-private:
+  private:
     int Pid = -1;
     std::filesystem::path OutPath, ErrPath;
 };

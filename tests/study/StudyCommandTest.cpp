@@ -20,19 +20,22 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr const char* kCsvHeader = "game,end,spins,balance,min_balance,max_balance,max_stake,attacks,staked";
+constexpr const char* kCsvHeader =
+    "game,end,spins,balance,min_balance,max_balance,max_stake,attacks,staked";
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
 std::vector<std::string> SplitFields(const std::string& line) {
     std::vector<std::string> fields;
     std::istringstream in(line);
-    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+    for (std::string field; std::getline(in, field, ',');)
+        fields.push_back(field);
     if (!line.empty() && line.back() == ',') fields.emplace_back();
     return fields;
 }
@@ -40,21 +43,26 @@ std::vector<std::string> SplitFields(const std::string& line) {
 struct TCsvRow {
     uint64_t Game = 0;
     std::string End;
-    int64_t Spins = 0, Balance = 0, MinBalance = 0, MaxBalance = 0, MaxStake = 0, Attacks = 0, Staked = 0;
+    int64_t Spins = 0, Balance = 0, MinBalance = 0, MaxBalance = 0, MaxStake = 0, Attacks = 0,
+            Staked = 0;
 };
 
 TCsvRow ParseRow(const std::string& line) {
     const std::vector<std::string> f = SplitFields(line);
     EXPECT_EQ(f.size(), 9u) << line;
     if (f.size() != 9) return {};
-    return {std::stoull(f[0]), f[1], std::stoll(f[2]), std::stoll(f[3]), std::stoll(f[4]),
-            std::stoll(f[5]),  std::stoll(f[6]), std::stoll(f[7]), std::stoll(f[8])};
+    return {std::stoull(f[0]), f[1],
+            std::stoll(f[2]),  std::stoll(f[3]),
+            std::stoll(f[4]),  std::stoll(f[5]),
+            std::stoll(f[6]),  std::stoll(f[7]),
+            std::stoll(f[8])};
 }
 
 std::vector<std::string> SplitWords(const std::string& text) {
     std::vector<std::string> words;
     std::istringstream in(text);
-    for (std::string word; in >> word;) words.push_back(word);
+    for (std::string word; in >> word;)
+        words.push_back(word);
     return words;
 }
 
@@ -76,7 +84,8 @@ class StudyCommandTest : public TSimFolderTest {
         if (lines.empty()) return {};
         EXPECT_EQ(lines[0], kCsvHeader);
         std::vector<TCsvRow> rows;
-        for (size_t i = 1; i < lines.size(); ++i) rows.push_back(ParseRow(lines[i]));
+        for (size_t i = 1; i < lines.size(); ++i)
+            rows.push_back(ParseRow(lines[i]));
         return rows;
     }
 };
@@ -88,9 +97,9 @@ TEST_F(StudyCommandTest, ReportAndCsvAreTheSameForOneAndTwoThreads) {
         std::string csvs[2];
         for (int threads = 1; threads <= 2; ++threads) {
             const fs::path csv = OutFile("threads" + std::to_string(threads) + ".csv");
-            reports[threads - 1] = StudyJson({"--games", "400", "--max-spins", "20000", "--seed", "18446744073709551000",
-                                              "--method", method, "--threads", std::to_string(threads), "--csv",
-                                              csv.string()});
+            reports[threads - 1] = StudyJson(
+                {"--games", "400", "--max-spins", "20000", "--seed", "18446744073709551000",
+                 "--method", method, "--threads", std::to_string(threads), "--csv", csv.string()});
             EXPECT_EQ(reports[threads - 1]["performance"]["threads"], threads);
             reports[threads - 1].erase("performance");
             csvs[threads - 1] = ReadFile(csv);
@@ -101,7 +110,8 @@ TEST_F(StudyCommandTest, ReportAndCsvAreTheSameForOneAndTwoThreads) {
 
         const std::vector<TCsvRow> rows = CsvRows(OutFile("threads1.csv"));
         ASSERT_EQ(rows.size(), 400u);
-        for (uint64_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].Game, i);
+        for (uint64_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i].Game, i);
     }
 }
 
@@ -113,8 +123,10 @@ TEST_F(StudyCommandTest, WithoutASeedTheReportedSeedRepeatsTheStudy) {
     json second = StudyJson({"--games", "50", "--max-spins", "5000"});
     ASSERT_TRUE(first["seed"].is_number_unsigned());
     EXPECT_NE(first["seed"], second["seed"]);
-    EXPECT_TRUE(first["seed"].get<uint64_t>() > UINT32_MAX || second["seed"].get<uint64_t>() > UINT32_MAX);
-    json again = StudyJson({"--games", "50", "--max-spins", "5000", "--seed", first["seed"].dump()});
+    EXPECT_TRUE(first["seed"].get<uint64_t>() > UINT32_MAX ||
+                second["seed"].get<uint64_t>() > UINT32_MAX);
+    json again =
+        StudyJson({"--games", "50", "--max-spins", "5000", "--seed", first["seed"].dump()});
     first.erase("performance");
     again.erase("performance");
     EXPECT_EQ(first, again);
@@ -135,7 +147,8 @@ std::vector<std::string> ReplayArgs(const std::string& report, uint64_t game) {
     EXPECT_NE(start, std::string::npos) << report;
     if (start == std::string::npos) return {};
     const size_t end = report.find('\n', start);
-    std::vector<std::string> words = SplitWords(report.substr(start + caption.size(), end - start - caption.size()));
+    std::vector<std::string> words =
+        SplitWords(report.substr(start + caption.size(), end - start - caption.size()));
     EXPECT_EQ(words.front(), "terzine-sim");
     words.erase(words.begin());
     std::replace(words.begin(), words.end(), std::string("G"), std::to_string(game));
@@ -147,15 +160,25 @@ std::vector<std::string> ReplayArgs(const std::string& report, uint64_t game) {
 // is past 2^63, so that it must be carried as 64 bits all the way.
 TEST_F(StudyCommandTest, TheReportsReplayCommandGivesEachGamesRow) {
     const TReplayCase cases[] = {
-        {"auto", {"--method", "auto", "--stop-win", "20", "--stop-loss", "60"}, 300, {"won", "lost", "unfinished"}},
+        {"auto",
+         {"--method", "auto", "--stop-win", "20", "--stop-loss", "60"},
+         300,
+         {"won", "lost", "unfinished"}},
         {"manual", {"--method", "manual", "--stop-loss", "100"}, 150, {"lost", "unfinished"}},
         {"both stops at once", {"--stop-win", "0", "--stop-loss", "0"}, 100, {"won+lost"}},
     };
     const std::string seed = "18446744073709551610";
     for (const TReplayCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        std::vector<std::string> args{"study", "--games", "16", "--seed", seed,
-                                      "--max-spins", std::to_string(c.MaxSpins), "--csv", OutFile("games.csv").string()};
+        std::vector<std::string> args{"study",
+                                      "--games",
+                                      "16",
+                                      "--seed",
+                                      seed,
+                                      "--max-spins",
+                                      std::to_string(c.MaxSpins),
+                                      "--csv",
+                                      OutFile("games.csv").string()};
         args.insert(args.end(), c.Options.begin(), c.Options.end());
         const TProcessResult study = Sim(args);
         ASSERT_EQ(study.Status, 0) << study.Err;
@@ -182,7 +205,8 @@ TEST_F(StudyCommandTest, TheReportsReplayCommandGivesEachGamesRow) {
             EXPECT_EQ(s["staked"], row.Staked);
             ends.insert(row.End);
         }
-        for (const std::string& end : c.EndsExpected) EXPECT_TRUE(ends.count(end)) << "no game ended " << end;
+        for (const std::string& end : c.EndsExpected)
+            EXPECT_TRUE(ends.count(end)) << "no game ended " << end;
     }
 }
 
@@ -202,16 +226,17 @@ TEST_F(StudyCommandTest, AShardsGamesReplayByTheirNumberInTheWholeStudy) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TProcessResult shard = Sim({"study", "--games", c.Games, "--seed", c.Seed, "--max-spins", "2000",
-                                          "--shard", c.Shard, "--csv", OutFile("shard.csv").string()});
+        const TProcessResult shard =
+            Sim({"study", "--games", c.Games, "--seed", c.Seed, "--max-spins", "2000", "--shard",
+                 c.Shard, "--csv", OutFile("shard.csv").string()});
         ASSERT_EQ(shard.Status, 0) << shard.Err;
         const std::vector<TCsvRow> rows = CsvRows(OutFile("shard.csv"));
         ASSERT_EQ(rows.size(), c.Rows);
         EXPECT_EQ(rows.front().Game, c.FirstGame);
         for (const TCsvRow& row : {rows.front(), rows.back()}) {
             SCOPED_TRACE(row.Game);
-            const TProcessResult run =
-                Sim({"--random", "2000", "--seed", c.Seed, "--game", std::to_string(row.Game), "--json"});
+            const TProcessResult run = Sim({"--random", "2000", "--seed", c.Seed, "--game",
+                                            std::to_string(row.Game), "--json"});
             ASSERT_EQ(run.Status, 0) << run.Err;
             const json s = json::parse(run.Out);
             EXPECT_EQ(s["spins"], row.Spins);
@@ -242,17 +267,19 @@ int64_t StakedFromTrace(const std::string& trace, bool automatic) {
 TEST_F(StudyCommandTest, StakedColumnAddsTheStakesOfTheAttackedSettledSpins) {
     for (const std::string method : {"auto", "manual"}) {
         SCOPED_TRACE(method);
-        ASSERT_EQ(Sim({"study", "--games", "4", "--seed", "77", "--max-spins", "3000", "--method", method,
-                       "--csv", OutFile("games.csv").string()})
+        ASSERT_EQ(Sim({"study", "--games", "4", "--seed", "77", "--max-spins", "3000", "--method",
+                       method, "--csv", OutFile("games.csv").string()})
                       .Status,
                   0);
         for (const TCsvRow& row : CsvRows(OutFile("games.csv"))) {
             SCOPED_TRACE(row.Game);
-            const TProcessResult run = Sim({"--random", "3000", "--seed", "77", "--game", std::to_string(row.Game),
-                                            "--method", method, "--trace", "-", "--json"});
+            const TProcessResult run =
+                Sim({"--random", "3000", "--seed", "77", "--game", std::to_string(row.Game),
+                     "--method", method, "--trace", "-", "--json"});
             ASSERT_EQ(run.Status, 0);
             // The summary follows the trace on the last line.
-            const std::string trace = run.Out.substr(0, run.Out.rfind('\n', run.Out.size() - 2) + 1);
+            const std::string trace =
+                run.Out.substr(0, run.Out.rfind('\n', run.Out.size() - 2) + 1);
             EXPECT_GT(row.Staked, 0);
             EXPECT_EQ(row.Staked, StakedFromTrace(trace, method == "auto"));
             EXPECT_EQ(json::parse(run.Out.substr(trace.size()))["staked"], row.Staked);
@@ -265,16 +292,18 @@ TEST_F(StudyCommandTest, StakedColumnAddsTheStakesOfTheAttackedSettledSpins) {
 // costs exactly the wheel's 1/37 of the amount staked.
 TEST_F(StudyCommandTest, AConstantStakeCostsTheWheelsEdge) {
     const int games = 200, spins = 20000;
-    const json report = StudyJson({"--games", std::to_string(games), "--max-spins", std::to_string(spins), "--seed",
-                                   "2024", "--risk", "10", "--base-stake", "1", "--stake-cap", "1", "--stop-win",
-                                   "2000000000", "--stop-loss", "2000000000"});
+    const json report =
+        StudyJson({"--games", std::to_string(games), "--max-spins", std::to_string(spins), "--seed",
+                   "2024", "--risk", "10", "--base-stake", "1", "--stake-cap", "1", "--stop-win",
+                   "2000000000", "--stop-loss", "2000000000"});
     EXPECT_EQ(report["ends"]["unfinished"]["games"], games);
     const int64_t settledSpins = int64_t{games} * (spins - 2);
     EXPECT_EQ(report["staked"], 9 * settledSpins);
 
     // Per settled spin the net is 12 * hit - 9, of variance 144 p (1 - p).
     const double p = 27.0 / 37.0;
-    const double expectedError = 100 * std::sqrt(144 * p * (1 - p) / static_cast<double>(settledSpins)) / 9;
+    const double expectedError =
+        100 * std::sqrt(144 * p * (1 - p) / static_cast<double>(settledSpins)) / 9;
     const double cost = report["cost"]["percent"];
     const double error = report["cost"]["standard_error_percent"];
     EXPECT_NEAR(error, expectedError, 0.15 * expectedError); // about 0.03 points
@@ -292,7 +321,8 @@ TEST_F(StudyCommandTest, BadInputExitsTwoWithOneLineAndLeavesNoFile) {
     std::ofstream(OutFile("plain")).put('x');
     // What the 32-bit generator's shards began with.
     const std::string old = (Base / "old.part").string();
-    std::ofstream(old) << R"({"format":"terzine-sim partial","version":1,"command":"study","games":5})";
+    std::ofstream(old)
+        << R"({"format":"terzine-sim partial","version":1,"command":"study","games":5})";
     const TBadCase cases[] = {
         {"no games", {"study", "--csv", csv}},
         {"zero games", {"study", "--games", "0", "--csv", csv}},
@@ -301,10 +331,12 @@ TEST_F(StudyCommandTest, BadInputExitsTwoWithOneLineAndLeavesNoFile) {
         {"zero threads", {"study", "--games", "5", "--threads", "0", "--csv", csv}},
         {"threads not a number", {"study", "--games", "5", "--threads", "two", "--csv", csv}},
         {"max spins not a number", {"study", "--games", "5", "--max-spins", "1e5", "--csv", csv}},
-        {"seed past 64 bits", {"study", "--games", "5", "--seed", "18446744073709551616", "--csv", csv}},
+        {"seed past 64 bits",
+         {"study", "--games", "5", "--seed", "18446744073709551616", "--csv", csv}},
         {"negative seed", {"study", "--games", "5", "--seed", "-1", "--csv", csv}},
         {"games past 64 bits", {"study", "--games", "18446744073709551616", "--csv", csv}},
-        {"max spins past int64", {"study", "--games", "5", "--max-spins", "9223372036854775808", "--csv", csv}},
+        {"max spins past int64",
+         {"study", "--games", "5", "--max-spins", "9223372036854775808", "--csv", csv}},
         {"bad method", {"study", "--games", "5", "--method", "fast", "--csv", csv}},
         {"bad setting", {"study", "--games", "5", "--risk", "1.5", "--csv", csv}},
         {"missing settings file",
@@ -333,9 +365,11 @@ TEST_F(StudyCommandTest, BadInputExitsTwoWithOneLineAndLeavesNoFile) {
 TEST_F(StudyCommandTest, UnwritableCsvExitsOneWithOneLineAndLeavesNoFile) {
     std::ofstream(OutFile("plain")).put('x');
     const TBadCase cases[] = {
-        {"csv in a missing folder", {"study", "--games", "5", "--csv", OutFile("missing/games.csv").string()}},
+        {"csv in a missing folder",
+         {"study", "--games", "5", "--csv", OutFile("missing/games.csv").string()}},
         {"csv is a folder", {"study", "--games", "5", "--csv", (Base / "out").string()}},
-        {"csv under a file", {"study", "--games", "5", "--csv", OutFile("plain/games.csv").string()}},
+        {"csv under a file",
+         {"study", "--games", "5", "--csv", OutFile("plain/games.csv").string()}},
     };
     for (const TBadCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -350,7 +384,8 @@ TEST_F(StudyCommandTest, UnwritableCsvExitsOneWithOneLineAndLeavesNoFile) {
 
 // A study that would take hours, stopped after a second.
 TEST_F(StudyCommandTest, CtrlCLeavesAPartialReportAndExits130) {
-    const std::vector<std::string> study{"study", "--games", "100000000", "--threads", "2", "--seed", "5"};
+    const std::vector<std::string> study{"study", "--games", "100000000", "--threads",
+                                         "2",     "--seed",  "5"};
     const auto [jsonResult, textResult] =
         InterruptedAfterASecond(study, {"--json", "--csv", OutFile("games.csv").string()});
 
@@ -362,7 +397,8 @@ TEST_F(StudyCommandTest, CtrlCLeavesAPartialReportAndExits130) {
     EXPECT_LT(games, 100000000u);
     EXPECT_EQ(report["games_requested"], 100000000u);
     uint64_t counted = 0;
-    for (const auto& [end, share] : report["ends"].items()) counted += share["games"].get<uint64_t>();
+    for (const auto& [end, share] : report["ends"].items())
+        counted += share["games"].get<uint64_t>();
     EXPECT_EQ(counted, games);
 
     // The CSV of an interrupted study holds exactly the games of its report.

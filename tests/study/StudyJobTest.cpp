@@ -1,7 +1,7 @@
 // The study a window plays in the background, and what its progress shows.
 
-#include "ReportJson.h"
 #include "study/StudyJob.h"
+#include "ReportJson.h"
 #include "study/StudyProgress.h"
 #include "study/StudyReport.h"
 
@@ -76,8 +76,9 @@ TEST_F(StudyJobTest, ReportAndCsvAreThoseOfTheSameStudyPlayedAtOnce) {
     WaitUntilFinished(job);
     EXPECT_EQ(finishedCalls, 1);
     EXPECT_FALSE(job.Outcome().Interrupted);
-    EXPECT_EQ(WithoutPerformance(nlohmann::json::parse(job.ReportJson())),
-              WithoutPerformance(nlohmann::json::parse(StudyJson(config, Summarize(config, outcome)))));
+    EXPECT_EQ(
+        WithoutPerformance(nlohmann::json::parse(job.ReportJson())),
+        WithoutPerformance(nlohmann::json::parse(StudyJson(config, Summarize(config, outcome)))));
 
     job.SaveReport((Folder / "report.json").string());
     EXPECT_EQ(ReadAll(Folder / "report.json"), job.ReportJson());
@@ -155,7 +156,8 @@ TEST_F(StudyJobTest, ExactAnswerComesWithTheReportOrSaysWhyNot) {
     const std::atomic<bool> noStop{false};
     const TExactAnswer expected = *SolveExact(automatic.Settings, automatic.MaxSpins, noStop);
     EXPECT_EQ(nlohmann::json::parse(job.ReportJson())["exact"],
-              nlohmann::json::parse(ExactJsonObject({automatic.Settings, automatic.MaxSpins}, expected).dump()));
+              nlohmann::json::parse(
+                  ExactJsonObject({automatic.Settings, automatic.MaxSpins}, expected).dump()));
     EXPECT_NE(job.ReportText().find("Beside the exact answer"), std::string::npos);
 
     TStudyJob manual(SmallStudy(), {}, true);

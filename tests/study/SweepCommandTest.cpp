@@ -41,9 +41,10 @@ TEST_F(SweepCommandTest, EveryCellEqualsTheStudyOfItsSettings) {
     std::ofstream(settings)
         << "REVISIONE = 1\r\nSTOP WIN = 40\r\nSTOP LOSS = 300\r\nPUNTATA BASE = 2\r\n"
            "MAX PUNTATA = 8\r\nLIVELLO RISCHIO = 6\r\n";
-    const std::vector<std::string> common{"--games",     "60",     "--seed",    "9223372036854775807",
-                                          "--max-spins", "4000",   "--threads", "2",
-                                          "--settings",  settings, "--json"};
+    const std::vector<std::string> common{
+        "--games",     "60",     "--seed",    "9223372036854775807",
+        "--max-spins", "4000",   "--threads", "2",
+        "--settings",  settings, "--json"};
     std::vector<std::string> sweepArgs{"sweep", "--stop-loss", "100,-5", "--risk", "3..4"};
     sweepArgs.insert(sweepArgs.end(), common.begin(), common.end());
     const json sweep = ParsedRun(sweepArgs);
@@ -224,8 +225,7 @@ TEST_F(SweepCommandTest, BadInputExitsTwoWithOneLineNamingTheOptionAndLeavesNoFi
         {"zero threads", {"sweep", "--games", "5", "--threads", "0", "--csv", csv}},
         {"seed past 64 bits",
          {"sweep", "--games", "5", "--seed", "18446744073709551616", "--csv", csv}},
-        {"games past 64 bits",
-         {"sweep", "--games", "18446744073709551616", "--csv", csv}},
+        {"games past 64 bits", {"sweep", "--games", "18446744073709551616", "--csv", csv}},
         {"missing settings file",
          {"sweep", "--games", "5", "--settings", (Base / "none.ini").string(), "--csv", csv}},
         {"bad shard", {"sweep", "--games", "5", "--shard", "3/3", "--csv", csv}},
