@@ -7,7 +7,8 @@
 #
 # Every case runs in a fresh temporary folder that is also XDG_CONFIG_HOME, so
 # the user's own settings file is never read, and reports every failed check
-# before it exits non-zero.
+# before it exits non-zero. A case that cannot run on this machine exits 77,
+# which ctest reports as skipped; a failed check always wins over a skip.
 
 set -u -o pipefail
 
@@ -36,6 +37,10 @@ FAILURES=0
 fail() {
     echo "FAIL: $*" >&2
     FAILURES=$((FAILURES + 1))
+}
+SKIPPED=""
+skip() { # skip WHY: this machine cannot run the case; the caller returns at once
+    SKIPPED=$*
 }
 
 # run ARGS...: the tool without standard input; RC, $W/out and $W/err hold the result.
@@ -785,24 +790,30 @@ failed_outputs_exit_1_and_keep_the_old_file() {
     check_folder_holds "$W" config before err out work.csv
 }
 
-# A full file system and a read-only one, in a mount namespace of their own.
+# A full file system and a read-only one, in a mount namespace of their own;
+# without root, inside a user namespace too, where a mount can be made read-only
+# (remount,bind) but its file system cannot.
 full_and_read_only_file_systems() {
-    local script
+    local script namespace=(unshare -m --propagation private)
+    ((EUID == 0)) || namespace=(unshare --map-root-user -m --propagation private)
+    if ! "${namespace[@]}" true 2>"$W/err"; then
+        skip "no private mounts here: $(cat "$W/err")"
+        return
+    fi
     script='
-        mount -t tmpfs -o size=64k tmpfs "$1" || exit 77
+        mount -t tmpfs -o size=64k tmpfs "$1" || { echo "cannot mount a tmpfs" >"$1.skip"; exit; }
         echo old >"$1/games.csv"
         "$2" study --games 20000 --seed 1 --quiet --csv "$1/games.csv" >/dev/null 2>"$1.full-err"
         echo "full $?" >"$1.rc"
-        mount -o remount,ro "$1" || exit 77
+        mount -o remount,bind,ro "$1" || { echo "cannot make the tmpfs read-only" >"$1.skip"; exit; }
         "$2" study --games 3 --seed 1 --quiet --csv "$1/games.csv" >/dev/null 2>"$1.ro-err"
         echo "ro $?" >>"$1.rc"
         cat "$1/games.csv" >"$1.kept"; ls -A "$1" >"$1.list"'
     mkdir "$W/fs"
-    unshare -m --propagation private sh -c "$script" sh "$W/fs" "$SIM"
-    RC=$?
-    if [[ $RC == 77 ]]; then
-        echo "no private mounts here: skipped"
-        return 0
+    "${namespace[@]}" sh -c "$script" sh "$W/fs" "$SIM"
+    if [[ -e "$W/fs.skip" ]]; then
+        skip "$(cat "$W/fs.skip")"
+        return
     fi
     check "exit statuses" "full 1 ro 1" "$(tr '\n' ' ' <"$W/fs.rc" | sed 's/ $//')"
     grep -qF "$W/fs/games.csv: No space left on device" "$W/fs.full-err" || fail "full: $(cat "$W/fs.full-err")"
@@ -856,5 +867,9 @@ fi
 if ((FAILURES > 0)); then
     echo "$CASE: $FAILURES failed check(s)" >&2
     exit 1
+fi
+if [[ -n "$SKIPPED" ]]; then
+    echo "$CASE: skipped: $SKIPPED"
+    exit 77
 fi
 echo "$CASE: passed"
