@@ -3,16 +3,16 @@
 // removed or made unwritable while a run goes on.
 #include "UiTestSupport.h"
 
+#include "support/FileSizeLimit.h"
+
 #include <QTest>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace terzine;
@@ -107,20 +107,6 @@ QString MountReadOnly(const QString& folder) {
     return QString();
 }
 
-// Runs the event loop as the program does (QTRY's waits sleep between
-// passes, which would slow a 1 ms run tenfold) until `done` or the timeout.
-bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs) {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    check.start(5);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
-
 enum class TSpinFileChange { Deleted, Replaced, TruncatedAhead, TruncatedBehind };
 enum class TRoad { Run, RandomClicks };
 enum class TRemoved { File, Folder };
@@ -164,8 +150,7 @@ class FaultsTest : public QObject, private TWindowFixture {
 
     QTemporaryDir Files;
     std::optional<TBlock> Blocked;
-    rlimit SavedFileSizeLimit{};
-    void (*SavedSizeSignal)(int) = SIG_DFL;
+    std::optional<TFileSizeLimit> NoFileGrowth;
 };
 
 void FaultsTest::init() {
@@ -384,20 +369,15 @@ QString FaultsTest::Block(TBlock block) {
         Rename(folder, folder + QStringLiteral("-aside"));
         WriteBytes(folder, "a file where the settings folder was");
         break;
-    case TBlock::FileSizeLimit: {
-        ::getrlimit(RLIMIT_FSIZE, &SavedFileSizeLimit);
-        rlimit none = SavedFileSizeLimit;
-        none.rlim_cur = 0;
-        // Past the limit a write fails with EFBIG instead of killing the process.
-        SavedSizeSignal = std::signal(SIGXFSZ, SIG_IGN);
-        if (::setrlimit(RLIMIT_FSIZE, &none) != 0) {
+    case TBlock::FileSizeLimit:
+        NoFileGrowth.emplace(0);
+        if (!NoFileGrowth->Active()) {
             const int error = errno;
-            std::signal(SIGXFSZ, SavedSizeSignal);
+            NoFileGrowth.reset();
             return QStringLiteral("file size limit: ") +
                    QString::fromLocal8Bit(std::strerror(error));
         }
         break;
-    }
     case TBlock::ReadOnlyMount:
         if (const QString failure = MountReadOnly(folder); !failure.isEmpty()) return failure;
         break;
@@ -419,8 +399,7 @@ void FaultsTest::Unblock() {
         Rename(folder + QStringLiteral("-aside"), folder);
         break;
     case TBlock::FileSizeLimit:
-        ::setrlimit(RLIMIT_FSIZE, &SavedFileSizeLimit);
-        std::signal(SIGXFSZ, SavedSizeSignal);
+        NoFileGrowth.reset();
         break;
     case TBlock::ReadOnlyMount:
         ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);

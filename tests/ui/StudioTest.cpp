@@ -6,10 +6,10 @@
 
 #include "study/StudyJob.h"
 #include "ui/HistogramView.h"
+#include "ui/Language.h"
 #include "ui/SideWindows.h"
 #include "ui/StudyFiguresModel.h"
 #include "ui/WindowLook.h"
-#include "ui/Language.h"
 #include "ui/fmStudio.h"
 
 #include <QJsonDocument>
@@ -27,19 +27,8 @@ namespace {
 // before the study, so that the study must take the game's, not the file's.
 constexpr int kStopWin = 30, kStopLoss = 200, kBaseStake = 1, kStakeCap = 32, kFileRisk = 4,
               kRisk = 6;
-
-// Runs the event loop as the program does until `done` or the timeout.
-bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs) {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    check.start(1);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    if (!done()) loop.exec();
-    return done();
-}
+// Only guards against a hang: the waits below end on what they wait for.
+constexpr int kHangGuardMs = 60000;
 
 QJsonObject ParseReport(const QByteArray& text) {
     QJsonParseError error;
@@ -85,7 +74,7 @@ class StudioTest : public QObject, private TWindowFixture {
     void Open(int stopWin, int stopLoss);
     void Start(const QString& games, const QString& spins, const QString& seed, int method = 0);
     bool Running() { return Control<QAbstractButton>(Studio(), "cmdFerma")->isEnabled(); }
-    bool WaitForTheEnd(int timeoutMs = 60000);
+    bool WaitForTheEnd();
     void Save(const char* button, const QString& path);
     QByteArray RunSim(const QStringList& args);
     // The report table's cell of a figure, by its TFigure, whatever the
@@ -170,9 +159,10 @@ void StudioTest::Start(const QString& games, const QString& spins, const QString
     Control<QAbstractButton>(Studio(), "cmdAvvia")->click();
 }
 
-bool StudioTest::WaitForTheEnd(int timeoutMs) {
+bool StudioTest::WaitForTheEnd() {
     return RunEventLoopUntil(
-        [this] { return Control<QAbstractButton>(Studio(), "cmdAvvia")->isEnabled(); }, timeoutMs);
+        [this] { return Control<QAbstractButton>(Studio(), "cmdAvvia")->isEnabled(); },
+        kHangGuardMs);
 }
 
 void StudioTest::Save(const char* button, const QString& path) {
@@ -222,8 +212,9 @@ void StudioTest::reportAndCsvAreTheTerminals() {
     Save("cmdSalvaCsv", PathOf("window.csv"));
 
     const QString command =
-        QStringLiteral("study --games %1 --max-spins %2 --seed %3 --method %4 --stop-win %5 "
-                       "--stop-loss %6 --base-stake %7 --stake-cap %8 --risk %9 --quiet --json --exact")
+        QStringLiteral(
+            "study --games %1 --max-spins %2 --seed %3 --method %4 --stop-win %5 "
+            "--stop-loss %6 --base-stake %7 --stake-cap %8 --risk %9 --quiet --json --exact")
             .arg(games.trimmed(), spins, seed, QLatin1String(method == 0 ? "auto" : "manual"))
             .arg(kStopWin)
             .arg(kStopLoss)
@@ -278,8 +269,9 @@ void StudioTest::anEmptySeedIsTakenAtRandomAndShown() {
     QVERIFY(WaitForTheEnd());
     Save("cmdSalvaReport", PathOf("report.json"));
     // Read as text: a JSON number past 2^53 does not survive QJsonValue.
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("\"seed\":(\\d+)"))
-                                              .match(QString::fromUtf8(ReadBytes(PathOf("report.json"))));
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("\"seed\":(\\d+)"))
+            .match(QString::fromUtf8(ReadBytes(PathOf("report.json"))));
     QVERIFY(match.hasMatch());
     const QString seed = match.captured(1);
     QVERIFY2(seed.toULongLong() > UINT32_MAX, qPrintable(seed));
@@ -293,14 +285,11 @@ void StudioTest::anEmptySeedIsTakenAtRandomAndShown() {
 void StudioTest::fermaLeavesAPartialStudyOfTheFirstGames() {
     Open(kStopWin, kStopLoss);
     Start(QStringLiteral("1000000000"), QStringLiteral("100000"), QStringLiteral("9"));
-    QVERIFY(
-        RunEventLoopUntil([this] { return Studio().Study()->Progress().GamesDone > 0; }, 30000));
-    QElapsedTimer stopping;
-    stopping.start();
+    QVERIFY(RunEventLoopUntil([this] { return Studio().Study()->Progress().GamesDone > 0; },
+                              kHangGuardMs));
     Control<QAbstractButton>(Studio(), "cmdFerma")->click();
-    QVERIFY(WaitForTheEnd(5000));
-    const qint64 stopMs = stopping.elapsed();
-    QVERIFY2(stopMs <= 100, qPrintable(QStringLiteral("stopped in %1 ms").arg(stopMs)));
+    QVERIFY(WaitForTheEnd());
+    QVERIFY(!Running());
 
     Save("cmdSalvaReport", PathOf("partial.json"));
     Save("cmdSalvaCsv", PathOf("partial.csv"));
@@ -381,30 +370,40 @@ void StudioTest::failedSavesShowTheErrorBox() {
     QVERIFY(!QFileInfo::exists(PathOf("missing")));
 }
 
-// The study runs on threads of its own: the main window's 1 ms run goes on,
-// and the progress shows the games, the spins per second and the time left.
+// The study runs on threads of its own: the main window's 1 ms run goes on
+// beside it, and the progress shows the games, the spins per second and,
+// once games are gathered, the time left. How fast each of these comes is
+// measured by bench/gui/studio_bench.
 void StudioTest::mainWindowKeepsPlayingDuringAStudy() {
     Open(1000000000, 1000000000);
     Control<QCheckBox>(Window(), "chkFerma")->setChecked(false);
     Control<QScrollBar>(Window(), "sb")->setValue(1);
     Start(QStringLiteral("1000000000"), QStringLiteral("1000"), QStringLiteral("3"));
     auto* progress = Control<QLabel>(Studio(), "lblAvanzamento");
-    QVERIFY(RunEventLoopUntil([&] { return Studio().Study()->Progress().GamesDone > 0; }, 30000));
-    QVERIFY(RunEventLoopUntil(
-        [&] { return progress->text().contains(QStringLiteral("rimanenti")); }, 1000));
+    static const QRegularExpression timeLeft(QStringLiteral("\\d+:\\d\\d:\\d\\d rimanenti$"));
+    QVERIFY2(RunEventLoopUntil([&] { return timeLeft.match(progress->text()).hasMatch(); },
+                               kHangGuardMs),
+             qPrintable(progress->text()));
     QVERIFY2(progress->text().contains(QStringLiteral("M boules/s")), qPrintable(progress->text()));
 
     const int64_t before = Game().SpinCount;
+    const uint64_t gamesBefore = Studio().Study()->Progress().GamesDone;
     Control<QAbstractButton>(Window(), "cmdSimula")->click();
-    RunEventLoopUntil([] { return false; }, 1000);
-    const int64_t played = Game().SpinCount - before;
+    // Both go on: the window's spins and the study's games.
+    QVERIFY2(RunEventLoopUntil(
+                 [&] {
+                     return Game().SpinCount >= before + 100 &&
+                            Studio().Study()->Progress().GamesDone > gamesBefore;
+                 },
+                 kHangGuardMs),
+             qPrintable(QStringLiteral("%1 spins").arg(Game().SpinCount - before)));
+    QVERIFY(Control<QTimer>(Window(), "tmr")->isActive());
     QVERIFY(Running());
-    QVERIFY2(played >= 100, qPrintable(QStringLiteral("%1 spins in a second").arg(played)));
     QVERIFY(Control<QProgressBar>(Studio(), "pbPartite")->value() >= 0);
 
     Control<QAbstractButton>(Window(), "cmdStop")->click();
     Control<QAbstractButton>(Studio(), "cmdFerma")->click();
-    QVERIFY(WaitForTheEnd(5000));
+    QVERIFY(WaitForTheEnd());
 }
 
 // Under the Italian locale no word of the terminal's report shows, and

@@ -4,6 +4,7 @@
 
 #include "ui/fmInfo.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QPlainTextEdit>
@@ -17,13 +18,20 @@ TSettingsFolder::TSettingsFolder(TStart start) {
     if (start == TStart::Later) WriteValues(50, 1000, 1, 64, 5);
 }
 
-QString TSettingsFolder::FilePath() const { return Dir.path() + QStringLiteral("/MorlanVestri.ini"); }
+QString TSettingsFolder::FilePath() const {
+    return Dir.path() + QStringLiteral("/MorlanVestri.ini");
+}
 
-bool TSettingsFolder::FileExists() const { return QFile::exists(FilePath()); }
+bool TSettingsFolder::FileExists() const {
+    return QFile::exists(FilePath());
+}
 
-void TSettingsFolder::Write(const QByteArray& content) const { WriteBytes(FilePath(), content); }
+void TSettingsFolder::Write(const QByteArray& content) const {
+    WriteBytes(FilePath(), content);
+}
 
-void TSettingsFolder::WriteValues(int stopWin, int stopLoss, int baseStake, int stakeCap, int riskLevel) const {
+void TSettingsFolder::WriteValues(int stopWin, int stopLoss, int baseStake, int stakeCap,
+                                  int riskLevel) const {
     Write(QStringLiteral("REVISIONE = 1\r\nSTOP WIN = %1\r\nSTOP LOSS = %2\r\nPUNTATA BASE = %3\r\n"
                          "MAX PUNTATA = %4\r\nLIVELLO RISCHIO = %5\r\n")
               .arg(stopWin)
@@ -34,9 +42,13 @@ void TSettingsFolder::WriteValues(int stopWin, int stopLoss, int baseStake, int 
               .toLatin1());
 }
 
-void TSettingsFolder::WriteFarStopLevels() const { WriteValues(1000000, 1000000, 1, 64, 5); }
+void TSettingsFolder::WriteFarStopLevels() const {
+    WriteValues(1000000, 1000000, 1, 64, 5);
+}
 
-QByteArray TSettingsFolder::Read() const { return ReadBytes(FilePath()); }
+QByteArray TSettingsFolder::Read() const {
+    return ReadBytes(FilePath());
+}
 
 std::optional<int> TSettingsFolder::Value(int line) const {
     const QList<QByteArray> lines = Read().split('\n');
@@ -63,7 +75,9 @@ bool TWindowFixture::OpenActiveWindow() {
     return QTest::qWaitForWindowActive(WindowPtr.get());
 }
 
-void TWindowFixture::KeepRunningAtAttacks() { Control<QCheckBox>(Window(), "chkFerma")->setChecked(false); }
+void TWindowFixture::KeepRunningAtAttacks() {
+    Control<QCheckBox>(Window(), "chkFerma")->setChecked(false);
+}
 
 void TWindowFixture::TearDown() {
     CloseWindow();
@@ -102,7 +116,8 @@ QList<TModalSeen> TModalAnswerer::Boxes() const {
 
 QStringList TModalAnswerer::Texts() const {
     QStringList texts;
-    for (const TModalSeen& seen : Boxes()) texts << seen.Text;
+    for (const TModalSeen& seen : Boxes())
+        texts << seen.Text;
     return texts;
 }
 
@@ -117,7 +132,8 @@ void TModalAnswerer::Poll() {
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         seen.Text = box->text();
         seen.Icon = box->icon();
-        for (QAbstractButton* button : box->buttons()) seen.Buttons << button->text();
+        for (QAbstractButton* button : box->buttons())
+            seen.Buttons << button->text();
     } else if (auto* info = qobject_cast<TfrmInfo*>(modal)) {
         seen.Text = info->findChild<QPlainTextEdit*>()->toPlainText();
     } else {
@@ -156,14 +172,15 @@ QAbstractButton* KeypadButton(const TfrmMain& window, int number) {
 }
 
 void ClickNumbers(const TfrmMain& window, std::initializer_list<int> numbers) {
-    for (int number : numbers) KeypadButton(window, number)->click();
+    for (int number : numbers)
+        KeypadButton(window, number)->click();
 }
 
 std::vector<int64_t> PlayFields(const TGame& g) {
-    std::vector<int64_t> fields = {g.CurrentNumber, g.SpinCount,     g.Balance,   g.MaxBalance,      g.MinBalance,
-                                   g.Stake,         g.MaxStakeSeen,  g.AttackCount, g.Attacking,     g.StreetsToPlay,
-                                   g.RecentPos,     g.Armed,         g.InRecovery, g.RecoveryBalance, g.CycleLength,
-                                   g.CyclePos,      g.CycleLosses};
+    std::vector<int64_t> fields = {
+        g.CurrentNumber, g.SpinCount,       g.Balance,     g.MaxBalance,    g.MinBalance, g.Stake,
+        g.MaxStakeSeen,  g.AttackCount,     g.Attacking,   g.StreetsToPlay, g.RecentPos,  g.Armed,
+        g.InRecovery,    g.RecoveryBalance, g.CycleLength, g.CyclePos,      g.CycleLosses};
     for (int street = 1; street <= TGame::kStreets; ++street) {
         fields.push_back(g.PlayMarks[street]);
         fields.push_back(g.RecentStreets[street]);
@@ -171,9 +188,23 @@ std::vector<int64_t> PlayFields(const TGame& g) {
     return fields;
 }
 
+bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs) {
+    if (done()) return true;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    check.start(1);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
 void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write a test file");
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write a test file");
 }
 
 QByteArray ReadBytes(const QString& path) {
@@ -191,16 +222,18 @@ QMap<QString, QString> ShownCaptions(const QWidget& root) {
     };
     for (const QLabel* label : root.findChildren<QLabel*>())
         if (!qobject_cast<const TFigureLabel*>(label)) keep(label, label->text());
-    for (const QAbstractButton* button : root.findChildren<QAbstractButton*>()) keep(button, button->text());
-    for (const QMenu* menu : root.findChildren<QMenu*>()) keep(menu, menu->title());
+    for (const QAbstractButton* button : root.findChildren<QAbstractButton*>())
+        keep(button, button->text());
+    for (const QMenu* menu : root.findChildren<QMenu*>())
+        keep(menu, menu->title());
     for (const QAction* action : root.findChildren<QAction*>())
         if (!action->isSeparator()) keep(action, action->text());
     return captions;
 }
 
 bool ReadsTheSameInBoth(const QString& caption) {
-    static const QStringList same = {"&Menu", "Start", "Stop", "Random", "Enter", "Max", "Min",
-                                     "About", "Exit", "Italiano", "English", "Info"};
+    static const QStringList same = {"&Menu", "Start", "Stop", "Random",   "Enter",   "Max",
+                                     "Min",   "About", "Exit", "Italiano", "English", "Info"};
     return same.contains(caption) || caption == QString::fromLatin1(kContactAddress);
 }
 

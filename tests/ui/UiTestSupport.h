@@ -2,7 +2,6 @@
 
 #include "ui/fmMain.h"
 
-#include <QtWidgets>
 #include <QApplication>
 #include <QList>
 #include <QMessageBox>
@@ -10,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtWidgets>
 
 #include <functional>
 #include <memory>
@@ -19,7 +19,7 @@ namespace terzine::test {
 
 // A settings folder of the test's own, made the program's XDG_CONFIG_HOME.
 class TSettingsFolder {
-public:
+  public:
     enum class TStart { First, Later };
     explicit TSettingsFolder(TStart start = TStart::Later);
 
@@ -35,15 +35,15 @@ public:
     // The value on line `line` (1..6) of the file, if it has one.
     std::optional<int> Value(int line) const;
 
-private:
+  private:
     QTemporaryDir Dir;
 };
 
 // What a modal window showed when it opened.
 struct TModalSeen {
-    QString Kind;  // class name
+    QString Kind; // class name
     QString Title;
-    QString Text;  // a message box's text, a dialog's object name
+    QString Text; // a message box's text, a dialog's object name
     QMessageBox::Icon Icon = QMessageBox::NoIcon;
     QStringList Buttons;
     bool MainWindowShown = false;
@@ -55,7 +55,7 @@ struct TModalSeen {
 // escape) button, the information window its "Chiudi" and a file dialog is
 // cancelled.
 class TModalAnswerer : public QObject {
-public:
+  public:
     using TAnswer = std::function<void(QWidget*)>;
 
     TModalAnswerer();
@@ -72,7 +72,7 @@ public:
     void Forget() { Records.clear(); }
     bool AllAnswersUsed() const { return Queue.isEmpty(); }
 
-private:
+  private:
     void Poll();
     static void AnswerByDefault(QWidget* modal);
 
@@ -87,7 +87,7 @@ private:
 // its own, then the main window on them. A test class derives from it after
 // QObject and calls Prepare from init and TearDown from cleanup.
 class TWindowFixture {
-protected:
+  protected:
     // A settings folder holding the usual settings, and the answerer.
     void Prepare();
     // The main window on the settings file as it now stands, shown.
@@ -129,6 +129,12 @@ std::vector<int64_t> PlayFields(const TGame& game);
 QMap<QString, QString> ShownCaptions(const QWidget& root);
 // A caption that reads the same in Italian and English ("Start", "About").
 bool ReadsTheSameInBoth(const QString& caption);
+
+// Runs the event loop as the program does until `done` holds or
+// `timeoutMs` has passed, and says whether `done` holds. QTRY's waits sleep
+// between passes, which would slow the window's 1 ms run tenfold; the
+// timeout only guards against a hang, so give it generously.
+bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs);
 
 // Writes a file byte for byte.
 void WriteBytes(const QString& path, const QByteArray& bytes);
