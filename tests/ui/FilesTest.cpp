@@ -10,7 +10,7 @@ using namespace terzine::test;
 class FilesTest : public QObject, private TWindowFixture {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
     void importIsReadToFineEstrazione();
@@ -24,8 +24,10 @@ private slots:
     void overwriteQuestion();
     void saveIntoUnwritableFolder();
 
-private:
-    QString PathOf(const char* name) const { return Files.path() + QLatin1Char('/') + QLatin1String(name); }
+  private:
+    QString PathOf(const char* name) const {
+        return Files.path() + QLatin1Char('/') + QLatin1String(name);
+    }
     void Import(const QString& path);
     void Save(const QString& path);
     void Random(int times);
@@ -58,7 +60,8 @@ void FilesTest::Save(const QString& path) {
 }
 
 void FilesTest::Random(int times) {
-    for (int i = 0; i < times; ++i) Control<QAbstractButton>(Window(), "cmdRandom")->click();
+    for (int i = 0; i < times; ++i)
+        Control<QAbstractButton>(Window(), "cmdRandom")->click();
 }
 
 QList<int> FilesTest::NumbersOldestFirst() {
@@ -110,11 +113,14 @@ void FilesTest::importedLinesGiveOneDrawEach_data() {
     QTest::addColumn<QList<int>>("spins");
     QTest::addColumn<int>("drawsBeforeEnd");
     QTest::newRow("empty file") << QByteArray() << QList<int>() << 0;
-    QTest::newRow("saved lines") << QByteArray("        0\r\n               2\r\n36\r\n") << QList<int>({0, 2, 36}) << 3;
-    QTest::newRow("lines without a spin") << QByteArray("\r\nabc\r\n7a\r\n1 2\r\n-3\r\n37\r\n+5\r\n")
-                                          << QList<int>({5}) << 7;
+    QTest::newRow("saved lines") << QByteArray("        0\r\n               2\r\n36\r\n")
+                                 << QList<int>({0, 2, 36}) << 3;
+    QTest::newRow("lines without a spin")
+        << QByteArray("\r\nabc\r\n7a\r\n1 2\r\n-3\r\n37\r\n+5\r\n") << QList<int>({5}) << 7;
     QTest::newRow("LF alone is no line end") << QByteArray("5\n7\n") << QList<int>() << 1;
-    QTest::newRow("byte 26 ends the file") << QByteArray("4\r\n\x1a" "5\r\n") << QList<int>({4}) << 1;
+    QTest::newRow("byte 26 ends the file") << QByteArray("4\r\n\x1a"
+                                                         "5\r\n")
+                                           << QList<int>({4}) << 1;
 }
 
 void FilesTest::importedLinesGiveOneDrawEach() {
@@ -143,7 +149,8 @@ void FilesTest::importOfMissingFile() {
 
     Import(missing);
 
-    QCOMPARE(Answerer->Texts(), QStringList({QStringLiteral("File ") + missing + QStringLiteral(" not found")}));
+    QCOMPARE(Answerer->Texts(),
+             QStringList({QStringLiteral("File ") + missing + QStringLiteral(" not found")}));
     QCOMPARE(Answerer->Boxes()[0].Title, QStringLiteral("Morlan by Terzine "));
     QVERIFY(!Session().IsReadingSpinFile());
     // The number list stays as it was; draws are random again.
@@ -167,7 +174,7 @@ void FilesTest::importOfTheFileBeingReadStartsItAgain() {
 // error, on a file that opens as a regular one.
 void FilesTest::readFailureDuringRunStopsAndReturnsToRandom() {
     const QString path = QStringLiteral("/proc/self/mem");
-    if (!QFileInfo(path).isFile()) QSKIP("no /proc/self/mem here");
+    QVERIFY2(QFileInfo(path).isFile(), "Linux gives every process a /proc/self/mem");
     Import(path);
     QVERIFY(Session().IsReadingSpinFile());
     bool runningInBox = true;
@@ -247,8 +254,9 @@ void FilesTest::overwriteQuestion() {
     QCOMPARE(ReadBytes(path), QByteArray("3\r\n"));
     // One question from the window and none from the dialog, then the confirmation.
     QCOMPARE(Answerer->Seen().size(), 3);
-    QCOMPARE(Answerer->Texts(), QStringList({QStringLiteral("File già presente. Vuoi sostituire?"),
-                                             QStringLiteral("File ") + path + QStringLiteral(" save")}));
+    QCOMPARE(Answerer->Texts(),
+             QStringList({QStringLiteral("File già presente. Vuoi sostituire?"),
+                          QStringLiteral("File ") + path + QStringLiteral(" save")}));
 }
 
 // Nobody may create files in /proc, not even root.
