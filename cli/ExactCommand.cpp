@@ -75,12 +75,17 @@ int Run(const TExactQuestion& question, const TExactOptions& o) {
     std::unique_ptr<TOutputFile> page;
     if (o.HtmlPath) page = std::make_unique<TOutputFile>(*o.HtmlPath);
     TExactProgressLine line(question.MaxSpins);
-    TExactProgress progress;
-    if (ShowProgress(o.Quiet)) progress = [&line](uint64_t spins) { line.Show(spins); };
+    const bool bar = ShowProgress(o.Quiet);
     const TClock::time_point start = TClock::now();
     std::optional<TExactAnswer> answer;
     {
         TInterruptGuard interrupt;
+        TExactProgress progress;
+        if (bar || interrupt.UnderWayWanted())
+            progress = [&line, &interrupt, bar](uint64_t spins) {
+                if (bar) line.Show(spins);
+                interrupt.SayUnderWay();
+            };
         answer = SolveExact(question.Settings, question.MaxSpins, interrupt.Flag(), progress);
     }
     line.Clear();

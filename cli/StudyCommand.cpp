@@ -9,9 +9,12 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace terzine {
@@ -28,6 +31,26 @@ static_assert(std::atomic<bool>::is_always_lock_free,
 extern "C" void OnInterrupt(int) {
     InterruptRequested.store(true);
 }
+
+// The test's pipe of TInterruptGuard::SayUnderWay, checked once at the first
+// use; -1 when there is none. Only a pipe beyond the standard descriptors is
+// taken, so that a stray variable can never write into one of the outputs.
+int ReadyPipe() {
+    static const int descriptor = [] {
+        const char* text = std::getenv("TERZINE_SIM_READY_FD");
+        if (!text) return -1;
+        char* end = nullptr;
+        const long fd = std::strtol(text, &end, 10);
+        struct stat info {};
+        if (*end != '\0' || fd <= STDERR_FILENO || fd > INT_MAX ||
+            ::fstat(static_cast<int>(fd), &info) != 0 || !S_ISFIFO(info.st_mode))
+            return -1;
+        return static_cast<int>(fd);
+    }();
+    return descriptor;
+}
+
+std::atomic<bool> ReadySaid{false};
 
 } // namespace
 
@@ -46,6 +69,17 @@ TInterruptGuard::~TInterruptGuard() {
 
 const std::atomic<bool>& TInterruptGuard::Flag() const {
     return InterruptRequested;
+}
+
+bool TInterruptGuard::UnderWayWanted() const {
+    return ReadyPipe() >= 0 && !ReadySaid.load();
+}
+
+void TInterruptGuard::SayUnderWay() const {
+    if (ReadyPipe() < 0 || ReadySaid.exchange(true)) return;
+    const char line[] = "ready\n";
+    [[maybe_unused]] const ssize_t written = ::write(ReadyPipe(), line, sizeof line - 1);
+    ::close(ReadyPipe());
 }
 
 void TProgressBar::Draw(const TStudyProgress& p) {

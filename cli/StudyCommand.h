@@ -71,6 +71,14 @@ class TInterruptGuard {
 
     const std::atomic<bool>& Flag() const;
 
+    // For tests only: when TERZINE_SIM_READY_FD names a pipe (not 0, 1 or
+    // 2), the first call writes "ready" and a newline to it and closes it;
+    // otherwise, and on every later call, nothing happens. Called once the
+    // guarded work has done something, so that a test presses Ctrl+C at that
+    // point instead of after a delay that a busy machine may outlast.
+    void SayUnderWay() const;
+    bool UnderWayWanted() const;
+
   private:
     struct sigaction Previous {};
 };
@@ -97,10 +105,14 @@ bool ShowProgress(bool quiet);
 // whether Ctrl+C was pressed.
 template <typename TPlay> auto PlayInTerminal(bool quiet, bool& interrupted, TPlay play) {
     TProgressBar progress;
-    std::function<void(const TStudyProgress&)> onProgress;
-    if (ShowProgress(quiet))
-        onProgress = [&progress](const TStudyProgress& p) { progress.Draw(p); };
+    const bool bar = ShowProgress(quiet);
     TInterruptGuard interrupt;
+    std::function<void(const TStudyProgress&)> onProgress;
+    if (bar || interrupt.UnderWayWanted())
+        onProgress = [&progress, &interrupt, bar](const TStudyProgress& p) {
+            if (bar) progress.Draw(p);
+            if (p.GamesDone > 0) interrupt.SayUnderWay();
+        };
     auto outcome = play(interrupt.Flag(), onProgress);
     progress.Clear();
     interrupted = interrupt.Flag().load();

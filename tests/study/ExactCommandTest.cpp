@@ -123,15 +123,18 @@ TEST_F(ExactCommandTest, StudyShowsTheSameExactAnswerBesideItsEstimates) {
     EXPECT_NE(manual.Out.find("Exact: none, the manual method"), std::string::npos) << manual.Out;
 }
 
-// A solve that would take many minutes, stopped after a second.
+// A solve that would take many minutes, stopped once under way: the handler
+// ends it with nothing written, neither the report nor the page opened
+// before the solve.
 TEST_F(ExactCommandTest, CtrlCStopsWithStatus130AndNoOutput) {
-    const auto [jsonResult, textResult] =
-        InterruptedAfterASecond({"exact", "--stop-loss", "100000"}, {"--json"});
+    const auto [jsonResult, textResult] = InterruptedOnceUnderWay(
+        {"exact", "--stop-loss", "100000"}, {"--json", "--html", OutFile("exact.html").string()});
     for (const TProcessResult& run : {jsonResult, textResult}) {
-        EXPECT_EQ(run.Status, 130) << run.Err;
+        ExpectStoppedByItsHandler(run);
         EXPECT_EQ(run.Out, "");
         EXPECT_EQ(run.Err, "");
     }
+    EXPECT_EQ(FilesInOut(), 0u) << "no page, whole or in part";
 }
 
 } // namespace

@@ -17,7 +17,6 @@
 #include <iterator>
 #include <span>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -55,23 +54,35 @@ class TSimFolderTest : public ::testing::Test {
         return RunSim(args, IoFolder("run"));
     }
 
+    // Ctrl+C once the process has said that it catches it and its work is
+    // under way; the process's end.
+    static TProcessResult InterruptOnceUnderWay(TSimProcess& run) {
+        EXPECT_TRUE(run.WaitUntilUnderWay()) << "never said its work was under way";
+        run.SendSignal(SIGINT);
+        return run.Wait(std::chrono::seconds(30));
+    }
+
     // The text run and the JSON run of a command line (`json` adds the
-    // JSON run's options), side by side, each given Ctrl+C after a second.
+    // JSON run's options), side by side, each given Ctrl+C once under way.
     struct TInterrupted {
         TProcessResult Json;
         TProcessResult Text;
     };
-    TInterrupted InterruptedAfterASecond(const std::vector<std::string>& text,
+    TInterrupted InterruptedOnceUnderWay(const std::vector<std::string>& text,
                                          std::initializer_list<std::string> json) {
         std::vector<std::string> withJson = text;
         withJson.insert(withJson.end(), json);
-        TSimProcess jsonRun(withJson, IoFolder("json"));
-        TSimProcess textRun(text, IoFolder("text"));
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        jsonRun.SendSignal(SIGINT);
-        textRun.SendSignal(SIGINT);
-        TProcessResult jsonResult = jsonRun.Wait(std::chrono::seconds(30));
-        return {std::move(jsonResult), textRun.Wait(std::chrono::seconds(30))};
+        TSimProcess jsonRun(withJson, IoFolder("json"), TSimProcess::TReadyPipe::Open);
+        TSimProcess textRun(text, IoFolder("text"), TSimProcess::TReadyPipe::Open);
+        TProcessResult jsonResult = InterruptOnceUnderWay(jsonRun);
+        return {std::move(jsonResult), InterruptOnceUnderWay(textRun)};
+    }
+
+    // Ctrl+C was caught by the program's own handler, which ended it with
+    // status 130: a process the signal killed would also report 128 + 2.
+    static void ExpectStoppedByItsHandler(const TProcessResult& run) {
+        EXPECT_EQ(run.Signal, 0) << "killed by signal " << run.Signal << ": no handler";
+        EXPECT_EQ(run.Status, 130) << run.Err;
     }
 
     // Each command line is refused as bad input: exit status 2, one line on

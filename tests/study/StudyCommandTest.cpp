@@ -12,7 +12,6 @@
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <thread>
 
 namespace terzine::test {
 namespace {
@@ -382,14 +381,14 @@ TEST_F(StudyCommandTest, UnwritableCsvExitsOneWithOneLineAndLeavesNoFile) {
     }
 }
 
-// A study that would take hours, stopped after a second.
+// A study that would take hours, stopped once its first games have ended.
 TEST_F(StudyCommandTest, CtrlCLeavesAPartialReportAndExits130) {
     const std::vector<std::string> study{"study", "--games", "100000000", "--threads",
                                          "2",     "--seed",  "5"};
     const auto [jsonResult, textResult] =
-        InterruptedAfterASecond(study, {"--json", "--csv", OutFile("games.csv").string()});
+        InterruptedOnceUnderWay(study, {"--json", "--csv", OutFile("games.csv").string()});
 
-    EXPECT_EQ(jsonResult.Status, 130) << jsonResult.Err;
+    ExpectStoppedByItsHandler(jsonResult);
     const json report = json::parse(jsonResult.Out);
     EXPECT_TRUE(report["partial"]);
     const uint64_t games = report["games"];
@@ -407,7 +406,7 @@ TEST_F(StudyCommandTest, CtrlCLeavesAPartialReportAndExits130) {
     EXPECT_EQ(rows.back().Game, games - 1);
     EXPECT_EQ(FilesInOut(), 1u);
 
-    EXPECT_EQ(textResult.Status, 130) << textResult.Err;
+    ExpectStoppedByItsHandler(textResult);
     EXPECT_EQ(textResult.Out.rfind("PARTIAL", 0), 0u) << textResult.Out;
 }
 
@@ -417,11 +416,9 @@ TEST_F(StudyCommandTest, CtrlCWritesNoPartialFileAndExits130) {
     const std::string part = OutFile("shard.part").string();
     TSimProcess shard({"study", "--games", "100000000", "--threads", "2", "--seed", "5", "--shard",
                        "1/4", "--partial", part},
-                      IoFolder("shard"));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    shard.SendSignal(SIGINT);
-    const TProcessResult result = shard.Wait(std::chrono::seconds(30));
-    EXPECT_EQ(result.Status, 130) << result.Err;
+                      IoFolder("shard"), TSimProcess::TReadyPipe::Open);
+    const TProcessResult result = InterruptOnceUnderWay(shard);
+    ExpectStoppedByItsHandler(result);
     EXPECT_EQ(result.Out, "");
     EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
     EXPECT_NE(result.Err.find(part + " was not written"), std::string::npos) << result.Err;

@@ -238,15 +238,16 @@ TEST_F(SweepCommandTest, BadInputExitsTwoWithOneLineNamingTheOptionAndLeavesNoFi
     ExpectRefusedAsBadInput(cases);
 }
 
-// A sweep that would take hours, stopped after a second: the cells done and
-// the one interrupted, marked partial, and exactly those rows in the CSV.
+// A sweep that would take hours, stopped once its first games have ended:
+// the cells done and the one interrupted, marked partial, and exactly those
+// rows in the CSV.
 TEST_F(SweepCommandTest, CtrlCLeavesAPartialReportAndExits130) {
     const std::vector<std::string> sweep{"sweep",     "--games", "5000000", "--risk", "2..4",
                                          "--threads", "2",       "--seed",  "5"};
     const auto [jsonResult, textResult] =
-        InterruptedAfterASecond(sweep, {"--json", "--csv", OutFile("cells.csv").string()});
+        InterruptedOnceUnderWay(sweep, {"--json", "--csv", OutFile("cells.csv").string()});
 
-    EXPECT_EQ(jsonResult.Status, 130) << jsonResult.Err;
+    ExpectStoppedByItsHandler(jsonResult);
     const json report = json::parse(jsonResult.Out);
     EXPECT_TRUE(report["partial"]);
     EXPECT_EQ(report["cells_total"], 3);
@@ -259,8 +260,9 @@ TEST_F(SweepCommandTest, CtrlCLeavesAPartialReportAndExits130) {
     const std::vector<std::string> rows = SplitLines(ReadFile(OutFile("cells.csv")));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].rfind("0,", 0), 0u) << rows[1];
+    EXPECT_EQ(FilesInOut(), 1u) << "the CSV alone, no temporary file left";
 
-    EXPECT_EQ(textResult.Status, 130) << textResult.Err;
+    ExpectStoppedByItsHandler(textResult);
     EXPECT_EQ(textResult.Out.rfind("PARTIAL", 0), 0u) << textResult.Out;
 }
 
