@@ -80,26 +80,26 @@ TEST_F(ExactCommandTest, TextReportShowsEveryFigure) {
         EXPECT_NE(run.Out.find(caption), std::string::npos) << caption;
 }
 
+// Each row names a page in out/, which a run that wrote anything would leave.
 TEST_F(ExactCommandTest, BadInputIsRefusedWithOneLine) {
     std::ofstream(OutFile("plain")).put('x');
     const std::string none = (Base / "none.ini").string();
+    const std::string page = OutFile("exact.html").string();
     const TBadCase cases[] = {
-        {"manual method", {"exact", "--method", "manual"}},
-        {"unknown method", {"exact", "--method", "fast"}},
-        {"spins from a file", {"exact", "--spins", OutFile("plain").string()}},
-        {"stop loss of two billion", {"exact", "--stop-loss", "2000000000"}},
+        {"manual method", {"exact", "--method", "manual", "--html", page}, "twelve streets"},
+        {"unknown method", {"exact", "--method", "fast", "--html", page}},
+        {"spins from a file", {"exact", "--spins", OutFile("plain").string(), "--html", page}},
+        {"stop loss of two billion",
+         {"exact", "--stop-loss", "2000000000", "--html", page},
+         "1 GB"},
         {"huge cap and stop loss",
-         {"exact", "--stake-cap", "2147483647", "--stop-loss", "100000000"}},
-        {"missing settings file", {"exact", "--settings", none}},
-        {"negative max spins", {"exact", "--max-spins", "-1"}},
-        {"bad setting", {"exact", "--risk", "1.5"}},
-        {"single-run option before exact", {"--seed", "1", "exact"}},
+         {"exact", "--stake-cap", "2147483647", "--stop-loss", "100000000", "--html", page}},
+        {"missing settings file", {"exact", "--settings", none, "--html", page}},
+        {"negative max spins", {"exact", "--max-spins", "-1", "--html", page}},
+        {"bad setting", {"exact", "--risk", "1.5", "--html", page}},
+        {"single-run option before exact", {"--seed", "1", "exact", "--html", page}},
     };
     ExpectRefusedAsBadInput(cases);
-    const TProcessResult manual = Sim({"exact", "--method", "manual"});
-    EXPECT_NE(manual.Err.find("twelve streets"), std::string::npos) << manual.Err;
-    const TProcessResult large = Sim({"exact", "--stop-loss", "2000000000"});
-    EXPECT_NE(large.Err.find("1 GB"), std::string::npos) << large.Err;
 }
 
 TEST_F(ExactCommandTest, StudyShowsTheSameExactAnswerBesideItsEstimates) {

@@ -166,19 +166,29 @@ TEST_F(HtmlPageTest, PageOnStandardOutputMovesTheReportToStandardError) {
     EXPECT_NE(run.Err.find("Study: 100 games"), std::string::npos);
 }
 
+// Where the command has an output besides the two on standard output, it
+// names a file in out/, which a run that wrote anything would leave; the
+// other rows write nothing but standard output, which must stay empty.
 TEST_F(HtmlPageTest, TwoOutputsOnStandardOutputAreBadInput) {
     std::ofstream(OutFile("plain")).put('x');
     const std::string page = OutFile("page.html").string();
+    const std::string csv = OutFile("games.csv").string();
+    const char* both = "would both write to standard output";
     const TBadCase cases[] = {
-        {"study json", {"study", "--games", "5", "--html", "-", "--json"}},
-        {"study csv", {"study", "--games", "5", "--html", "-", "--csv", "-"}},
-        {"sweep csv", {"sweep", "--games", "5", "--risk", "1,2", "--html", "-", "--csv", "-"}},
-        {"run json", {"--random", "5", "--html", "-", "--json"}},
-        {"run trace", {"--random", "5", "--html", "-", "--trace", "-"}},
-        {"exact json", {"exact", "--html", "-", "--json"}},
-        {"merge json", {"merge", "none.part", "--html", "-", "--json"}},
+        {"study json", {"study", "--games", "5", "--html", "-", "--json", "--csv", csv}, both},
+        {"study csv", {"study", "--games", "5", "--html", "-", "--csv", "-"}, both},
+        {"sweep csv",
+         {"sweep", "--games", "5", "--risk", "1,2", "--html", "-", "--csv", "-"},
+         both},
+        {"run json",
+         {"--random", "5", "--html", "-", "--json", "--trace", OutFile("trace.csv").string()},
+         both},
+        {"run trace", {"--random", "5", "--html", "-", "--trace", "-"}, both},
+        {"exact json", {"exact", "--html", "-", "--json"}, both},
+        {"merge json", {"merge", "none.part", "--html", "-", "--json", "--csv", csv}, both},
         {"partial with html",
-         {"study", "--games", "5", "--partial", OutFile("p.part").string(), "--html", page}},
+         {"study", "--games", "5", "--partial", OutFile("p.part").string(), "--html", page},
+         "--html does not apply"},
     };
     ExpectRefusedAsBadInput(cases);
 }

@@ -22,10 +22,12 @@
 
 namespace terzine::test {
 
-// A command line and what the test calls it.
+// A command line and what the test calls it; when given, a part of the one
+// line that refuses it, which tells it from a refusal for another reason.
 struct TBadCase {
     const char* Name;
     std::vector<std::string> Args;
+    const char* Says = nullptr;
 };
 
 class TSimFolderTest : public ::testing::Test {
@@ -96,6 +98,9 @@ class TSimFolderTest : public ::testing::Test {
             EXPECT_EQ(run.Out, "");
             EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
             EXPECT_EQ(run.Err.rfind("terzine-sim: ", 0), 0u) << run.Err;
+            if (c.Says) {
+                EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+            }
             EXPECT_EQ(FilesInOut(), 1u) << "only the plain file may be there";
         }
     }
