@@ -1,5 +1,6 @@
 // `terzine-sim exact` run end to end, as a user runs it.
 
+#include "KnownExact.h"
 #include "SimFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -103,10 +104,20 @@ TEST_F(ExactCommandTest, BadInputIsRefusedWithOneLine) {
 }
 
 TEST_F(ExactCommandTest, StudyShowsTheSameExactAnswerBesideItsEstimates) {
-    const std::vector<std::string> settings{"--max-spins", "3000",        "--risk",
-                                            "8",           "--stop-loss", "400"};
+    // Every setting given, so that the figures below hold whatever the defaults.
+    const std::vector<std::string> settings{"--max-spins", "3000", "--stop-win",   "50",
+                                            "--stop-loss", "400",  "--base-stake", "1",
+                                            "--stake-cap", "64",   "--risk",       "8"};
     json exact = ExactJson(settings);
     exact.erase("performance");
+    ExpectKnownExact(exact, {.Won = 0.79918752982339,
+                             .Lost = 0.20081243773408,
+                             .Unfinished = 3.2442261667778e-08,
+                             .WonMeanSpins = 219.28781690093,
+                             .LostMeanSpins = 192.16691795821,
+                             .MeanBalance = -50.700067775144,
+                             .Staked = 1875.9025076578,
+                             .AttackedSpins = 109.12331121312});
     std::vector<std::string> study{"study", "--games", "500", "--seed", "3", "--exact"};
     study.insert(study.end(), settings.begin(), settings.end());
     const TProcessResult text = Sim(study);

@@ -70,7 +70,9 @@ TEST(GameStreamTest, WordsMapToNumbersAndNineStreets) {
     const TCase cases[] = {
         {0, 0, 0xfffu & ~0b111u},
         {0xffffffff, 36, 0xfffu & ~(0b111u << 9)},
-        {0x80000000, 18, 0xfffu & ~ExcludedStreets(110)},
+        // Subset 110 is {3,5,8}: 55 triples begin with 1, 45 with 2, 8 with
+        // {3,4}, and {3,5,6}, {3,5,7}, {3,5,8} follow.
+        {0x80000000, 18, 0xfffu & ~((1u << 2) | (1u << 4) | (1u << 7))},
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(StreamNumber(c.Word), c.Number) << c.Word;
@@ -78,14 +80,27 @@ TEST(GameStreamTest, WordsMapToNumbersAndNineStreets) {
     }
 }
 
+// Game 12 of seed 7, spin by spin, as a separate implementation of the
+// generator and of the stream's rules gives it (written in Python from the
+// published definition and checked against the known answers above).
 TEST(GameStreamTest, GameStreamWalksTheSpinsOfItsGame) {
+    struct TSpin {
+        int32_t Number;
+        uint32_t Unmarked; // the streets left out, as a mask
+    };
+    const auto streets = [](uint32_t a, uint32_t b, uint32_t c) {
+        return (1u << (a - 1)) | (1u << (b - 1)) | (1u << (c - 1));
+    };
+    const TSpin expected[] = {{27, streets(2, 8, 12)},
+                              {23, streets(6, 7, 10)},
+                              {11, streets(4, 6, 9)},
+                              {36, streets(2, 7, 11)},
+                              {4, streets(1, 2, 3)}};
     TGameStream stream(7, 12);
-    for (uint64_t spin = 0; spin < 5; ++spin) {
-        const TPhiloxBlock block = StreamBlock(7, 12, spin);
+    for (const TSpin& spin : expected) {
         const TStreamSpin next = stream.Next();
-        EXPECT_EQ(next.Number, static_cast<int32_t>(StreamNumber(block[0])));
-        EXPECT_EQ(next.Streets, StreamStreets(block[1]));
-        EXPECT_EQ(std::popcount(next.Streets), 9);
+        EXPECT_EQ(next.Number, spin.Number);
+        EXPECT_EQ(next.Streets, 0xfffu & ~spin.Unmarked);
     }
 }
 

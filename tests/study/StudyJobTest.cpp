@@ -1,6 +1,7 @@
 // The study a window plays in the background, and what its progress shows.
 
 #include "study/StudyJob.h"
+#include "KnownExact.h"
 #include "ReportJson.h"
 #include "study/StudyProgress.h"
 #include "study/StudyReport.h"
@@ -17,6 +18,7 @@
 namespace terzine {
 namespace {
 
+using test::ExpectKnownExact;
 using test::WithoutPerformance;
 
 namespace fs = std::filesystem;
@@ -155,9 +157,18 @@ TEST_F(StudyJobTest, ExactAnswerComesWithTheReportOrSaysWhyNot) {
     ASSERT_TRUE(job.Exact() && job.Exact()->Answer);
     const std::atomic<bool> noStop{false};
     const TExactAnswer expected = *SolveExact(automatic.Settings, automatic.MaxSpins, noStop);
-    EXPECT_EQ(nlohmann::json::parse(job.ReportJson())["exact"],
+    const nlohmann::json shown = nlohmann::json::parse(job.ReportJson())["exact"];
+    EXPECT_EQ(shown,
               nlohmann::json::parse(
                   ExactJsonObject({automatic.Settings, automatic.MaxSpins}, expected).dump()));
+    ExpectKnownExact(shown, {.Won = 0.80759810176363,
+                             .Lost = 0.18022348777792,
+                             .Unfinished = 0.012178410458442,
+                             .WonMeanSpins = 1331.8787582659,
+                             .LostMeanSpins = 1306.505375821,
+                             .MeanBalance = -17.643137077249,
+                             .Staked = 652.79607185794,
+                             .AttackedSpins = 39.316586274352});
     EXPECT_NE(job.ReportText().find("Beside the exact answer"), std::string::npos);
 
     TStudyJob manual(SmallStudy(), {}, true);
