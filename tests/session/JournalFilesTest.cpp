@@ -19,7 +19,6 @@ namespace {
 using test::kSmallGameLines;
 using test::LinesOf;
 using test::PlaySmallGame;
-using test::TEnvGuard;
 using test::TTempDir;
 using test::WriteBytes;
 
@@ -86,27 +85,11 @@ class TOtherProgram {
 };
 
 TEST(JournalFilesTest, FolderFollowsTheStateFolder) {
-    struct TCase {
-        const char* Name;
-        const char* Xdg; // nullptr: unset
-        std::string Folder;
-    };
-    const TCase cases[] = {
-        {"absolute XDG_STATE_HOME", "/srv/state", "/srv/state/terzine"},
-        {"relative XDG_STATE_HOME is ignored", "rel/state", "/home/tester/.local/state/terzine"},
-        {"empty XDG_STATE_HOME is ignored", "", "/home/tester/.local/state/terzine"},
-        {"no XDG_STATE_HOME", nullptr, "/home/tester/.local/state/terzine"},
-    };
-    TEnvGuard xdg("XDG_STATE_HOME");
-    TEnvGuard home("HOME");
-    home.Set("/home/tester");
-    for (const TCase& c : cases) {
+    const test::TXdgVariable xdg("XDG_STATE_HOME", ".local/state");
+    for (const test::TXdgCase& c : xdg.Cases()) {
         SCOPED_TRACE(c.Name);
-        if (c.Xdg)
-            xdg.Set(c.Xdg);
-        else
-            xdg.Unset();
-        EXPECT_EQ(JournalFolder(), c.Folder);
+        xdg.Apply(c);
+        EXPECT_EQ(JournalFolder(), c.Folder + "/terzine");
     }
 }
 

@@ -9,7 +9,7 @@ namespace terzine::test {
 // Makes writes beyond `bytes` fail with EFBIG for as long as it lives, instead
 // of killing the process with SIGXFSZ. Active() says whether the limit took.
 class TFileSizeLimit {
-public:
+  public:
     explicit TFileSizeLimit(rlim_t bytes) {
         ::getrlimit(RLIMIT_FSIZE, &Saved);
         OldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -26,7 +26,7 @@ public:
 
     bool Active() const { return Taken; }
 
-private:
+  private:
     rlimit Saved{};
     void (*OldHandler)(int) = SIG_DFL;
     bool Taken = false;

@@ -1,6 +1,8 @@
 // The one save path: what it replaces, what it writes in place, what it
 // reports, and that a failed or killed save never loses the old file.
 #include "TestSupport.h"
+#include "support/ReadySignal.h"
+#include "support/SaveFailures.h"
 
 #include "core/TextFile.h"
 #include "settings/Settings.h"
@@ -12,7 +14,6 @@
 #include <filesystem>
 #include <random>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -42,7 +43,8 @@ void ExpectIoError(const std::function<void()>& action, const std::string& path,
         ADD_FAILURE() << "no error for " << path;
     } catch (const TIoError& error) {
         EXPECT_EQ(error.Path(), path);
-        EXPECT_NE(std::string(error.what()).find(std::strerror(reason)), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find(std::strerror(reason)), std::string::npos)
+            << error.what();
     }
 }
 
@@ -52,17 +54,23 @@ TEST(OutputFileTest, ReplacesTheFileALinkNamesAndKeepsTheLink) {
     fs::create_directories(dir.Path("config"));
     struct TCase {
         const char* Name;
-        std::string Written;    // the path the writer is given
-        std::string Target;     // the file that must hold the new text
+        std::string Written; // the path the writer is given
+        std::string Target;  // the file that must hold the new text
         std::vector<std::pair<std::string, std::string>> Links; // link -> its text
     };
     const TCase cases[] = {
         {"plain file", dir.Path("config/plain.ini"), dir.Path("config/plain.ini"), {}},
-        {"absolute link", dir.Path("config/abs.ini"), dir.Path("dotfiles/abs.ini"),
+        {"absolute link",
+         dir.Path("config/abs.ini"),
+         dir.Path("dotfiles/abs.ini"),
          {{dir.Path("config/abs.ini"), dir.Path("dotfiles/abs.ini")}}},
-        {"relative link into another folder", dir.Path("config/rel.ini"), dir.Path("dotfiles/deep/rel.ini"),
+        {"relative link into another folder",
+         dir.Path("config/rel.ini"),
+         dir.Path("dotfiles/deep/rel.ini"),
          {{dir.Path("config/rel.ini"), "../dotfiles/deep/rel.ini"}}},
-        {"chain of relative links", dir.Path("config/chain.ini"), dir.Path("dotfiles/deep/end.ini"),
+        {"chain of relative links",
+         dir.Path("config/chain.ini"),
+         dir.Path("dotfiles/deep/end.ini"),
          {{dir.Path("config/chain.ini"), "../dotfiles/middle.ini"},
           {dir.Path("dotfiles/middle.ini"), "deep/end.ini"}}},
     };
@@ -70,7 +78,8 @@ TEST(OutputFileTest, ReplacesTheFileALinkNamesAndKeepsTheLink) {
         SCOPED_TRACE(c.Name);
         WriteBytes(c.Target, "old");
         ::chmod(c.Target.c_str(), 0640);
-        for (const auto& [link, text] : c.Links) fs::create_symlink(text, link);
+        for (const auto& [link, text] : c.Links)
+            fs::create_symlink(text, link);
 
         WriteWholeFile(c.Written, "new");
 
@@ -84,7 +93,8 @@ TEST(OutputFileTest, ReplacesTheFileALinkNamesAndKeepsTheLink) {
         EXPECT_EQ(info.st_mode & 07777, 0640u) << "permission bits not kept";
     }
     EXPECT_TRUE(Strays(dir.Path("dotfiles"), {"abs.ini", "middle.ini", "deep"}).empty());
-    EXPECT_TRUE(Strays(dir.Path("config"), {"plain.ini", "abs.ini", "rel.ini", "chain.ini"}).empty());
+    EXPECT_TRUE(
+        Strays(dir.Path("config"), {"plain.ini", "abs.ini", "rel.ini", "chain.ini"}).empty());
 }
 
 TEST(OutputFileTest, DanglingLinkCreatesItsTarget) {
@@ -157,59 +167,17 @@ TEST(OutputFileTest, DashIsStandardOutput) {
     EXPECT_TRUE(Strays(dir.Path(""), {"stdout.txt"}).empty());
 }
 
-// Makes writes beyond `bytes` fail with EFBIG for as long as it lives.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &Saved);
-        OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = Saved;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &Saved);
-        std::signal(SIGXFSZ, OldHandler);
-    }
-
-private:
-    rlimit Saved{};
-    void (*OldHandler)(int) = SIG_DFL;
-};
-
+// Every way a save can fail: the report names the path and the reason, and
+// nothing that was there changes, no temporary file is left.
 TEST(OutputFileTest, FailuresNameThePathAndLeaveTheOldFileWhole) {
     TTempDir dir;
-    WriteBytes(dir.Path("plain"), "not a folder");
-    fs::create_directories(dir.Path("folder"));
     const std::string big(4096, 'x');
-    struct TCase {
-        const char* Name;
-        std::string Path;
-        int Reason;
-        std::function<void()> Write;
-    };
-    const TCase cases[] = {
-        {"folder where a file is expected", dir.Path("folder"), EISDIR, {}},
-        {"file where a folder is expected", dir.Path("plain/x.txt"), ENOTDIR, {}},
-        {"missing folder", dir.Path("missing/x.txt"), ENOENT, {}},
-        {"full device", "/dev/full", ENOSPC, {}},
-        {"link loop", dir.Path("loop"), ELOOP, [&] { fs::create_symlink("loop", dir.Path("loop")); }},
-    };
-    for (const TCase& c : cases) {
+    for (const test::TSaveFailure& c : test::SetUpSaveFailures(dir.Path(""))) {
         SCOPED_TRACE(c.Name);
-        if (c.Write) c.Write();
-        ExpectIoError([&] { WriteWholeFile(c.Path, big); }, c.Path, c.Reason);
+        const std::string before = test::FolderSnapshot(dir.Path(""));
+        c.Attempt([&] { ExpectIoError([&] { WriteWholeFile(c.Path, big); }, c.Path, c.Reason); });
+        EXPECT_EQ(test::FolderSnapshot(dir.Path("")), before);
     }
-    const std::string kept = dir.Path("kept.txt");
-    WriteBytes(kept, "old content");
-    {
-        TFileSizeLimit limit(1000);
-        ExpectIoError([&] { WriteWholeFile(kept, big); }, kept, EFBIG);
-    }
-    EXPECT_EQ(ReadBytes(kept), "old content");
-    EXPECT_EQ(ReadBytes(dir.Path("plain")), "not a folder");
-    EXPECT_TRUE(fs::is_empty(dir.Path("folder")));
-    EXPECT_TRUE(Strays(dir.Path(""), {"plain", "folder", "loop", "kept.txt"}).empty());
 }
 
 TEST(OutputFileTest, UncommittedFileLeavesNothing) {
@@ -232,7 +200,8 @@ TEST(OutputFileTest, UncommittedFileLeavesNothing) {
 int InPrivateMounts(const std::function<int()>& body) {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             ::_exit(77);
         ::_exit(body());
     }
@@ -259,8 +228,10 @@ TEST(OutputFileTest, FullAndReadOnlyFileSystems) {
             }
             return false;
         };
-        const bool full = failsWith(ENOSPC) && ReadBytes(path) == "old" && Strays(mountPoint, {"MorlanVestri.ini"}).empty();
-        if (::mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return 77;
+        const bool full = failsWith(ENOSPC) && ReadBytes(path) == "old" &&
+                          Strays(mountPoint, {"MorlanVestri.ini"}).empty();
+        if (::mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return 77;
         const bool readOnly = failsWith(EROFS) && ReadBytes(path) == "old";
         return full && readOnly ? 0 : 1;
     });
@@ -268,7 +239,9 @@ TEST(OutputFileTest, FullAndReadOnlyFileSystems) {
     EXPECT_EQ(result, 0);
 }
 
-bool IsTemporaryName(const std::string& name) { return name.find(".tmp-") != std::string::npos; }
+bool IsTemporaryName(const std::string& name) {
+    return name.find(".tmp-") != std::string::npos;
+}
 
 TEST(OutputFileTest, TemporaryFilesOfDeadProcessesAreRemovedByTheNextSave) {
     TTempDir dir;
@@ -307,16 +280,26 @@ TEST(OutputFileTest, SaveKilledAtAnyMomentKeepsAWholeFile) {
     std::mt19937 random(7);
     constexpr int kKills = 1000;
     for (int kill = 0; kill < kKills; ++kill) {
+        test::TReadySignal saving;
         const pid_t saver = ::fork();
+        ASSERT_GE(saver, 0);
         if (saver == 0) {
-            for (unsigned i = 0;; ++i) SaveSettings(i % 2 ? first : second, path);
+            for (unsigned i = 0;; ++i) {
+                SaveSettings(i % 2 ? first : second, path);
+                saving.Tell();
+            }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        // Once it saves, the pseudo-random wait only moves the kill within
+        // the saves.
+        const bool saved = saving.Wait();
+        if (saved) std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
         ::kill(saver, SIGKILL);
         ::waitpid(saver, nullptr, 0);
+        ASSERT_TRUE(saved) << "the saver never saved, kill " << kill;
 
         const std::string text = ReadBytes(path);
-        ASSERT_TRUE(text == versions[0] || text == versions[1]) << "after kill " << kill << ": [" << text << "]";
+        ASSERT_TRUE(text == versions[0] || text == versions[1])
+            << "after kill " << kill << ": [" << text << "]";
         size_t temps = 0;
         for (const auto& entry : fs::directory_iterator(dir.Path("")))
             temps += IsTemporaryName(entry.path().filename().string());

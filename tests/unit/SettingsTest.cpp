@@ -1,21 +1,19 @@
 #include "TestSupport.h"
+#include "support/SaveFailures.h"
 
 #include "core/TextFile.h"
 #include "settings/Settings.h"
 
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstring>
-#include <functional>
 #include <filesystem>
-#include <sys/resource.h>
+#include <functional>
 
 namespace terzine {
 namespace {
 
 using test::ReadBytes;
-using test::TEnvGuard;
 using test::TRecordingHost;
 using test::TTempDir;
 using test::WriteBytes;
@@ -33,8 +31,8 @@ struct TFive {
 };
 
 void PrintTo(const TFive& v, std::ostream* os) {
-    *os << "{" << v.StopWin << ", " << v.StopLoss << ", " << v.BaseStake << ", " << v.StakeCap << ", "
-        << v.RiskLevel << "}";
+    *os << "{" << v.StopWin << ", " << v.StopLoss << ", " << v.BaseStake << ", " << v.StakeCap
+        << ", " << v.RiskLevel << "}";
 }
 
 TFive SettingsOf(const TGame& game) {
@@ -104,7 +102,8 @@ TEST(SettingsTest, FirstStartCallsBackThenWritesTheDefaultFile) {
     int calls = 0;
     const bool first = InitSettings(f.Game, path, [&] {
         ++calls;
-        EXPECT_FALSE(std::filesystem::exists(path)) << "the file is written after the first-start window";
+        EXPECT_FALSE(std::filesystem::exists(path))
+            << "the file is written after the first-start window";
         EXPECT_EQ(SettingsOf(f.Game), kDefaults) << "defaults are set before the window shows";
     });
     EXPECT_TRUE(first);
@@ -116,8 +115,9 @@ TEST(SettingsTest, FirstStartCallsBackThenWritesTheDefaultFile) {
 TEST(SettingsTest, LaterStartLoadsTheFileWithoutCallingBack) {
     TSettingsFixture f;
     const std::string path = f.Dir.Path("MorlanVestri.ini");
-    const std::string bytes = "REVISIONE = 1\r\nSTOP WIN = 7\r\nSTOP LOSS = 8\r\nPUNTATA BASE = 9\r\n"
-                              "MAX PUNTATA = 11\r\nLIVELLO RISCHIO = 3\r\n";
+    const std::string bytes =
+        "REVISIONE = 1\r\nSTOP WIN = 7\r\nSTOP LOSS = 8\r\nPUNTATA BASE = 9\r\n"
+        "MAX PUNTATA = 11\r\nLIVELLO RISCHIO = 3\r\n";
     WriteBytes(path, bytes);
     int calls = 0;
     const bool first = InitSettings(f.Game, path, [&] { ++calls; });
@@ -150,37 +150,51 @@ TEST(SettingsTest, LoadReadsByPositionWithFallbacks) {
     const TCase cases[] = {
         {"the saved defaults", kDefaultFile, kDefaults},
         {"not an integer takes the fallback, not the default",
-         head + "STOP WIN = abc\r\nSTOP LOSS = 1000\r\nPUNTATA BASE = 1\r\nMAX PUNTATA = 64\r\nLIVELLO RISCHIO = 5\r\n",
+         head + "STOP WIN = abc\r\nSTOP LOSS = 1000\r\nPUNTATA BASE = 1\r\nMAX PUNTATA = "
+                "64\r\nLIVELLO RISCHIO = 5\r\n",
          {20, 1000, 1, 64, 5}},
         {"only the first line", head, kFallbacks},
         {"empty file", "", kFallbacks},
         {"keys are not compared",
-         head + "STOP LOSS = 1000\r\nSTOP WIN = 50\r\nPUNTATA BASE = 1\r\nMAX PUNTATA = 64\r\nLIVELLO RISCHIO = 5\r\n",
+         head + "STOP LOSS = 1000\r\nSTOP WIN = 50\r\nPUNTATA BASE = 1\r\nMAX PUNTATA = "
+                "64\r\nLIVELLO RISCHIO = 5\r\n",
          {1000, 50, 1, 64, 5}},
         {"any key text", head + "A = 1\r\nB = 2\r\n = 3\r\nXYZ= 4\r\n=5\r\n", {1, 2, 3, 4, 5}},
         {"line without equals sign is all value", head + "75\r\n  -4  \r\n", {75, -4, 10, 10, 10}},
-        {"text after the first equals sign", head + "STOP WIN == 75\r\nSTOP LOSS = 5 = 6\r\n", kFallbacks},
+        {"text after the first equals sign", head + "STOP WIN == 75\r\nSTOP LOSS = 5 = 6\r\n",
+         kFallbacks},
         {"blanks and tabs around the value",
-         head + "STOP WIN =\t 75 \t\r\nSTOP LOSS=80\r\nPUNTATA BASE =   2\t\r\n", {75, 80, 2, 10, 10}},
+         head + "STOP WIN =\t 75 \t\r\nSTOP LOSS=80\r\nPUNTATA BASE =   2\t\r\n",
+         {75, 80, 2, 10, 10}},
         {"values outside the usual range are kept",
-         head + "STOP WIN = -50\r\nSTOP LOSS = -1\r\nPUNTATA BASE = 100\r\nMAX PUNTATA = 0\r\nLIVELLO RISCHIO = 0\r\n",
+         head + "STOP WIN = -50\r\nSTOP LOSS = -1\r\nPUNTATA BASE = 100\r\nMAX PUNTATA = "
+                "0\r\nLIVELLO RISCHIO = 0\r\n",
          {-50, -1, 100, 0, 0}},
         {"32-bit limits",
          head + "STOP WIN = 2147483647\r\nSTOP LOSS = -2147483648\r\nPUNTATA BASE = 2147483648\r\n"
                 "MAX PUNTATA = -2147483649\r\nLIVELLO RISCHIO = $FFFFFFFF\r\n",
          {INT32_MAX, INT32_MIN, 10, 10, -1}},
-        {"lines after the sixth are ignored", kDefaultFile + "LIVELLO RISCHIO = 3\r\nSTOP WIN = 1\r\n", kDefaults},
+        {"lines after the sixth are ignored",
+         kDefaultFile + "LIVELLO RISCHIO = 3\r\nSTOP WIN = 1\r\n", kDefaults},
         {"LF alone makes one skipped line",
-         "REVISIONE = 1\nSTOP WIN = 50\nSTOP LOSS = 1000\nPUNTATA BASE = 1\nMAX PUNTATA = 64\nLIVELLO RISCHIO = 5\n",
+         "REVISIONE = 1\nSTOP WIN = 50\nSTOP LOSS = 1000\nPUNTATA BASE = 1\nMAX PUNTATA = "
+         "64\nLIVELLO RISCHIO = 5\n",
          kFallbacks},
         {"CR alone ends lines",
-         "REVISIONE = 1\rSTOP WIN = 1\rSTOP LOSS = 2\rPUNTATA BASE = 3\rMAX PUNTATA = 4\rLIVELLO RISCHIO = 5", {1, 2, 3, 4, 5}},
-        {"revision value is never read",
-         "REVISIONE = 7\r\nSTOP WIN = 1\r\nSTOP LOSS = 2\r\nPUNTATA BASE = 3\r\nMAX PUNTATA = 4\r\nLIVELLO RISCHIO = 5\r\n",
+         "REVISIONE = 1\rSTOP WIN = 1\rSTOP LOSS = 2\rPUNTATA BASE = 3\rMAX PUNTATA = 4\rLIVELLO "
+         "RISCHIO = 5",
          {1, 2, 3, 4, 5}},
-        {"byte 26 ends the file", head + "STOP WIN = 1\r\nSTOP LOSS = 2\x1a\r\nPUNTATA BASE = 3\r\n", {1, 2, 10, 10, 10}},
+        {"revision value is never read",
+         "REVISIONE = 7\r\nSTOP WIN = 1\r\nSTOP LOSS = 2\r\nPUNTATA BASE = 3\r\nMAX PUNTATA = "
+         "4\r\nLIVELLO RISCHIO = 5\r\n",
+         {1, 2, 3, 4, 5}},
+        {"byte 26 ends the file",
+         head + "STOP WIN = 1\r\nSTOP LOSS = 2\x1a\r\nPUNTATA BASE = 3\r\n",
+         {1, 2, 10, 10, 10}},
         {"last line without its end", head + "STOP WIN = 1\r\nSTOP LOSS = 2", {1, 2, 10, 10, 10}},
-        {"blank lines take the fallback", head + "\r\n\r\nPUNTATA BASE = 3\r\n", {20, 10, 3, 10, 10}},
+        {"blank lines take the fallback",
+         head + "\r\n\r\nPUNTATA BASE = 3\r\n",
+         {20, 10, 3, 10, 10}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -212,7 +226,8 @@ TEST(SettingsTest, SaveRewritesTheWholeFileAndLoadsBackTheSameValues) {
         Apply(f.Game, {-7, -7, -7, -7, -7});
         LoadSettings(f.Game, path);
         EXPECT_EQ(SettingsOf(f.Game), v);
-        EXPECT_TRUE(FolderHoldsOnly(f.Dir.Path(""), "MorlanVestri.ini")) << "a temporary file was left";
+        EXPECT_TRUE(FolderHoldsOnly(f.Dir.Path(""), "MorlanVestri.ini"))
+            << "a temporary file was left";
     }
 }
 
@@ -236,100 +251,28 @@ void ExpectIoErrorNaming(const std::function<void()>& action, const std::string&
     }
 }
 
-TEST(SettingsTest, SaveThatCannotWriteNamesThePathAndTheReason) {
-    // Tests may run as root, where folder permissions do not stop a write; a
-    // regular file in the place of a folder stops it for everyone.
-    struct TCase {
-        const char* Name;
-        const char* Path;
-        int Reason;
-    };
-    const TCase cases[] = {
-        {"folder is a file", "plain/MorlanVestri.ini", ENOTDIR},
-        {"folder to create lies under a file", "plain/sub/MorlanVestri.ini", ENOTDIR},
-        {"path is a folder", "folder", EISDIR},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TSettingsFixture f;
-        WriteBytes(f.Dir.Path("plain"), "not a folder");
-        std::filesystem::create_directory(f.Dir.Path("folder"));
-        const std::string path = f.Dir.Path(c.Path);
-        ExpectIoErrorNaming([&] { SaveSettings(f.Game, path); }, path, c.Reason);
-        EXPECT_EQ(ReadBytes(f.Dir.Path("plain")), "not a folder");
-        EXPECT_TRUE(std::filesystem::is_directory(f.Dir.Path("folder")));
-        EXPECT_TRUE(std::filesystem::is_empty(f.Dir.Path("folder")));
-    }
-}
-
-// Makes writes beyond `bytes` fail with EFBIG for as long as it lives, so a
-// save fails halfway even for root.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &Saved);
-        OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = Saved;
-        limit.rlim_cur = bytes;
-        Active = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~TFileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &Saved);
-        std::signal(SIGXFSZ, OldHandler);
-    }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-    bool Active = false;
-
-private:
-    rlimit Saved{};
-    void (*OldHandler)(int) = SIG_DFL;
-};
-
-TEST(SettingsTest, SaveThatFailsHalfwayLeavesThePreviousFileWhole) {
+// Every way a save can fail but a missing folder, which a save makes: the
+// report names the path and the reason, and nothing that was there changes;
+// no temporary file is left.
+TEST(SettingsTest, SaveThatFailsNamesThePathAndTheReasonAndChangesNothing) {
     TSettingsFixture f;
-    const std::string path = f.Dir.Path("MorlanVestri.ini");
-    WriteBytes(path, kDefaultFile);
     Apply(f.Game, {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN});
-    {
-        TFileSizeLimit limit(50); // less than the 150-odd bytes to write
-        ASSERT_TRUE(limit.Active);
-        ExpectIoErrorNaming([&] { SaveSettings(f.Game, path); }, path, EFBIG);
+    for (const test::TSaveFailure& c : test::SetUpSaveFailures(f.Dir.Path(""))) {
+        if (c.MissingFolder) continue;
+        SCOPED_TRACE(c.Name);
+        const std::string before = test::FolderSnapshot(f.Dir.Path(""));
+        c.Attempt(
+            [&] { ExpectIoErrorNaming([&] { SaveSettings(f.Game, c.Path); }, c.Path, c.Reason); });
+        EXPECT_EQ(test::FolderSnapshot(f.Dir.Path("")), before);
     }
-    EXPECT_EQ(ReadBytes(path), kDefaultFile);
-    EXPECT_TRUE(FolderHoldsOnly(f.Dir.Path(""), "MorlanVestri.ini")) << "a temporary file was left";
-}
-
-TEST(SettingsTest, SaveThatCannotReplaceLeavesNoTemporaryFile) {
-    TSettingsFixture f;
-    const std::string path = f.Dir.Path("MorlanVestri.ini");
-    std::filesystem::create_directory(path);
-    WriteBytes(path + "/inside", "kept");
-    ExpectIoErrorNaming([&] { SaveSettings(f.Game, path); }, path, EISDIR);
-    EXPECT_EQ(ReadBytes(path + "/inside"), "kept");
-    EXPECT_TRUE(FolderHoldsOnly(f.Dir.Path(""), "MorlanVestri.ini")) << "a temporary file was left";
 }
 
 TEST(SettingsTest, FilePathFollowsTheConfigurationFolder) {
-    struct TCase {
-        const char* Name;
-        const char* Xdg; // nullptr: unset
-        std::string Path;
-    };
-    const TCase cases[] = {
-        {"absolute XDG_CONFIG_HOME", "/srv/cfg", "/srv/cfg/MorlanVestri.ini"},
-        {"relative XDG_CONFIG_HOME is ignored", "rel/cfg", "/home/tester/.config/MorlanVestri.ini"},
-        {"empty XDG_CONFIG_HOME is ignored", "", "/home/tester/.config/MorlanVestri.ini"},
-        {"no XDG_CONFIG_HOME", nullptr, "/home/tester/.config/MorlanVestri.ini"},
-    };
-    TEnvGuard xdg("XDG_CONFIG_HOME");
-    TEnvGuard home("HOME");
-    home.Set("/home/tester");
-    for (const TCase& c : cases) {
+    const test::TXdgVariable xdg("XDG_CONFIG_HOME", ".config");
+    for (const test::TXdgCase& c : xdg.Cases()) {
         SCOPED_TRACE(c.Name);
-        if (c.Xdg) xdg.Set(c.Xdg);
-        else xdg.Unset();
-        EXPECT_EQ(SettingsFilePath(), c.Path);
+        xdg.Apply(c);
+        EXPECT_EQ(SettingsFilePath(), c.Folder + "/MorlanVestri.ini");
     }
 }
 

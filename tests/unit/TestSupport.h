@@ -4,16 +4,12 @@
 #include "core/Random.h"
 #include "core/TextFile.h"
 #include "session/SessionObserver.h"
+#include "support/Environment.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,7 +18,7 @@ namespace terzine::test {
 // A host that answers PauseOnAttack as told and records every call, so tests
 // can see which spin asked to stop or alerted. It hosts a session too.
 class TRecordingHost final : public TSessionHost {
-public:
+  public:
     bool Pause = false;
     int StopRuns = 0;
     int PauseQuestions = 0;
@@ -79,7 +75,8 @@ struct TGameFixture {
     // them again before every spin.
     void SettledAuto(int32_t number, bool attacking, int32_t streetOneMark = 1) {
         if (Game.SpinCount < 2) Game.SpinCount = 2;
-        for (int s = 1; s <= TGame::kStreets; ++s) Game.PlayMarks[s] = s <= 9 ? 1 : 0;
+        for (int s = 1; s <= TGame::kStreets; ++s)
+            Game.PlayMarks[s] = s <= 9 ? 1 : 0;
         Game.PlayMarks[1] = streetOneMark;
         Game.Attacking = attacking ? 1 : 0;
         Auto(number);
@@ -102,59 +99,5 @@ inline std::string PlayedStreets(const TGame& game) {
     }
     return text;
 }
-
-// A folder of its own under the system's temporary folder, removed afterwards.
-class TTempDir {
-public:
-    TTempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "terzine-unit-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        Root = pattern;
-    }
-    ~TTempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(Root, ignored);
-    }
-    TTempDir(const TTempDir&) = delete;
-    TTempDir& operator=(const TTempDir&) = delete;
-
-    std::string Path(const std::string& name) const { return (Root / name).string(); }
-
-private:
-    std::filesystem::path Root;
-};
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Sets or unsets an environment variable for one test and puts it back.
-class TEnvGuard {
-public:
-    explicit TEnvGuard(const char* name) : Name(name) {
-        if (const char* value = std::getenv(name)) Saved = value;
-    }
-    ~TEnvGuard() {
-        if (Saved) ::setenv(Name, Saved->c_str(), 1);
-        else ::unsetenv(Name);
-    }
-    TEnvGuard(const TEnvGuard&) = delete;
-    TEnvGuard& operator=(const TEnvGuard&) = delete;
-
-    void Set(const std::string& value) const { ::setenv(Name, value.c_str(), 1); }
-    void Unset() const { ::unsetenv(Name); }
-
-private:
-    const char* Name;
-    std::optional<std::string> Saved;
-};
 
 } // namespace terzine::test
