@@ -51,7 +51,8 @@ TEST(RandomTest, RandomInt37CoversTheWholeWheelAndNothingElse) {
         ASSERT_LT(n, 37u);
         seen[n] = true;
     }
-    for (int n = 0; n < 37; ++n) EXPECT_TRUE(seen[n]) << "never drew " << n;
+    for (int n = 0; n < 37; ++n)
+        EXPECT_TRUE(seen[n]) << "never drew " << n;
 }
 
 TEST(RandomTest, SeedFromTimeOfDayCountsMillisecondsSinceMidnight) {
@@ -60,16 +61,12 @@ TEST(RandomTest, SeedFromTimeOfDayCountsMillisecondsSinceMidnight) {
         uint32_t Seed;
     };
     const TCase cases[] = {
-        {0, 0, 0, 0, 0},
-        {0, 0, 1, 0, 1000},
-        {0, 1, 0, 0, 60000},
-        {1, 0, 0, 0, 3600000},
-        {12, 34, 56, 789, 45296789},
-        {23, 59, 59, 999, 86399999},
+        {0, 0, 0, 0, 0},       {0, 0, 1, 0, 1000},          {0, 1, 0, 0, 60000},
+        {1, 0, 0, 0, 3600000}, {12, 34, 56, 789, 45296789}, {23, 59, 59, 999, 86399999},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.Hour) + ":" + std::to_string(c.Minute) + ":" + std::to_string(c.Second) +
-                     "." + std::to_string(c.Millisecond));
+        SCOPED_TRACE(std::to_string(c.Hour) + ":" + std::to_string(c.Minute) + ":" +
+                     std::to_string(c.Second) + "." + std::to_string(c.Millisecond));
         EXPECT_EQ(SeedFromTimeOfDay(c.Hour, c.Minute, c.Second, c.Millisecond), c.Seed);
     }
 }
@@ -80,14 +77,20 @@ uint32_t UtcMillisecondOfDay() {
     return static_cast<uint32_t>(ms % (24LL * 60 * 60 * 1000));
 }
 
+// Midnight passes at most once while the seed is taken twice, so the
+// second measurement at the latest falls within one day.
 TEST(RandomTest, RandomizeSeedsFromTheCurrentUtcTimeOfDay) {
-    TRandom rng(0xDEADBEEFu);
-    const uint32_t before = UtcMillisecondOfDay();
-    rng.Randomize();
-    const uint32_t after = UtcMillisecondOfDay();
-    if (after < before) GTEST_SKIP() << "midnight passed during the test";
-    EXPECT_GE(rng.GetSeed(), before);
-    EXPECT_LE(rng.GetSeed(), after);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        TRandom rng(0xDEADBEEFu);
+        const uint32_t before = UtcMillisecondOfDay();
+        rng.Randomize();
+        const uint32_t after = UtcMillisecondOfDay();
+        if (after < before) continue; // midnight passed meanwhile
+        EXPECT_GE(rng.GetSeed(), before);
+        EXPECT_LE(rng.GetSeed(), after);
+        return;
+    }
+    ADD_FAILURE() << "midnight passed twice";
 }
 
 // The plain draw loop, written out again so the count of draws is visible.
@@ -103,12 +106,16 @@ uint32_t DrawsToMark(uint32_t seed, int32_t count) {
 }
 
 TEST(StreetDrawTest, FastDrawMatchesPlainLoopInMarksAndSeed) {
-    const int32_t counts[] = {INT32_MIN, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 100, INT32_MAX};
+    const int32_t counts[] = {INT32_MIN, -1, 0, 1,  2,  3,  4,  5,   6,
+                              7,         8,  9, 10, 11, 12, 13, 100, INT32_MAX};
     uint32_t longestDraw = 0;
     TRandom seeds(12345);
     for (int i = 0; i < 3000; ++i) {
         // Fixed seeds at the ends of the range first, then a spread of others.
-        const uint32_t seed = i == 0 ? 0u : i == 1 ? 0xFFFFFFFFu : i == 2 ? 1u : seeds.RandomInt(0xFFFFFFFFu);
+        const uint32_t seed = i == 0   ? 0u
+                              : i == 1 ? 0xFFFFFFFFu
+                              : i == 2 ? 1u
+                                       : seeds.RandomInt(0xFFFFFFFFu);
         for (int32_t count : counts) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " count " + std::to_string(count));
             TRandom fast(seed);
@@ -152,7 +159,7 @@ TEST(StreetDrawTest, SpinsDrawnAheadMatchTheGeneratorSpinBySpin) {
     // Nine streets, as every run draws, from several seeds, and the other
     // counts the draw takes, down to none and beyond twelve.
     const TCase cases[] = {
-        {9, 1, 100000}, {9, 0, 20000}, {9, 0xFFFFFFFFu, 20000}, {1, 5, 5000}, {8, 6, 5000},
+        {9, 1, 100000}, {9, 0, 20000}, {9, 0xFFFFFFFFu, 20000}, {1, 5, 5000},  {8, 6, 5000},
         {12, 7, 5000},  {0, 8, 100},   {13, 9, 1000},           {-1, 10, 100},
     };
     // Blocks of every size the caller may ask for, past the draws computed
@@ -168,9 +175,11 @@ TEST(StreetDrawTest, SpinsDrawnAheadMatchTheGeneratorSpinBySpin) {
             spins.resize(std::min<size_t>(blocks[block % std::size(blocks)], c.Spins - spin));
             ahead.Draw(spins.data(), spins.size());
             for (const TDrawnSpin& drawn : spins) {
-                ASSERT_EQ(drawn.Number, static_cast<int32_t>(plain.RandomInt(37))) << "spin " << spin;
+                ASSERT_EQ(drawn.Number, static_cast<int32_t>(plain.RandomInt(37)))
+                    << "spin " << spin;
                 if (c.Count == 9 && DrawsToMark(plain.GetSeed(), 9) > 32) ++longDraws;
-                ASSERT_EQ(drawn.Streets, DrawDistinctStreetsPlain(plain, c.Count)) << "spin " << spin;
+                ASSERT_EQ(drawn.Streets, DrawDistinctStreetsPlain(plain, c.Count))
+                    << "spin " << spin;
                 ++spin;
             }
         }

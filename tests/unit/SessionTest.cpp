@@ -1,11 +1,12 @@
 // The session's operations: what each tells its observers and its host, in
 // order, and that what it tells is enough to play the same game again.
-#include "TestSupport.h"
 #include "../session/JournalTestSupport.h"
+#include "TestSupport.h"
 
 #include "session/JournalFiles.h"
 #include "session/Session.h"
 #include "session/SessionJournal.h"
+#include "support/ReadySignal.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace terzine {
@@ -410,8 +412,9 @@ struct TShownRecord {
 };
 
 // Plays until killed: a run of drawn spins, or typed ones; after each spin
-// the figures shown are recorded.
-[[noreturn]] void PlayUntilKilled(const std::string& folder, bool typed, int logFd) {
+// the figures shown are recorded, and after the first it tells it is ready.
+[[noreturn]] void PlayUntilKilled(const std::string& folder, bool typed, int logFd,
+                                  test::TReadySignal& playing) {
     test::TRecordingHost host;
     TSession session(host, folder + "/MorlanVestri.ini");
     session.Start([] {});
@@ -429,6 +432,7 @@ struct TShownRecord {
         const TShownRecord shown{session.Spins().NumberCount(), TGameSnapshot::Take(session.Game()),
                                  session.Generator().GetSeed()};
         if (::write(logFd, &shown, sizeof shown) != static_cast<ssize_t>(sizeof shown)) ::_exit(3);
+        playing.Tell();
     }
 }
 
@@ -443,14 +447,19 @@ TEST(SessionTest, AKilledGameRestoresAsItWasShown) {
         const std::string log = folder.Path("shown.log");
         const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         ASSERT_GE(logFd, 0);
+        test::TReadySignal playing;
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
-        if (child == 0) PlayUntilKilled(folder.Path(""), typed, logFd);
+        if (child == 0) PlayUntilKilled(folder.Path(""), typed, logFd, playing);
         ::close(logFd);
-        ::usleep(20000 + moments() % 200000);
+        // Once it plays, the pseudo-random wait only moves the kill among
+        // its spins.
+        const bool played = playing.Wait();
+        if (played) std::this_thread::sleep_for(std::chrono::microseconds(moments() % 200000));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ASSERT_TRUE(played) << "the child never played";
         ASSERT_TRUE(WIFSIGNALED(status));
 
         std::string records;
