@@ -1,14 +1,16 @@
 #include "session/Journal.h"
 
+#include "support/FileSizeLimit.h"
+#include "support/UnprivilegedTest.h"
 #include "tests/session/JournalTestSupport.h"
 #include "tests/unit/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
-#include <csignal>
 #include <random>
-#include <sys/resource.h>
 
 namespace terzine {
 namespace {
@@ -272,32 +274,43 @@ TEST(JournalTest, SyncIsDueASecondAfterTheLast) {
     EXPECT_FALSE(writer.SyncPending()) << "losing focus syncs at once";
 }
 
+// The writer of a journal that cannot be kept: it reports once, and the
+// game plays on as if nothing happened.
+void ExpectReportedOnceAndPlayedOn(const std::string& folder) {
+    TJournalWriter writer(folder);
+    PlaySmallGame(writer);
+    writer.Spins(std::vector<TJournalSpin>(10, {TSpinKind::Drawn, 1}));
+    writer.Sync();
+    writer.SyncIfDue(TJournalClock::now() + std::chrono::hours(1));
+    EXPECT_FALSE(writer.Protected());
+    const auto failure = writer.TakeFailure();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_NE(*failure, "");
+    EXPECT_EQ(writer.TakeFailure(), std::nullopt) << "reported twice";
+    writer.Finish();
+}
+
 TEST(JournalTest, WriterWhereNothingCanBeWrittenReportsOnceAndPlaysOn) {
     TTempDir dir;
     WriteBytes(dir.Path("file"), "");
-    std::vector<std::pair<const char*, std::string>> folders = {
+    const std::pair<const char*, std::string> folders[] = {
         {"a folder under a file", dir.Path("file") + "/state"},
         {"an empty folder name", ""},
     };
-    const std::string readOnly = dir.Path("read-only");
-    std::filesystem::create_directory(readOnly);
-    ::chmod(readOnly.c_str(), 0555);
-    if (::access(readOnly.c_str(), W_OK) != 0) // root writes anywhere
-        folders.emplace_back("a read-only folder", readOnly + "/state");
     for (const auto& [name, folder] : folders) {
         SCOPED_TRACE(name);
-        TJournalWriter writer(folder);
-        PlaySmallGame(writer);
-        writer.Spins(std::vector<TJournalSpin>(10, {TSpinKind::Drawn, 1}));
-        writer.Sync();
-        writer.SyncIfDue(TJournalClock::now() + std::chrono::hours(1));
-        EXPECT_FALSE(writer.Protected());
-        const auto failure = writer.TakeFailure();
-        ASSERT_TRUE(failure.has_value());
-        EXPECT_NE(*failure, "");
-        EXPECT_EQ(writer.TakeFailure(), std::nullopt) << "reported twice";
-        writer.Finish();
+        ExpectReportedOnceAndPlayedOn(folder);
     }
+}
+
+TEST(JournalTest, WriterInAReadOnlyFolderReportsOnceAndPlaysOn) {
+    if (test::RanAsUnprivilegedAccount()) return;
+    TTempDir dir;
+    const std::string readOnly = dir.Path("read-only");
+    std::filesystem::create_directory(readOnly);
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0555), 0);
+    ExpectReportedOnceAndPlayedOn(readOnly + "/state");
+    EXPECT_TRUE(std::filesystem::is_empty(readOnly));
 }
 
 // A full disk in the middle of a game: the journal keeps the whole entries
@@ -307,19 +320,13 @@ TEST(JournalTest, FullDiskLeavesAWholeJournalAndReportsOnce) {
     TJournalWriter writer(dir.Path("state"));
     PlaySmallGame(writer);
     const std::string before = ReadBytes(writer.Path());
-
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = before.size() + 4; // room for one spin and a bit of the next
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    writer.Spin(TSpinKind::Drawn, 20);
-    writer.Spins(std::vector<TJournalSpin>(5, {TSpinKind::Drawn, 21}));
-    writer.Spin(TSpinKind::Drawn, 22);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, savedHandler);
-
+    {
+        test::TFileSizeLimit limit(before.size() + 4); // one spin and a bit of the next
+        ASSERT_TRUE(limit.Active());
+        writer.Spin(TSpinKind::Drawn, 20);
+        writer.Spins(std::vector<TJournalSpin>(5, {TSpinKind::Drawn, 21}));
+        writer.Spin(TSpinKind::Drawn, 22);
+    }
     EXPECT_FALSE(writer.Protected());
     EXPECT_TRUE(writer.TakeFailure().has_value());
     EXPECT_FALSE(writer.TakeFailure().has_value());

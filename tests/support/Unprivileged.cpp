@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 extern char** environ;
@@ -28,7 +29,9 @@ void Unprivileged(uid_t& uid, gid_t& gid) {
 
 } // namespace
 
-bool PermissionsAreBypassed() { return ::geteuid() == 0; }
+bool PermissionsAreBypassed() {
+    return ::geteuid() == 0;
+}
 
 int RunThisExecutableUnprivileged(const std::vector<std::string>& arguments, std::string& failure) {
     const int program = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
@@ -42,9 +45,12 @@ int RunThisExecutableUnprivileged(const std::vector<std::string>& arguments, std
     std::vector<std::string> words{"unprivileged-test"};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
+    for (std::string& word : words)
+        argv.push_back(word.data());
     argv.push_back(nullptr);
 
+    // The child's output then follows what this process printed so far.
+    std::fflush(nullptr);
     // Between fork and exec the child calls only async-signal-safe functions:
     // the parent may run other threads (Qt's, the sanitizer's).
     const pid_t child = ::fork();
