@@ -179,8 +179,10 @@ for lines in 1000000 10000000; do
     window_bench "$BUILD/bench/gui/gui_bench" "$lines" 5 || bench_status=$?
 done
 
+# The study window: the same games as terzine-sim study, then how it answers
+# while a study runs ("Ferma", the first progress, the main window's run).
 echo
-echo "== the study window against terzine-sim study on the same $STUDY_GAMES games"
+echo "== the study window against terzine-sim study on the same $STUDY_GAMES games, and beside a running study"
 QT_QPA_PLATFORM=offscreen "$BUILD/bench/gui/studio_bench" --sim "$SIM" --games "$STUDY_GAMES" --runs 5 || bench_status=$?
 
 # ---- exact: the solver against the study it replaces --------------------

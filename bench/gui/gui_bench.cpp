@@ -6,7 +6,9 @@
 // frame, as the window runs), the same spin with what it changed painted at once, the memory of the
 // two lists and the undo history per listed spin, and the spins per second of a run at 1 ms against
 // the ticks per second of a bare 1 ms timer alone, measured just before; then, with the chart
-// window open, one repaint of the chart, the same 1 ms run, and one undo. With --run-spins it makes
+// window open, one repaint of the chart, the same 1 ms run, the chart's paints for a burst of spins
+// made within one pass of the event loop (goal: one; the bench exits non-zero when a burst takes
+// more, or its paint does not show it), and one undo. With --run-spins it makes
 // SPINS spins with the window's own run (its timer, event loop and coalesced painting) and reports
 // the window's history memory per spin and the process's peak memory.
 #include "ui/BalanceChart.h"
@@ -46,6 +48,12 @@ constexpr double kRateGoal = 0.95;
 constexpr double kRateGoalWithChart = 0.80;
 constexpr double kChartRepaintGoalMs = 16.0;
 constexpr double kUndoGoalMs = 10.0;
+// Spins made between two frames are painted together.
+constexpr int kBurstSpins = 50;
+constexpr int kBursts = 20;
+constexpr int kPaintsPerBurstGoal = 1;
+// A dozen frames: the time a burst is given to paint.
+constexpr int kBurstSettleMs = 200;
 
 template <typename T> T* Find(const QObject& root, const char* name) {
     T* found = root.findChild<T*>(QString::fromLatin1(name));
@@ -123,6 +131,40 @@ TRate RunAtOneMillisecond(TfrmMain& window, int seconds) {
     return {static_cast<double>(window.Session().Game().SpinCount - spinsBefore) / elapsed, ticks};
 }
 
+void RunFor(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct TBurstPaints {
+    int Fewest = 0;
+    int Most = 0;
+    // Every burst's latest paint showed its last spin.
+    bool Shown = true;
+};
+
+// Bursts of spins made within one pass of the event loop, as a fast run makes
+// them between two frames, each given a dozen frames to paint: the chart's
+// paints for each.
+TBurstPaints PaintsPerBurst(TfrmMain& window, const TBalanceChart& chart) {
+    auto* random = Find<QAbstractButton>(window, "cmdRandom");
+    RunFor(kBurstSettleMs); // whatever the run before left to paint
+    TBurstPaints paints{kBursts * kBurstSpins, 0, true};
+    for (int burst = 0; burst < kBursts; ++burst) {
+        const int before = chart.PaintCount();
+        for (int spin = 0; spin < kBurstSpins; ++spin)
+            random->click();
+        RunFor(kBurstSettleMs);
+        const int painted = chart.PaintCount() - before;
+        paints.Fewest = std::min(paints.Fewest, painted);
+        paints.Most = std::max(paints.Most, painted);
+        paints.Shown = paints.Shown && !chart.PaintedColumns().empty() &&
+                       chart.PaintedColumns().back().LastSpin == window.Session().Game().SpinCount;
+    }
+    return paints;
+}
+
 // Peak resident memory of the process so far, in KiB.
 long PeakRssKib() {
     rusage usage{};
@@ -174,9 +216,10 @@ int MeasureRunRoad(TfrmMain& window, int64_t spins, const int& boxes) {
 }
 
 // The chart window open beside the main one: its repaint over the whole
-// game, the 1 ms run while it follows the game, and one "Annulla" (which
-// replays up to a checkpoint's worth of spins).
-void MeasureWithChart(TfrmMain& window, int seconds) {
+// game, the 1 ms run while it follows the game, its paints for a burst of
+// spins, and one "Annulla" (which replays up to a checkpoint's worth of
+// spins). False when a burst missed its goal.
+bool MeasureWithChart(TfrmMain& window, int seconds) {
     TfrmGrafico& chart = window.SideWindows().ShowGrafico();
     QElapsedTimer exposing;
     exposing.start();
@@ -184,8 +227,14 @@ void MeasureWithChart(TfrmMain& window, int seconds) {
         QCoreApplication::processEvents();
     const size_t listed = window.Session().Spins().NumberCount();
     const double repaintMs = MedianMs(7, 5, [&] { chart.Chart().repaint(); });
+    const int paintsBeforeRun = chart.Chart().PaintCount();
     const TRate rate = RunAtOneMillisecond(window, seconds);
     const double ratio = rate.Ticks > 0 ? rate.Spins / rate.Ticks : 0;
+    const double runPaintsPerSecond =
+        static_cast<double>(chart.Chart().PaintCount() - paintsBeforeRun) / seconds;
+    const TBurstPaints bursts = PaintsPerBurst(window, chart.Chart());
+    const bool burstsMet =
+        bursts.Most <= kPaintsPerBurstGoal && bursts.Fewest >= kPaintsPerBurstGoal && bursts.Shown;
     // The slowest undo replays a whole stretch between checkpoints: take
     // spins back until the newest one is the last of a stretch, then time
     // the next few.
@@ -207,6 +256,14 @@ void MeasureWithChart(TfrmMain& window, int seconds) {
                 "%.3f (goal >= %.2f: %s)\n",
                 seconds, rate.Spins, rate.Ticks, ratio, kRateGoalWithChart,
                 Verdict(ratio >= kRateGoalWithChart));
+    std::printf("(for scale: the chart painted %.1f times a second during that run; once a frame "
+                "of 16 ms is 62.5)\n",
+                runPaintsPerSecond);
+    std::printf("chart paints for a burst of %d spins in one pass of the event loop, %d bursts: "
+                "%d to %d, %s (goal %d: %s)\n",
+                kBurstSpins, kBursts, bursts.Fewest, bursts.Most,
+                bursts.Shown ? "the last spin shown" : "the last spin NOT shown",
+                kPaintsPerBurstGoal, Verdict(burstsMet));
     // Each of these replays nearly a whole stretch; the median keeps one
     // preemption by a busy machine out of the figure.
     std::printf("undo at %zu spins, replaying %zu..%zu spins: median %.3f ms (goal <= %.0f ms: "
@@ -214,9 +271,11 @@ void MeasureWithChart(TfrmMain& window, int seconds) {
                 window.Session().Spins().NumberCount(), TUndoHistory::kCheckpointSpins - 50,
                 TUndoHistory::kCheckpointSpins - 1, undos[undos.size() / 2], kUndoGoalMs,
                 Verdict(undos[undos.size() / 2] <= kUndoGoalMs), undos.back());
+    return burstsMet;
 }
 
-void MeasureListed(TfrmMain& window, long lines, int seconds, const int& boxes) {
+// False when a goal that fails the bench was missed.
+bool MeasureListed(TfrmMain& window, long lines, int seconds, const int& boxes) {
     auto* random = Find<QAbstractButton>(window, "cmdRandom");
     QElapsedTimer fill;
     fill.start();
@@ -255,8 +314,9 @@ void MeasureListed(TfrmMain& window, long lines, int seconds, const int& boxes) 
     std::printf("run at 1 ms for %d s: %.0f spins/s, bare 1 ms timer alone %.0f ticks/s, ratio "
                 "%.3f (goal >= %.2f: %s)\n",
                 seconds, rate.Spins, rate.Ticks, ratio, kRateGoal, Verdict(ratio >= kRateGoal));
-    MeasureWithChart(window, seconds);
+    const bool chartMet = MeasureWithChart(window, seconds);
     if (boxes > 0) std::printf("warning: %d message boxes opened during the measurements\n", boxes);
+    return chartMet;
 }
 
 } // namespace
@@ -302,7 +362,7 @@ int main(int argc, char** argv) {
     closer.start(50);
 
     const int status = runRoad ? MeasureRunRoad(window, runSpins, boxes)
-                               : (MeasureListed(window, lines, seconds, boxes), 0);
+                               : (MeasureListed(window, lines, seconds, boxes) ? 0 : 1);
     keeper.Finish();
     return status;
 }

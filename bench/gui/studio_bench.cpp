@@ -2,11 +2,19 @@
 //   QT_QPA_PLATFORM=offscreen studio_bench [--sim PATH] [--games N] [--seed S] [--runs R]
 // Plays N games (20000 unless given) of the default settings from seed S
 // (0..2^64-1, 1 unless given) in the window, from "Avvia" to the shown result, and as
-// `terzine-sim study --quiet --json` from its start to its exit, in turn R
+// `terzine-sim study --quiet --json --exact` (the window solves the exact
+// answer alongside, as --exact does) from its start to its exit, in turn R
 // times (5), each side first in every other run, both on all hardware
 // threads. It reports the best wall time
 // and processor time of each, the ratio of the wall times against the goal
 // of 10 %, and whether the two reports agree apart from their timings.
+// Then, in a window whose stop levels are out of reach, R times over a study
+// of 10^9 games of at most 1000 spins: the time from "Avvia" to the first
+// progress that shows the time left (goal 1 s) and from "Ferma" to the
+// partial result shown (goal 100 ms), judged on the slowest run; and the
+// main window's 1 ms run beside such a study on every thread (goal 100
+// spins a second). It exits non-zero when the reports differ or one of these
+// goals is missed.
 #include "study/StudyJob.h"
 #include "ui/SideWindows.h"
 #include "ui/fmMain.h"
@@ -14,15 +22,19 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -30,13 +42,24 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
+#include <vector>
 
 using namespace terzine;
 
 namespace {
 
 constexpr double kRatioGoal = 0.10;
+constexpr double kFirstProgressGoalMs = 1000;
+constexpr double kStopGoalMs = 100;
+constexpr double kSpinsDuringStudyGoal = 100;
+// The window's run and the study it runs beside.
+constexpr int kRunSeconds = 3;
+const QString kLongStudyGames = QStringLiteral("1000000000");
+const QString kLongStudySpins = QStringLiteral("1000");
+// Only guards against a hang.
+constexpr int kHangGuardMs = 60000;
 
 struct TOptions {
     QString Sim = QStringLiteral(TERZINE_SIM_PATH);
@@ -86,13 +109,24 @@ void WriteSettings(const QString& folder) {
                "MAX PUNTATA = 64\r\nLIVELLO RISCHIO = 5\r\n");
 }
 
+// Stop levels out of reach: the main window's run must go on through its
+// measurement instead of ending in a message box.
+void WriteFarSettings(const QString& folder) {
+    QFile file(folder + QStringLiteral("/MorlanVestri.ini"));
+    if (!file.open(QIODevice::WriteOnly)) std::exit(2);
+    file.write(
+        "REVISIONE = 1\r\nSTOP WIN = 2147483647\r\nSTOP LOSS = 2147483647\r\nPUNTATA BASE = 1\r\n"
+        "MAX PUNTATA = 64\r\nLIVELLO RISCHIO = 5\r\n");
+}
+
 // The report without its timings. The seed is compared as its digits: a
 // JSON number past 2^53 does not survive QJsonValue.
 QJsonObject WithoutTimings(const QByteArray& report) {
     QJsonObject object = QJsonDocument::fromJson(report).object();
     object.remove(QStringLiteral("performance"));
-    object[QStringLiteral("seed")] =
-        QRegularExpression(QStringLiteral("\"seed\":(\\d+)")).match(QString::fromUtf8(report)).captured(1);
+    object[QStringLiteral("seed")] = QRegularExpression(QStringLiteral("\"seed\":(\\d+)"))
+                                         .match(QString::fromUtf8(report))
+                                         .captured(1);
     return object;
 }
 
@@ -119,6 +153,14 @@ double SecondsSince(const QElapsedTimer& clock) {
     return static_cast<double>(clock.nsecsElapsed()) / 1e9;
 }
 
+double MillisecondsSince(const QElapsedTimer& clock) {
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+const char* Verdict(bool met) {
+    return met ? "met" : "NOT met";
+}
+
 // From the click on "Avvia" until the window shows the result. The end is
 // awaited on the window's signal, not polled: a thread waking every few
 // milliseconds changes the share of the processors the scheduler gives the
@@ -142,7 +184,7 @@ TTimes TimeTerminal(const TOptions& o, QByteArray& report) {
     clock.start();
     sim.start(o.Sim, {QStringLiteral("study"), QStringLiteral("--games"), o.Games,
                       QStringLiteral("--seed"), o.Seed, QStringLiteral("--quiet"),
-                      QStringLiteral("--json")});
+                      QStringLiteral("--json"), QStringLiteral("--exact")});
     if (!sim.waitForFinished(-1) || sim.exitCode() != 0) {
         std::fprintf(stderr, "studio_bench: %s failed\n", qPrintable(o.Sim));
         std::exit(1);
@@ -163,15 +205,9 @@ void Report(const TOptions& o, const TTimes& window, const TTimes& terminal, boo
                 same ? "yes" : "NO");
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const TOptions options = ParseOptions(QCoreApplication::arguments());
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    WriteSettings(config.path());
-
+// The study window against terzine-sim on the same games; true when the
+// two reports agree.
+bool CompareWithTerminal(const TOptions& options) {
     TfrmMain window;
     window.show();
     TfrmStudio& studio = window.SideWindows().ShowStudio();
@@ -196,5 +232,140 @@ int main(int argc, char** argv) {
     const QByteArray windowReport = QByteArray::fromStdString(studio.Study()->ReportJson());
     const bool same = WithoutTimings(windowReport) == WithoutTimings(terminalReport);
     Report(options, windowBest, terminalBest, same);
-    return same ? 0 : 1;
+    return same;
+}
+
+// Runs the event loop until `done` holds, checking it every millisecond;
+// exits when it does not come within kHangGuardMs.
+void RunUntil(const std::function<bool()>& done, const char* what) {
+    QEventLoop loop;
+    QTimer check;
+    check.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    check.start(1);
+    QTimer::singleShot(kHangGuardMs, &loop, &QEventLoop::quit);
+    if (!done()) loop.exec();
+    if (!done()) {
+        std::fprintf(stderr, "studio_bench: %s did not come within %d s\n", what,
+                     kHangGuardMs / 1000);
+        std::exit(1);
+    }
+}
+
+void RunFor(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// "Avvia" on a study far too long to end by itself, until the progress first
+// shows the time left: the first figures of a running study, which need a
+// gathered game.
+double StartStudy(TfrmStudio& studio) {
+    static const QRegularExpression timeLeft(QStringLiteral("\\d+:\\d\\d:\\d\\d"));
+    const QLabel* progress = Find<QLabel>(studio, "lblAvanzamento");
+    QElapsedTimer clock;
+    clock.start();
+    Find<QAbstractButton>(studio, "cmdAvvia")->click();
+    RunUntil([&] { return timeLeft.match(progress->text()).hasMatch(); }, "the first progress");
+    return MillisecondsSince(clock);
+}
+
+// "Ferma", until the window shows the partial result.
+double StopStudy(TfrmStudio& studio) {
+    QEventLoop loop;
+    QObject::connect(&studio, &TfrmStudio::StudyEnded, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    Find<QAbstractButton>(studio, "cmdFerma")->click();
+    loop.exec();
+    return MillisecondsSince(clock);
+}
+
+struct TSpread {
+    double Median;
+    double Slowest;
+};
+
+TSpread SpreadOf(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    return {samples[samples.size() / 2], samples.back()};
+}
+
+// The main window's 1 ms run beside a study on every thread, in spins a
+// second.
+double SpinsPerSecondDuringStudy(TfrmMain& window, TfrmStudio& studio) {
+    StartStudy(studio);
+    Find<QCheckBox>(window, "chkFerma")->setChecked(false);
+    Find<QScrollBar>(window, "sb")->setValue(1);
+    const int64_t before = window.Session().Game().SpinCount;
+    QElapsedTimer clock;
+    clock.start();
+    Find<QAbstractButton>(window, "cmdSimula")->click();
+    RunFor(kRunSeconds * 1000);
+    Find<QAbstractButton>(window, "cmdStop")->click();
+    const double seconds = SecondsSince(clock);
+    const int64_t spins = window.Session().Game().SpinCount - before;
+    if (!Find<QAbstractButton>(studio, "cmdFerma")->isEnabled()) {
+        std::fprintf(stderr, "studio_bench: the study ended before the window's run\n");
+        std::exit(1);
+    }
+    StopStudy(studio);
+    return static_cast<double>(spins) / seconds;
+}
+
+// How the window answers while a study runs; true when every goal is met.
+bool MeasureResponsiveness(const TOptions& options) {
+    TfrmMain window;
+    window.show();
+    TfrmStudio& studio = window.SideWindows().ShowStudio();
+    Find<QLineEdit>(studio, "txtPartite")->setText(kLongStudyGames);
+    Find<QLineEdit>(studio, "txtBoules")->setText(kLongStudySpins);
+    Find<QLineEdit>(studio, "txtSeme")->setText(options.Seed);
+
+    std::vector<double> firstProgress, stop;
+    for (int run = 0; run < options.Runs; ++run) {
+        firstProgress.push_back(StartStudy(studio));
+        // Every thread well into its games before "Ferma".
+        RunFor(300);
+        stop.push_back(StopStudy(studio));
+        std::printf("run %d: first progress %.1f ms, Ferma %.1f ms\n", run + 1,
+                    firstProgress.back(), stop.back());
+    }
+    const double spinsPerSecond = SpinsPerSecondDuringStudy(window, studio);
+
+    const TSpread progress = SpreadOf(firstProgress);
+    const TSpread stopped = SpreadOf(stop);
+    const bool progressMet = progress.Slowest <= kFirstProgressGoalMs;
+    const bool stopMet = stopped.Slowest <= kStopGoalMs;
+    const bool spinsMet = spinsPerSecond >= kSpinsDuringStudyGoal;
+    std::printf("study of %s games of at most %s spins on %u threads, %d runs:\n",
+                qPrintable(kLongStudyGames), qPrintable(kLongStudySpins), DefaultStudyThreads(),
+                options.Runs);
+    std::printf("\"Avvia\" to the first progress with the time left: median %.1f ms, slowest "
+                "%.1f ms (goal <= %.0f ms: %s)\n",
+                progress.Median, progress.Slowest, kFirstProgressGoalMs, Verdict(progressMet));
+    std::printf("\"Ferma\" to the partial result shown: median %.1f ms, slowest %.1f ms (goal "
+                "<= %.0f ms: %s)\n",
+                stopped.Median, stopped.Slowest, kStopGoalMs, Verdict(stopMet));
+    std::printf("main window's run at 1 ms beside the study for %d s: %.0f spins/s (goal >= "
+                "%.0f: %s)\n",
+                kRunSeconds, spinsPerSecond, kSpinsDuringStudyGoal, Verdict(spinsMet));
+    return progressMet && stopMet && spinsMet;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const TOptions options = ParseOptions(QCoreApplication::arguments());
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    WriteSettings(config.path());
+    const bool same = CompareWithTerminal(options);
+    WriteFarSettings(config.path());
+    const bool responsive = MeasureResponsiveness(options);
+    return same && responsive ? 0 : 1;
 }
