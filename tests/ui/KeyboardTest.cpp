@@ -7,8 +7,8 @@
 #include "ui/Controls.h"
 #include "ui/SideWindows.h"
 #include "ui/fmGrafico.h"
-#include "ui/fmStudio.h"
 #include "ui/fmInfo.h"
+#include "ui/fmStudio.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -18,7 +18,9 @@ using namespace terzine::test;
 
 namespace {
 
-QWidget* Focus() { return QApplication::focusWidget(); }
+QWidget* Focus() {
+    return QApplication::focusWidget();
+}
 
 void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(Focus(), key, modifiers);
@@ -26,7 +28,8 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
 
 // Presses Tab until `target` has the focus, at most once round the chain.
 bool TabTo(const QWidget* target) {
-    for (int presses = 0; presses < 100 && Focus() != target; ++presses) Press(Qt::Key_Tab);
+    for (int presses = 0; presses < 100 && Focus() != target; ++presses)
+        Press(Qt::Key_Tab);
     return Focus() == target;
 }
 
@@ -39,16 +42,20 @@ QString SpokenName(QWidget* widget) {
 // Parts of another control (a list's scroll bars, a spin box's edit box)
 // and bare containers are read through the control or panel around them.
 bool IsControl(const QWidget* widget, const QWidget* window) {
-    if (widget->metaObject() == &QWidget::staticMetaObject || qobject_cast<const TPanel*>(widget)) return false;
+    if (widget->metaObject() == &QWidget::staticMetaObject || qobject_cast<const TPanel*>(widget))
+        return false;
     for (const QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget())
-        if (qobject_cast<const QAbstractScrollArea*>(up) || qobject_cast<const QAbstractSpinBox*>(up)) return false;
+        if (qobject_cast<const QAbstractScrollArea*>(up) ||
+            qobject_cast<const QAbstractSpinBox*>(up))
+            return false;
     return true;
 }
 
 QStringList UnnamedControls(QWidget& window) {
     QStringList unnamed;
     for (QWidget* widget : window.findChildren<QWidget*>())
-        if (widget->isVisible() && IsControl(widget, &window) && SpokenName(widget).trimmed().isEmpty())
+        if (widget->isVisible() && IsControl(widget, &window) &&
+            SpokenName(widget).trimmed().isEmpty())
             unnamed << QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') +
                            widget->objectName();
     return unnamed;
@@ -66,7 +73,8 @@ QList<QWidget*> TabChain() {
 
 QStringList Names(const QList<QWidget*>& widgets) {
     QStringList names;
-    for (const QWidget* widget : widgets) names << widget->objectName();
+    for (const QWidget* widget : widgets)
+        names << widget->objectName();
     return names;
 }
 
@@ -75,7 +83,7 @@ QStringList Names(const QList<QWidget*>& widgets) {
 class KeyboardTest : public QObject, private TWindowFixture {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
     void spinsAnnullaAndAzzeraByKeys();
@@ -88,7 +96,7 @@ private slots:
     void figuresAreReadWithTheirCaptions();
     void infoWindowByKeys();
 
-private:
+  private:
     QWidget* Named(const char* name) { return Control<QWidget>(Window(), name); }
     QString Figure(const char* name) { return Control<QLabel>(Window(), name)->text(); }
 };
@@ -147,10 +155,11 @@ void KeyboardTest::runStartedAndStoppedByKeys() {
     QTRY_VERIFY(Game().SpinCount >= 20);
     QVERIFY(TabTo(Named("cmdStop")));
     Press(Qt::Key_Space);
+    // Stopped at once: no tick is left to make another spin.
+    QVERIFY(!Control<QTimer>(Window(), "tmr")->isActive());
     const int64_t stoppedAt = Game().SpinCount;
-    QTest::qWait(50);
-    QCOMPARE(Game().SpinCount, stoppedAt);
     QTRY_COMPARE(Figure("lblBoules"), QString::number(stoppedAt));
+    QCOMPARE(Game().SpinCount, stoppedAt);
 }
 
 void KeyboardTest::parametersSetByKeys() {
@@ -173,11 +182,14 @@ void KeyboardTest::parametersSetByKeys() {
 
 void KeyboardTest::tabVisitsThePanelsInLayoutOrder() {
     QList<QWidget*> expected;
-    for (const char* name : {"cmdImporta", "cmdRandom", "sb", "cmdSimula", "cmdStop", "txtEstratto", "cmdMan"})
+    for (const char* name :
+         {"cmdImporta", "cmdRandom", "sb", "cmdSimula", "cmdStop", "txtEstratto", "cmdMan"})
         expected << Named(name);
-    for (int number = 0; number <= 36; ++number) expected << KeypadButton(Window(), number);
-    for (const char* name : {"lstEstratti", "lstTerzine", "cmdAnnulla", "chkFerma", "tb", "udBase", "udMaxPuntata",
-                             "txtStopWin", "cmdSW", "txtStoploss", "cmdSL", "Label19"})
+    for (int number = 0; number <= 36; ++number)
+        expected << KeypadButton(Window(), number);
+    for (const char* name :
+         {"lstEstratti", "lstTerzine", "cmdAnnulla", "chkFerma", "tb", "udBase", "udMaxPuntata",
+          "txtStopWin", "cmdSW", "txtStoploss", "cmdSL", "Label19"})
         expected << Named(name);
 
     QVERIFY(TabTo(expected.first()));
@@ -203,7 +215,7 @@ void KeyboardTest::namesSayWhatOnlyColourAndPlaceShow_data() {
     auto row = [](const char* control, const char* name) {
         QTest::newRow(control) << QString::fromLatin1(control) << QString::fromUtf8(name);
     };
-    row("SpeedButton1", "0 zero");  // green
+    row("SpeedButton1", "0 zero"); // green
     row("SpeedButton18", "17 nero");
     row("SpeedButton19", "18 rosso");
     row("SpeedButton11", "7 rosso"); // the keypad names of 7-12 are swapped

@@ -162,14 +162,20 @@ void RecoveryTest::anUnwritableFolderIsSaidOnceAndPlayGoesOn() {
     WriteBytes(State->path() + QStringLiteral("/terzine"), "a file where the folder should be");
     // Other boxes (an attack's alert) depend on the spins the clock's seed draws.
     const auto unprotectedBoxes = [this] {
-        return Answerer->Texts().filter(QRegularExpression(QStringLiteral("^La partita non è protetta"))).size();
+        return Answerer->Texts()
+            .filter(QRegularExpression(QStringLiteral("^La partita non è protetta")))
+            .size();
     };
     Start();
     PlaySomeSpins();
     QTRY_COMPARE(unprotectedBoxes(), 1);
     QCOMPARE(Session().Spins().NumberCount(), size_t{45});
     ClickNumbers(Window(), {5});
-    QTest::qWait(50);
+    // A box that spin brought would be posted before this mark, and open,
+    // to be answered, by the time the mark is taken.
+    bool marked = false;
+    QTimer::singleShot(0, &Window(), [&] { marked = true; });
+    QTRY_VERIFY(marked && !QApplication::activeModalWidget());
     QCOMPARE(unprotectedBoxes(), 1);
 }
 

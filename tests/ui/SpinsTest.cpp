@@ -4,6 +4,7 @@
 
 #include "ui/SpinListView.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace terzine;
@@ -11,20 +12,25 @@ using namespace terzine::test;
 
 namespace {
 
-QString Blanks(int count) { return QString(count, QLatin1Char(' ')); }
+QString Blanks(int count) {
+    return QString(count, QLatin1Char(' '));
+}
 
 QStringList RowTexts(const TSpinListView& list) {
     QStringList rows;
-    for (size_t row = 0; row < list.RowCount(); ++row) rows << list.RowText(row);
+    for (size_t row = 0; row < list.RowCount(); ++row)
+        rows << list.RowText(row);
     return rows;
 }
 
 QStringList PlayedCells(const TfrmMain& window) {
     QStringList cells;
     for (int street = 1; street <= 12; ++street) {
-        const auto* cell = Control<QLabel>(window, qPrintable(QStringLiteral("lblT%1").arg(street)));
+        const auto* cell =
+            Control<QLabel>(window, qPrintable(QStringLiteral("lblT%1").arg(street)));
         const bool red = cell->palette().color(QPalette::Window) == QColor(255, 0, 0);
-        if (red != !cell->text().isEmpty()) return {QStringLiteral("cell %1 half painted").arg(street)};
+        if (red != !cell->text().isEmpty())
+            return {QStringLiteral("cell %1 half painted").arg(street)};
         if (red) cells << QStringLiteral("%1:%2").arg(street).arg(cell->text());
     }
     return cells;
@@ -35,7 +41,7 @@ QStringList PlayedCells(const TfrmMain& window) {
 class SpinsTest : public QObject, private TWindowFixture {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
     void entryBoxTexts_data();
@@ -102,8 +108,8 @@ void SpinsTest::keypadSpinsAreListedNewestFirst() {
     ClickNumbers(Window(), {0, 1, 2, 10, 11, 19, 36});
     const auto* numbers = Control<TSpinListView>(Window(), "lstEstratti");
     const auto* streets = Control<TSpinListView>(Window(), "lstTerzine");
-    QCOMPARE(RowTexts(*numbers), QStringList({"36", "19", Blanks(15) + "11", Blanks(15) + "10", Blanks(15) + "2",
-                                              "1", Blanks(8) + "0"}));
+    QCOMPARE(RowTexts(*numbers), QStringList({"36", "19", Blanks(15) + "11", Blanks(15) + "10",
+                                              Blanks(15) + "2", "1", Blanks(8) + "0"}));
     QCOMPARE(RowTexts(*streets), QStringList({"  12", "  7", "  4", "  4", "  1", "  1", "  0"}));
     QCOMPARE(numbers->TopRow(), size_t(0));
 }
@@ -141,13 +147,19 @@ void SpinsTest::figuresAndStreetCellsFollowTheGame() {
         {{28}, "10", "-9", "1", {"2:1", "3:1", "4:1", "5:1", "6:1", "7:1", "8:1", "9:1", "10:1"}},
         {{5}, "11", "-6", "3", {"2:3", "3:3", "4:3", "5:3", "6:3", "7:3", "8:3", "9:3", "10:3"}},
         {{8}, "12", "3", "3", {"1:1", "2:1", "3:1", "5:1", "6:1", "7:1", "8:1", "9:1", "10:1"}},
-        {{0, 2, 3}, "15", "-12", "3", {"1:3", "2:3", "3:3", "4:3", "6:3", "7:3", "8:3", "9:3", "10:3"}},
+        {{0, 2, 3},
+         "15",
+         "-12",
+         "3",
+         {"1:3", "2:3", "3:3", "4:3", "6:3", "7:3", "8:3", "9:3", "10:3"}},
     };
     for (const TStep& step : steps) {
         ClickNumbers(Window(), step.Numbers);
-        QTRY_COMPARE(Control<QLabel>(Window(), "lblBoules")->text(), QString::fromLatin1(step.Boules));
+        QTRY_COMPARE(Control<QLabel>(Window(), "lblBoules")->text(),
+                     QString::fromLatin1(step.Boules));
         QCOMPARE(Control<QLabel>(Window(), "lblCassa")->text(), QString::fromLatin1(step.Cassa));
-        QCOMPARE(Control<QLabel>(Window(), "lblMaxPuntata")->text(), QString::fromLatin1(step.MaxPuntata));
+        QCOMPARE(Control<QLabel>(Window(), "lblMaxPuntata")->text(),
+                 QString::fromLatin1(step.MaxPuntata));
         QCOMPARE(PlayedCells(Window()), step.Played);
     }
     Control<QAction>(Window(), "Azzera1")->trigger();
@@ -190,11 +202,12 @@ void SpinsTest::runAtOneMillisecondKeepsSpinning() {
     QCOMPARE(Control<QTimer>(Window(), "tmr")->interval(), 1);
     QTRY_VERIFY(Game().SpinCount >= 200);
     Control<QAbstractButton>(Window(), "cmdStop")->click();
+    // Stopped at once: no tick is left to make another spin.
+    QVERIFY(!Control<QTimer>(Window(), "tmr")->isActive());
     const int64_t spins = Game().SpinCount;
     QCOMPARE(int64_t(Session().Spins().NumberCount()), spins);
-    QTest::qWait(20);
-    QCOMPARE(Game().SpinCount, spins);
     QTRY_COMPARE(Control<QLabel>(Window(), "lblBoules")->text(), QString::number(spins));
+    QCOMPARE(Game().SpinCount, spins);
     QVERIFY(Answerer->Seen().isEmpty());
 }
 
@@ -223,9 +236,12 @@ void SpinsTest::tickDuringManualAlertStartsNoSpin() {
     int64_t spinsDuringAlert = -1;
     size_t linesDuringAlert = 0;
     bool runningDuringAlert = false;
+    bool ticksDuringAlert = false;
     Answerer->Then([&](QWidget* box) {
         runningDuringAlert = Control<QTimer>(Window(), "tmr")->isActive();
-        QTest::qWait(100); // about a hundred ticks fall due
+        // Ticks fall due while the box is open; it is answered either way.
+        QSignalSpy ticks(Control<QTimer>(Window(), "tmr"), &QTimer::timeout);
+        ticksDuringAlert = QTest::qWaitFor([&] { return ticks.size() >= 10; }, 60000);
         spinsDuringAlert = Game().SpinCount;
         linesDuringAlert = Session().Spins().NumberCount();
         static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
@@ -236,6 +252,7 @@ void SpinsTest::tickDuringManualAlertStartsNoSpin() {
 
     QCOMPARE(Answerer->Texts(), QStringList({QStringLiteral("Imposta i colpi di recupero")}));
     QVERIFY(runningDuringAlert);
+    QVERIFY(ticksDuringAlert);
     QCOMPARE(spinsDuringAlert, int64_t(9));
     QCOMPARE(linesDuringAlert, size_t(10));
     // The manual spin finished as if no tick had come.
