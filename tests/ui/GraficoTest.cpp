@@ -189,12 +189,15 @@ void GraficoTest::Azzera() {
     Played.Clear();
 }
 
-// The main window's refresh after `action`: the chart has then taken in
-// the game.
+// The main window's refresh after `action`, and the chart's taking in of
+// the game: the chart waits for a frame timer of its own (its window's one
+// timer), which can fall due after the main window's on a busy machine.
 void GraficoTest::AwaitRefresh(const std::function<void()>& action) {
     QSignalSpy refreshed(&Window(), &TfrmMain::DisplayPainted);
     action();
-    QTRY_VERIFY(!refreshed.isEmpty());
+    const QTimer* follow = Grafico().findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!follow) qFatal("the chart window has no timer");
+    QTRY_VERIFY(!refreshed.isEmpty() && !follow->isActive());
 }
 
 // The points of the latest paint, where every column is one spin.
