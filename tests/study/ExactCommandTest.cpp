@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
 #include <set>
 
 namespace terzine::test {
@@ -15,17 +14,7 @@ namespace {
 
 using nlohmann::json;
 
-class ExactCommandTest : public TSimFolderTest {
-  protected:
-    json ExactJson(std::vector<std::string> args) {
-        args.insert(args.begin(), "exact");
-        args.push_back("--json");
-        const TProcessResult run = Sim(args);
-        EXPECT_EQ(run.Status, 0) << run.Err;
-        EXPECT_EQ(run.Err, "");
-        return json::parse(run.Out);
-    }
-};
+class ExactCommandTest : public TSimFolderTest {};
 
 std::set<std::string> KeysOf(const json& object) {
     std::set<std::string> keys;
@@ -35,8 +24,8 @@ std::set<std::string> KeysOf(const json& object) {
 }
 
 TEST_F(ExactCommandTest, JsonHoldsExactlyTheFiguresOfOneGame) {
-    const json report =
-        ExactJson({"--max-spins", "3000", "--stop-win", "30", "--stop-loss", "300", "--quiet"});
+    const json report = JsonReport(
+        "exact", {"--max-spins", "3000", "--stop-win", "30", "--stop-loss", "300", "--quiet"});
     EXPECT_EQ(KeysOf(report),
               (std::set<std::string>{"method", "max_spins", "settings", "ends", "spins_to_end",
                                      "final_balance", "staked_per_game", "attacked_spins", "cost",
@@ -63,7 +52,7 @@ TEST_F(ExactCommandTest, JsonHoldsExactlyTheFiguresOfOneGame) {
 
 TEST_F(ExactCommandTest, AnEndThatCannotHappenHasNoMeanSpins) {
     // Stop loss 0 ends every game at its first spin, lost.
-    const json report = ExactJson({"--stop-loss", "0"});
+    const json report = JsonReport("exact", {"--stop-loss", "0"});
     EXPECT_EQ(report["ends"]["lost"]["probability"], 1.0);
     EXPECT_EQ(report["spins_to_end"]["lost"]["mean"], 1.0);
     EXPECT_TRUE(report["spins_to_end"]["won"]["mean"].is_null());
@@ -83,13 +72,13 @@ TEST_F(ExactCommandTest, TextReportShowsEveryFigure) {
 
 // Each row names a page in out/, which a run that wrote anything would leave.
 TEST_F(ExactCommandTest, BadInputIsRefusedWithOneLine) {
-    std::ofstream(OutFile("plain")).put('x');
+    const std::string plain = PlainFileInOut();
     const std::string none = (Base / "none.ini").string();
     const std::string page = OutFile("exact.html").string();
     const TBadCase cases[] = {
         {"manual method", {"exact", "--method", "manual", "--html", page}, "twelve streets"},
         {"unknown method", {"exact", "--method", "fast", "--html", page}},
-        {"spins from a file", {"exact", "--spins", OutFile("plain").string(), "--html", page}},
+        {"spins from a file", {"exact", "--spins", plain, "--html", page}},
         {"stop loss of two billion",
          {"exact", "--stop-loss", "2000000000", "--html", page},
          "1 GB"},
@@ -108,7 +97,7 @@ TEST_F(ExactCommandTest, StudyShowsTheSameExactAnswerBesideItsEstimates) {
     const std::vector<std::string> settings{"--max-spins", "3000", "--stop-win",   "50",
                                             "--stop-loss", "400",  "--base-stake", "1",
                                             "--stake-cap", "64",   "--risk",       "8"};
-    json exact = ExactJson(settings);
+    json exact = JsonReport("exact", settings);
     exact.erase("performance");
     ExpectKnownExact(exact, {.Won = 0.79918752982339,
                              .Lost = 0.20081243773408,

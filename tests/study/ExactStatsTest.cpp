@@ -1,6 +1,7 @@
 // The study's figures as exact integers: wide arithmetic, merging the figures
 // of separate shares of the games, and the spreads derived from them.
 
+#include "GameWith.h"
 #include "SameStats.h"
 
 #include "study/Shard.h"
@@ -160,13 +161,6 @@ TEST(ShardGamesTest, ShardsCoverTheGamesOnceInOrder) {
             }
         }
     }
-}
-
-TGameResult GameWith(int64_t balance, int64_t staked) {
-    TGameResult game;
-    game.Balance = balance;
-    game.Staked = staked;
-    return game;
 }
 
 TEST(StudySpreadTest, LargeFiguresWithSmallSpreadKeepTheirSpread) {

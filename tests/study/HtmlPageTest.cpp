@@ -9,7 +9,6 @@
 #include <zlib.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <regex>
 #include <set>
 
@@ -45,7 +44,7 @@ class HtmlPageTest : public TSimFolderTest {
         args.insert(args.end(), {"--html", page.string()});
         const TProcessResult run = Sim(args);
         EXPECT_EQ(run.Status, 0) << run.Err;
-        return ReadFile(page);
+        return ReadBytes(page);
     }
 
     // Two shards of a study or sweep merged: the merge command's arguments.
@@ -136,7 +135,7 @@ TEST_F(HtmlPageTest, TextFromTheCommandLineIsEscaped) {
     EXPECT_EQ(std::system(
                   ("xmllint --noout " + Quoted(odd.parent_path() / "a<b>&\"c'\\''.html")).c_str()),
               0);
-    EXPECT_NE(ReadFile(odd).find("a&lt;b&gt;&amp;&quot;c"), std::string::npos);
+    EXPECT_NE(ReadBytes(odd).find("a&lt;b&gt;&amp;&quot;c"), std::string::npos);
 }
 
 TEST_F(HtmlPageTest, PagesHoldTheNumbersOfTheJsonReport) {
@@ -170,7 +169,7 @@ TEST_F(HtmlPageTest, PageOnStandardOutputMovesTheReportToStandardError) {
 // names a file in out/, which a run that wrote anything would leave; the
 // other rows write nothing but standard output, which must stay empty.
 TEST_F(HtmlPageTest, TwoOutputsOnStandardOutputAreBadInput) {
-    std::ofstream(OutFile("plain")).put('x');
+    PlainFileInOut();
     const std::string page = OutFile("page.html").string();
     const std::string csv = OutFile("games.csv").string();
     const char* both = "would both write to standard output";
@@ -250,12 +249,12 @@ TEST_F(HtmlPageTest, BrowserDrawsTheStudyAndSweepPages) {
             std::system((chromium + "--screenshot=" + Quoted(shot) + " " + url + " >/dev/null 2>&1")
                             .c_str()),
             0);
-        EXPECT_GT(DistinctPixelBytes(ReadFile(shot)), 16u) << "the screenshot is blank";
+        EXPECT_GT(DistinctPixelBytes(ReadBytes(shot)), 16u) << "the screenshot is blank";
         ASSERT_EQ(
             std::system(
                 (chromium + "--dump-dom " + url + " >" + Quoted(dom) + " 2>/dev/null").c_str()),
             0);
-        const std::string drawn = ReadFile(dom);
+        const std::string drawn = ReadBytes(dom);
         EXPECT_NE(drawn.find("<svg"), std::string::npos);
         if (std::string(name) == "study") {
             EXPECT_NE(drawn.find(">" + won + "<"), std::string::npos) << won;

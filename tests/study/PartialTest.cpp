@@ -6,16 +6,15 @@
 #include "study/Partial.h"
 #include "study/StudyReport.h"
 #include "study/Sweep.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <regex>
-#include <sstream>
 
 namespace terzine {
 namespace {
@@ -51,25 +50,14 @@ TPlayed Play(const TStudyConfig& config, TPartialRowSpool* rows = nullptr) {
 
 std::string CsvRows(const std::vector<TGameResult>& games) {
     std::string rows;
-    for (const TGameResult& game : games) AppendStudyCsvRow(rows, game);
+    for (const TGameResult& game : games)
+        AppendStudyCsvRow(rows, game);
     return rows;
-}
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class PartialTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "partial-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        Folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(Folder); }
+    void SetUp() override { fs::create_directory(Folder); }
 
     std::string PathOf(const std::string& name) const { return (Folder / name).string(); }
 
@@ -82,7 +70,8 @@ class PartialTest : public ::testing::Test {
         const TPlayed played = Play(config, &rows);
         TOutputFile out(PathOf(name));
         WritePartial(out,
-                     PartialHeader(StudySweep(whole, shard), {{config.Settings, played.Outcome.Stats}},
+                     PartialHeader(StudySweep(whole, shard),
+                                   {{config.Settings, played.Outcome.Stats}},
                                    played.Outcome.Elapsed),
                      &rows);
         return PathOf(name);
@@ -99,7 +88,7 @@ class PartialTest : public ::testing::Test {
     // A copy of `path` with the first match of `pattern` replaced.
     std::string Edited(const std::string& path, const std::string& pattern,
                        const std::string& replacement) {
-        const std::string text = ReadText(path);
+        const std::string text = test::ReadBytes(path);
         const std::string edited = std::regex_replace(text, std::regex(pattern), replacement,
                                                       std::regex_constants::format_first_only);
         EXPECT_NE(edited, text) << pattern;
@@ -107,11 +96,12 @@ class PartialTest : public ::testing::Test {
     }
 
     std::string Written(const std::string& name, const std::string& text) {
-        std::ofstream(PathOf(name), std::ios::binary) << text;
+        test::WriteBytes(PathOf(name), text);
         return PathOf(name);
     }
 
-    fs::path Folder;
+    test::TTempDir Temp;
+    const fs::path Folder{Temp.Path("partial")};
     int Edits = 0;
 };
 
@@ -136,7 +126,8 @@ TEST_F(PartialTest, ShardsInAnyOrderMergeToTheWholeStudy) {
         // The merged rows are the whole study's CSV, game numbers included.
         std::string rows;
         for (const TPartialFile& shard : merged.Shards)
-            ForEachPartialGame(shard, [&rows](const TGameResult& game) { AppendStudyCsvRow(rows, game); });
+            ForEachPartialGame(shard,
+                               [&rows](const TGameResult& game) { AppendStudyCsvRow(rows, game); });
         EXPECT_EQ(rows, CsvRows(reference.Games));
     }
 }
@@ -213,7 +204,7 @@ TEST_F(PartialTest, AnythingButTheShardsOfOneStudyEachOnceIsRefused) {
         variant("risk.part", [](TStudyConfig& c) { c.Settings.RiskLevel = 7; });
     const std::string halves = WriteShard(whole, 1, 2, "half.part");
     const std::string csv = Written("games.csv", "game,end\n0,won\n");
-    const std::string full = ReadText(p[1]);
+    const std::string full = test::ReadBytes(p[1]);
 
     const struct {
         const char* Name;
@@ -223,7 +214,9 @@ TEST_F(PartialTest, AnythingButTheShardsOfOneStudyEachOnceIsRefused) {
         {"a shard missing", {p[0], p[2]}, "shard 1/3 is missing"},
         {"a shard twice", {p[0], p[1], p[2], p[1]}, "are both shard 1/3"},
         {"shards of two splits", {p[0], halves, p[2]}, "shards 0/3 and 1/2, which overlap"},
-        {"another seed", {p[0], otherSeed, p[2]}, "different studies (seeds 18446744073709551600 and 1)"},
+        {"another seed",
+         {p[0], otherSeed, p[2]},
+         "different studies (seeds 18446744073709551600 and 1)"},
         {"more games", {p[0], otherGames, p[2]}, "different studies (40 and 41 games)"},
         {"longer games", {p[0], otherSpins, p[2]}, "different studies (at most 800 and 801 spins)"},
         {"another method",

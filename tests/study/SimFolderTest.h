@@ -5,13 +5,14 @@
 // folder beside it.
 
 #include "SimProcess.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <iterator>
@@ -32,13 +33,7 @@ struct TBadCase {
 
 class TSimFolderTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sim-e2e-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        Base = pattern;
-        std::filesystem::create_directories(Base / "out");
-    }
-    void TearDown() override { std::filesystem::remove_all(Base); }
+    void SetUp() override { std::filesystem::create_directories(Base / "out"); }
 
     // A folder of its own for the captured output of each process.
     std::filesystem::path IoFolder(const std::string& name) {
@@ -54,6 +49,26 @@ class TSimFolderTest : public ::testing::Test {
 
     TProcessResult Sim(const std::vector<std::string>& args) {
         return RunSim(args, IoFolder("run"));
+    }
+
+    // The JSON report of `command` with `args`, which must succeed and say
+    // nothing on standard error.
+    nlohmann::json JsonReport(const std::string& command, std::vector<std::string> args) {
+        args.insert(args.begin(), command);
+        args.push_back("--json");
+        const TProcessResult run = Sim(args);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        return nlohmann::json::parse(run.Out);
+    }
+
+    // Puts in out/ the one plain file that ExpectRefusedAsBadInput allows
+    // there, and returns its path for rows that give a file where another
+    // kind of file or a folder is wanted.
+    std::string PlainFileInOut() const {
+        const std::string plain = OutFile("plain").string();
+        WriteBytes(plain, "x");
+        return plain;
     }
 
     // Ctrl+C once the process has said that it catches it and its work is
@@ -89,7 +104,7 @@ class TSimFolderTest : public ::testing::Test {
 
     // Each command line is refused as bad input: exit status 2, one line on
     // standard error and nothing else written, so out/ still holds only the
-    // one plain file the test put there.
+    // one plain file PlainFileInOut put there.
     void ExpectRefusedAsBadInput(std::span<const TBadCase> cases) {
         for (const TBadCase& c : cases) {
             SCOPED_TRACE(c.Name);
@@ -105,7 +120,8 @@ class TSimFolderTest : public ::testing::Test {
         }
     }
 
-    std::filesystem::path Base;
+    TTempDir Temp;
+    const std::filesystem::path Base{Temp.Path("e2e")};
 };
 
 } // namespace terzine::test

@@ -1,13 +1,12 @@
 #include "SimProcess.h"
+#include "support/Files.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <poll.h>
 #include <spawn.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -149,20 +148,13 @@ TProcessResult TSimProcess::Wait(std::chrono::seconds limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     Pid = -1;
-    result.Out = ReadFile(OutPath);
-    result.Err = ReadFile(ErrPath);
+    result.Out = ReadBytes(OutPath);
+    result.Err = ReadBytes(ErrPath);
     return result;
 }
 
 TProcessResult RunSim(const std::vector<std::string>& args, const std::filesystem::path& ioFolder) {
     return TSimProcess(args, ioFolder).Wait();
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 } // namespace terzine::test

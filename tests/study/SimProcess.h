@@ -51,6 +51,4 @@ class TSimProcess {
 
 TProcessResult RunSim(const std::vector<std::string>& args, const std::filesystem::path& ioFolder);
 
-std::string ReadFile(const std::filesystem::path& path);
-
 } // namespace terzine::test

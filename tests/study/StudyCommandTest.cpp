@@ -1,6 +1,7 @@
 // `terzine-sim study` run end to end, as a user runs it.
 
 #include "SimFolderTest.h"
+#include "SplitText.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -9,7 +10,6 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -21,23 +21,6 @@ using nlohmann::json;
 
 constexpr const char* kCsvHeader =
     "game,end,spins,balance,min_balance,max_balance,max_stake,attacks,staked";
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> SplitFields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::istringstream in(line);
-    for (std::string field; std::getline(in, field, ',');)
-        fields.push_back(field);
-    if (!line.empty() && line.back() == ',') fields.emplace_back();
-    return fields;
-}
 
 struct TCsvRow {
     uint64_t Game = 0;
@@ -67,18 +50,8 @@ std::vector<std::string> SplitWords(const std::string& text) {
 
 class StudyCommandTest : public TSimFolderTest {
   protected:
-    // A study that must succeed, its JSON report parsed.
-    json StudyJson(std::vector<std::string> args) {
-        args.insert(args.begin(), "study");
-        args.push_back("--json");
-        const TProcessResult run = Sim(args);
-        EXPECT_EQ(run.Status, 0) << run.Err;
-        EXPECT_EQ(run.Err, "");
-        return json::parse(run.Out);
-    }
-
     std::vector<TCsvRow> CsvRows(const fs::path& path) const {
-        const std::vector<std::string> lines = SplitLines(ReadFile(path));
+        const std::vector<std::string> lines = SplitLines(ReadBytes(path));
         EXPECT_FALSE(lines.empty());
         if (lines.empty()) return {};
         EXPECT_EQ(lines[0], kCsvHeader);
@@ -96,12 +69,13 @@ TEST_F(StudyCommandTest, ReportAndCsvAreTheSameForOneAndTwoThreads) {
         std::string csvs[2];
         for (int threads = 1; threads <= 2; ++threads) {
             const fs::path csv = OutFile("threads" + std::to_string(threads) + ".csv");
-            reports[threads - 1] = StudyJson(
-                {"--games", "400", "--max-spins", "20000", "--seed", "18446744073709551000",
-                 "--method", method, "--threads", std::to_string(threads), "--csv", csv.string()});
+            reports[threads - 1] =
+                JsonReport("study", {"--games", "400", "--max-spins", "20000", "--seed",
+                                     "18446744073709551000", "--method", method, "--threads",
+                                     std::to_string(threads), "--csv", csv.string()});
             EXPECT_EQ(reports[threads - 1]["performance"]["threads"], threads);
             reports[threads - 1].erase("performance");
-            csvs[threads - 1] = ReadFile(csv);
+            csvs[threads - 1] = ReadBytes(csv);
         }
         EXPECT_EQ(reports[0], reports[1]);
         EXPECT_EQ(csvs[0], csvs[1]);
@@ -118,14 +92,14 @@ TEST_F(StudyCommandTest, ReportAndCsvAreTheSameForOneAndTwoThreads) {
 // studies started together differ, and a seed below 2^32 from both would
 // happen once in 2^64 pairs.
 TEST_F(StudyCommandTest, WithoutASeedTheReportedSeedRepeatsTheStudy) {
-    json first = StudyJson({"--games", "50", "--max-spins", "5000"});
-    json second = StudyJson({"--games", "50", "--max-spins", "5000"});
+    json first = JsonReport("study", {"--games", "50", "--max-spins", "5000"});
+    json second = JsonReport("study", {"--games", "50", "--max-spins", "5000"});
     ASSERT_TRUE(first["seed"].is_number_unsigned());
     EXPECT_NE(first["seed"], second["seed"]);
     EXPECT_TRUE(first["seed"].get<uint64_t>() > UINT32_MAX ||
                 second["seed"].get<uint64_t>() > UINT32_MAX);
-    json again =
-        StudyJson({"--games", "50", "--max-spins", "5000", "--seed", first["seed"].dump()});
+    json again = JsonReport(
+        "study", {"--games", "50", "--max-spins", "5000", "--seed", first["seed"].dump()});
     first.erase("performance");
     again.erase("performance");
     EXPECT_EQ(first, again);
@@ -292,9 +266,9 @@ TEST_F(StudyCommandTest, StakedColumnAddsTheStakesOfTheAttackedSettledSpins) {
 TEST_F(StudyCommandTest, AConstantStakeCostsTheWheelsEdge) {
     const int games = 200, spins = 20000;
     const json report =
-        StudyJson({"--games", std::to_string(games), "--max-spins", std::to_string(spins), "--seed",
-                   "2024", "--risk", "10", "--base-stake", "1", "--stake-cap", "1", "--stop-win",
-                   "2000000000", "--stop-loss", "2000000000"});
+        JsonReport("study", {"--games", std::to_string(games), "--max-spins", std::to_string(spins),
+                             "--seed", "2024", "--risk", "10", "--base-stake", "1", "--stake-cap",
+                             "1", "--stop-win", "2000000000", "--stop-loss", "2000000000"});
     EXPECT_EQ(report["ends"]["unfinished"]["games"], games);
     const int64_t settledSpins = int64_t{games} * (spins - 2);
     EXPECT_EQ(report["staked"], 9 * settledSpins);
@@ -317,11 +291,10 @@ TEST_F(StudyCommandTest, AConstantStakeCostsTheWheelsEdge) {
 TEST_F(StudyCommandTest, BadInputExitsTwoWithOneLineAndLeavesNoFile) {
     const std::string csv = OutFile("games.csv").string();
     const std::string part = OutFile("games.part").string();
-    std::ofstream(OutFile("plain")).put('x');
+    const std::string plain = PlainFileInOut();
     // What the 32-bit generator's shards began with.
     const std::string old = (Base / "old.part").string();
-    std::ofstream(old)
-        << R"({"format":"terzine-sim partial","version":1,"command":"study","games":5})";
+    WriteBytes(old, R"({"format":"terzine-sim partial","version":1,"command":"study","games":5})");
     const TBadCase cases[] = {
         {"no games", {"study", "--csv", csv}},
         {"zero games", {"study", "--games", "0", "--csv", csv}},
@@ -351,10 +324,9 @@ TEST_F(StudyCommandTest, BadInputExitsTwoWithOneLineAndLeavesNoFile) {
         {"partial and a CSV", {"study", "--games", "5", "--partial", part, "--csv", csv}},
         {"merge of nothing", {"merge", "--csv", csv}},
         {"merge of a missing file", {"merge", "--csv", csv, (Base / "none.part").string()}},
-        {"merge of another file", {"merge", "--csv", csv, OutFile("plain").string()}},
+        {"merge of another file", {"merge", "--csv", csv, plain}},
         {"merge of a version 1 partial", {"merge", "--csv", csv, old}},
-        {"single-run option before merge",
-         {"--seed", "1", "merge", "--csv", csv, OutFile("plain").string()}},
+        {"single-run option before merge", {"--seed", "1", "merge", "--csv", csv, plain}},
     };
     ExpectRefusedAsBadInput(cases);
 }
@@ -362,7 +334,7 @@ TEST_F(StudyCommandTest, BadInputExitsTwoWithOneLineAndLeavesNoFile) {
 // An output that cannot be written fails the run (status 1), before any game
 // is played or any report is printed.
 TEST_F(StudyCommandTest, UnwritableCsvExitsOneWithOneLineAndLeavesNoFile) {
-    std::ofstream(OutFile("plain")).put('x');
+    PlainFileInOut();
     const TBadCase cases[] = {
         {"csv in a missing folder",
          {"study", "--games", "5", "--csv", OutFile("missing/games.csv").string()}},

@@ -2,12 +2,12 @@
 
 #include "study/StudyCsv.h"
 #include "core/TextFile.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <iterator>
 
 namespace terzine {
 namespace {
@@ -15,17 +15,15 @@ namespace {
 namespace fs = std::filesystem;
 
 class StudyCsvTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "study-csv-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        Folder = pattern;
+  protected:
+    void SetUp() override { fs::create_directory(Folder); }
+
+    size_t FilesInFolder() const {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(Folder), {}));
     }
-    void TearDown() override { fs::remove_all(Folder); }
 
-    size_t FilesInFolder() const { return static_cast<size_t>(std::distance(fs::directory_iterator(Folder), {})); }
-
-    fs::path Folder;
+    test::TTempDir Temp;
+    const fs::path Folder{Temp.Path("csv")};
 };
 
 TEST_F(StudyCsvTest, CommitWritesTheHeaderAndTheRows) {
@@ -42,10 +40,8 @@ TEST_F(StudyCsvTest, CommitWritesTheHeaderAndTheRows) {
                            .Staked = -9};
     csv.WriteRow(game);
     csv.Commit();
-    std::ifstream in(target);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), std::string(TStudyCsvFile::kHeader) + "7,won+lost,12,-3,-40,5,6,7,-9\n");
+    EXPECT_EQ(test::ReadBytes(target),
+              std::string(TStudyCsvFile::kHeader) + "7,won+lost,12,-3,-40,5,6,7,-9\n");
     EXPECT_EQ(FilesInFolder(), 1u);
 }
 
@@ -58,8 +54,9 @@ TEST_F(StudyCsvTest, AnUncommittedFileLeavesNothingBehind) {
 }
 
 TEST_F(StudyCsvTest, ATargetThatCannotBeCreatedIsRefusedAtOnce) {
-    std::ofstream(Folder / "plain").put('x');
-    for (const fs::path& target : {Folder, Folder / "missing" / "games.csv", Folder / "plain" / "games.csv"}) {
+    test::WriteBytes(Folder / "plain", "x");
+    for (const fs::path& target :
+         {Folder, Folder / "missing" / "games.csv", Folder / "plain" / "games.csv"}) {
         SCOPED_TRACE(target);
         EXPECT_THROW(TStudyCsvFile(target.string()), TIoError);
     }

@@ -3,23 +3,29 @@
 #include "study/StudyJob.h"
 #include "KnownExact.h"
 #include "ReportJson.h"
+#include "SplitText.h"
 #include "study/StudyProgress.h"
 #include "study/StudyReport.h"
+#include "support/Environment.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <thread>
 
 namespace terzine {
 namespace {
 
 using test::ExpectKnownExact;
+using test::ReadBytes;
+using test::SplitLines;
+using test::TEnvGuard;
 using test::WithoutPerformance;
+using test::WriteBytes;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -35,13 +41,6 @@ TStudyConfig SmallStudy() {
     return config;
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void WaitUntilFinished(const TStudyJob& job) {
     const auto limit = std::chrono::steady_clock::now() + 60s;
     while (!job.Finished() && std::chrono::steady_clock::now() < limit)
@@ -51,14 +50,10 @@ void WaitUntilFinished(const TStudyJob& job) {
 
 class StudyJobTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "study-job-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        Folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(Folder); }
+    void SetUp() override { fs::create_directory(Folder); }
 
-    fs::path Folder;
+    test::TTempDir Temp;
+    const fs::path Folder{Temp.Path("job")};
 };
 
 // The job's report and rows are those of the study played in the foreground,
@@ -83,9 +78,9 @@ TEST_F(StudyJobTest, ReportAndCsvAreThoseOfTheSameStudyPlayedAtOnce) {
         WithoutPerformance(nlohmann::json::parse(StudyJson(config, Summarize(config, outcome)))));
 
     job.SaveReport((Folder / "report.json").string());
-    EXPECT_EQ(ReadAll(Folder / "report.json"), job.ReportJson());
+    EXPECT_EQ(ReadBytes(Folder / "report.json"), job.ReportJson());
     job.SaveCsv((Folder / "games.csv").string());
-    EXPECT_EQ(ReadAll(Folder / "games.csv"), ReadAll(expectedCsv));
+    EXPECT_EQ(ReadBytes(Folder / "games.csv"), ReadBytes(expectedCsv));
     EXPECT_EQ(job.Histograms().FinalBalance.Count(), config.Games);
     EXPECT_EQ(job.Histograms().LowestBalance.Count(), config.Games);
 }
@@ -113,12 +108,9 @@ TEST_F(StudyJobTest, AStopLeavesAPartialStudyOfTheFirstGames) {
     EXPECT_EQ(job.Histograms().FinalBalance.Count(), games);
 
     job.SaveCsv((Folder / "games.csv").string());
-    std::istringstream rows(ReadAll(Folder / "games.csv"));
-    uint64_t lines = 0;
-    std::string line, last;
-    for (; std::getline(rows, line); ++lines)
-        last = line;
-    EXPECT_EQ(lines, games + 1);
+    const std::vector<std::string> rows = SplitLines(ReadBytes(Folder / "games.csv"));
+    EXPECT_EQ(rows.size(), games + 1);
+    const std::string last = rows.empty() ? "" : rows.back();
     EXPECT_EQ(last.substr(0, last.find(',')), std::to_string(games - 1));
 }
 
@@ -136,15 +128,16 @@ TEST_F(StudyJobTest, SavesThatCannotBeWrittenThrowAndLeaveNoFile) {
 // short one.
 TEST_F(StudyJobTest, RowsThatCouldNotBeKeptFailTheCsvAndKeepTheOldFile) {
     const fs::path target = Folder / "games.csv";
-    std::ofstream(target) << "old";
-    const char* before = std::getenv("TMPDIR");
-    const std::string saved = before ? before : "";
-    ::setenv("TMPDIR", (Folder / "no such folder").c_str(), 1);
-    TStudyJob job(SmallStudy());
-    before ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
-    WaitUntilFinished(job);
-    EXPECT_THROW(job.SaveCsv(target.string()), TIoError);
-    EXPECT_EQ(ReadAll(target), "old");
+    WriteBytes(target, "old");
+    std::optional<TStudyJob> job;
+    {
+        const TEnvGuard tmpdir("TMPDIR");
+        tmpdir.Set(Folder / "no such folder");
+        job.emplace(SmallStudy());
+    }
+    WaitUntilFinished(*job);
+    EXPECT_THROW(job->SaveCsv(target.string()), TIoError);
+    EXPECT_EQ(ReadBytes(target), "old");
 }
 
 // A job asked for the exact answer reports it as `study --exact` does: the

@@ -1,7 +1,8 @@
 // Percentiles, intervals and the cost's standard error of the study report.
 
-#include "study/StudyReport.h"
 #include "study/StudyStats.h"
+#include "GameWith.h"
+#include "study/StudyReport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,8 @@ namespace {
 
 TEST(ValueHistogramTest, NearestRankPercentilesOfSmallValuesAreExact) {
     TValueHistogram histogram;
-    for (uint64_t value = 100; value >= 1; --value) histogram.Add(value);
+    for (uint64_t value = 100; value >= 1; --value)
+        histogram.Add(value);
     EXPECT_EQ(Percentile(histogram, 0.5), 50u);
     EXPECT_EQ(Percentile(histogram, 0.95), 95u);
     EXPECT_EQ(Percentile(histogram, 0.0), 1u);
@@ -44,13 +46,16 @@ TEST(ValueHistogramTest, LargeValuesLandWithinTheBucketPrecision) {
 TEST(ValueHistogramTest, ValuesOfManyMagnitudesKeepTheirOrder) {
     TValueHistogram histogram;
     const uint64_t values[] = {7, 70000, 1u << 20, uint64_t{1} << 33, uint64_t{1} << 50};
-    for (uint64_t value : values) histogram.Add(value);
-    for (uint64_t rank = 1; rank <= 5; ++rank) EXPECT_EQ(histogram.ValueAtRank(rank), values[rank - 1]);
+    for (uint64_t value : values)
+        histogram.Add(value);
+    for (uint64_t rank = 1; rank <= 5; ++rank)
+        EXPECT_EQ(histogram.ValueAtRank(rank), values[rank - 1]);
 }
 
 TEST(ValueHistogramTest, LowestBalancePercentileCountsFromTheDeepestGame) {
     TValueHistogram depths; // balances 0, -1, ..., -99 stored as 0 .. 99
-    for (uint64_t depth = 0; depth < 100; ++depth) depths.Add(depth);
+    for (uint64_t depth = 0; depth < 100; ++depth)
+        depths.Add(depth);
     EXPECT_EQ(PercentileOfNegated(depths, 0.05), -95);
     EXPECT_EQ(PercentileOfNegated(depths, 0.5), -50);
     EXPECT_EQ(PercentileOfNegated(TValueHistogram{}, 0.05), std::nullopt);
@@ -80,20 +85,15 @@ TEST(WilsonIntervalTest, MatchesTheScoreInterval) {
 
 TStudyOutcome OutcomeOf(std::initializer_list<TGameResult> games) {
     TStudyOutcome outcome;
-    for (const TGameResult& game : games) outcome.Stats.Add(game);
+    for (const TGameResult& game : games)
+        outcome.Stats.Add(game);
     outcome.GamesDone = outcome.Stats.Games;
     return outcome;
 }
 
-TGameResult GameWith(int64_t balance, int64_t staked) {
-    TGameResult game;
-    game.Balance = balance;
-    game.Staked = staked;
-    return game;
-}
-
 TEST(CostTest, GamesWithOneCostRatioHaveNoStandardError) {
-    const TStudySummary s = Summarize({}, OutcomeOf({GameWith(-10, 100), GameWith(-20, 200), GameWith(-5, 50)}));
+    const TStudySummary s =
+        Summarize({}, OutcomeOf({GameWith(-10, 100), GameWith(-20, 200), GameWith(-5, 50)}));
     ASSERT_TRUE(s.CostPercent && s.CostErrorPercent);
     EXPECT_DOUBLE_EQ(*s.CostPercent, 10.0);
     EXPECT_LT(*s.CostErrorPercent, 1e-6); // zero but for rounding

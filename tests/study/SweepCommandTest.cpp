@@ -2,28 +2,19 @@
 
 #include "ReportJson.h"
 #include "SimFolderTest.h"
+#include "SplitText.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace terzine::test {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 class SweepCommandTest : public TSimFolderTest {
   protected:
@@ -38,9 +29,8 @@ class SweepCommandTest : public TSimFolderTest {
 // settings not swept come from the settings file, as they do for `study`.
 TEST_F(SweepCommandTest, EveryCellEqualsTheStudyOfItsSettings) {
     const std::string settings = (Base / "settings.ini").string();
-    std::ofstream(settings)
-        << "REVISIONE = 1\r\nSTOP WIN = 40\r\nSTOP LOSS = 300\r\nPUNTATA BASE = 2\r\n"
-           "MAX PUNTATA = 8\r\nLIVELLO RISCHIO = 6\r\n";
+    WriteBytes(settings, "REVISIONE = 1\r\nSTOP WIN = 40\r\nSTOP LOSS = 300\r\nPUNTATA BASE = 2\r\n"
+                         "MAX PUNTATA = 8\r\nLIVELLO RISCHIO = 6\r\n");
     const std::vector<std::string> common{
         "--games",     "60",     "--seed",    "9223372036854775807",
         "--max-spins", "4000",   "--threads", "2",
@@ -104,7 +94,7 @@ TEST_F(SweepCommandTest, ThreeShardsMergedEqualTheWholeSweep) {
     merge.insert(merge.end(), {"--json", "--csv", OutFile("merged.csv").string()});
     const json merged = ParsedRun(merge);
     EXPECT_EQ(WithoutPerformance(merged), WithoutPerformance(expected));
-    EXPECT_EQ(ReadFile(OutFile("merged.csv")), ReadFile(OutFile("whole.csv")));
+    EXPECT_EQ(ReadBytes(OutFile("merged.csv")), ReadBytes(OutFile("whole.csv")));
 
     std::vector<std::string> other = sweep;
     other[other.size() - 2] = "8,10"; // another --stake-cap list
@@ -131,7 +121,7 @@ TEST_F(SweepCommandTest, ExactAnswerOfEveryCellIsTheExactCommandsOfItsSettings) 
     sweep.insert(sweep.end(), {"--json", "--csv", OutFile("cells.csv").string()});
     const json report = ParsedRun(sweep);
 
-    const std::vector<std::string> rows = SplitLines(ReadFile(OutFile("cells.csv")));
+    const std::vector<std::string> rows = SplitLines(ReadBytes(OutFile("cells.csv")));
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0].substr(rows[0].rfind(",mean_spins,")),
               ",mean_spins,exact_won,exact_lost,exact_mean_net");
@@ -149,10 +139,7 @@ TEST_F(SweepCommandTest, ExactAnswerOfEveryCellIsTheExactCommandsOfItsSettings) 
         exact.erase("performance");
         EXPECT_EQ(report["cells"][i]["exact"], exact);
         // The CSV's last three fields read back as the same doubles.
-        std::istringstream fields(rows[i + 1]);
-        std::vector<std::string> row;
-        for (std::string field; std::getline(fields, field, ',');)
-            row.push_back(field);
+        const std::vector<std::string> row = SplitFields(rows[i + 1]);
         ASSERT_GE(row.size(), 3u);
         EXPECT_EQ(std::stod(row[row.size() - 3]),
                   exact["ends"]["won"]["probability"].get<double>());
@@ -195,7 +182,7 @@ TEST_F(SweepCommandTest, CellsWithoutAnExactAnswerSayWhyInOneLine) {
 
         args.insert(args.end(), {"--json", "--csv", OutFile("cells.csv").string()});
         const json report = ParsedRun(args);
-        const std::vector<std::string> rows = SplitLines(ReadFile(OutFile("cells.csv")));
+        const std::vector<std::string> rows = SplitLines(ReadBytes(OutFile("cells.csv")));
         ASSERT_EQ(rows.size(), c.HasExact.size() + 1);
         for (size_t i = 0; i < c.HasExact.size(); ++i) {
             const json& exact = report["cells"][i]["exact"];
@@ -209,7 +196,7 @@ TEST_F(SweepCommandTest, CellsWithoutAnExactAnswerSayWhyInOneLine) {
 
 TEST_F(SweepCommandTest, BadInputExitsTwoWithOneLineNamingTheOptionAndLeavesNoFile) {
     const std::string csv = OutFile("cells.csv").string();
-    std::ofstream(OutFile("plain")).put('x');
+    PlainFileInOut();
     const TBadCase cases[] = {
         {"no games", {"sweep", "--risk", "1,2", "--csv", csv}},
         {"reversed range", {"sweep", "--games", "5", "--risk", "9..2", "--csv", csv}},
@@ -257,7 +244,7 @@ TEST_F(SweepCommandTest, CtrlCLeavesAPartialReportAndExits130) {
     EXPECT_GT(cell["games"].get<uint64_t>(), 0u);
     EXPECT_LT(cell["games"].get<uint64_t>(), 5000000u);
 
-    const std::vector<std::string> rows = SplitLines(ReadFile(OutFile("cells.csv")));
+    const std::vector<std::string> rows = SplitLines(ReadBytes(OutFile("cells.csv")));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].rfind("0,", 0), 0u) << rows[1];
     EXPECT_EQ(FilesInOut(), 1u) << "the CSV alone, no temporary file left";

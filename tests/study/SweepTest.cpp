@@ -2,13 +2,12 @@
 // process.
 
 #include "ReportJson.h"
+#include "SplitText.h"
 #include "cli/SimCommand.h"
 #include "study/SweepReport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <sstream>
 
 namespace terzine {
 namespace {
@@ -81,8 +80,8 @@ TSweepAxis Axis(TSetting setting, std::vector<int32_t> values) {
 TEST(SweepGridTest, TheFirstAxisVariesSlowest) {
     TRunSettings base;
     base.StopWin = 77;
-    const TSweepGrid grid(
-        base, {Axis(TSetting::StakeCap, {10, 20, 30}), Axis(TSetting::Risk, {1, 2})});
+    const TSweepGrid grid(base,
+                          {Axis(TSetting::StakeCap, {10, 20, 30}), Axis(TSetting::Risk, {1, 2})});
     ASSERT_EQ(grid.Cells(), 6u);
     const std::pair<int32_t, int32_t> expected[] = {{10, 1}, {10, 2}, {20, 1},
                                                     {20, 2}, {30, 1}, {30, 2}};
@@ -102,13 +101,12 @@ TEST(SweepGridTest, RefusesMoreThanTheMostCellsAndASettingTwice) {
     for (size_t i = 0; i < hundredAndOne.size(); ++i)
         hundredAndOne[i] = static_cast<int32_t>(i);
     std::copy_n(hundredAndOne.begin(), 100, hundred.begin());
-    EXPECT_EQ(TSweepGrid(
-                  {}, {Axis(TSetting::Risk, thousand), Axis(TSetting::StakeCap, hundred)})
-                  .Cells(),
-              kMaxSweepCells);
-    EXPECT_THROW(TSweepGrid({}, {Axis(TSetting::Risk, thousand),
-                                 Axis(TSetting::StakeCap, hundredAndOne)}),
-                 TSweepError);
+    EXPECT_EQ(
+        TSweepGrid({}, {Axis(TSetting::Risk, thousand), Axis(TSetting::StakeCap, hundred)}).Cells(),
+        kMaxSweepCells);
+    EXPECT_THROW(
+        TSweepGrid({}, {Axis(TSetting::Risk, thousand), Axis(TSetting::StakeCap, hundredAndOne)}),
+        TSweepError);
     // Five axes of 100000 values: the product must not wrap around to a small
     // number.
     const std::vector<TSweepAxis> huge{
@@ -141,8 +139,7 @@ TEST(SweepOptionsTest, AxesComeInTheOrderGiven) {
             args.insert(args.end(), option.begin(), option.end());
         const TSweepConfig config = ConfigOf(parser, args);
         ASSERT_EQ(config.Grid.Axes().size(), 2u);
-        EXPECT_EQ(config.Grid.Axes()[0].Setting,
-                  capFirst ? TSetting::StakeCap : TSetting::Risk);
+        EXPECT_EQ(config.Grid.Axes()[0].Setting, capFirst ? TSetting::StakeCap : TSetting::Risk);
         EXPECT_EQ(config.Grid.Cells(), 6u);
         const TRunSettings second = config.Grid.CellSettings(1);
         EXPECT_EQ(second.StakeCap, capFirst ? 16 : 32);
@@ -156,8 +153,7 @@ TSweepConfig SmallSweep(unsigned threads) {
     config.Study.Seed = 0x8000000000000001u; // past 32 bits
     config.Study.Threads = threads;
     config.Study.MaxSpins = 5000;
-    config.Grid =
-        TSweepGrid({}, {Axis(TSetting::Risk, {3, 9}), Axis(TSetting::StakeCap, {4, 64})});
+    config.Grid = TSweepGrid({}, {Axis(TSetting::Risk, {3, 9}), Axis(TSetting::StakeCap, {4, 64})});
     return config;
 }
 
@@ -208,14 +204,6 @@ TSweepCell CellWithCost(const TSweepConfig& config, uint64_t index, double cost,
     return cell;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 TEST(SweepReportTest, NamesTheCellsWhoseCostIntervalExcludesTheWheel) {
     TSweepConfig config;
     config.Grid = TSweepGrid({}, {Axis(TSetting::Risk, {2, 4, 6, 8})});
@@ -242,14 +230,15 @@ TEST(SweepReportTest, CsvHasTheHeaderAndOneFullRowPerCell) {
     TSweepConfig config = SmallSweep(2);
     config.Study.Games = 1; // no interval of the mean or the cost: empty fields
     const TSweepOutcome outcome = RunSweep(config, stop);
-    const std::vector<std::string> lines = Lines(SweepCsv(outcome));
+    const std::vector<std::string> lines = test::SplitLines(SweepCsv(outcome));
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0] + "\n", SweepCsvHeader());
-    EXPECT_EQ(lines[0],
-              "cell,stop_win,stop_loss,base_stake,stake_cap,risk,games,partial,"
-              "won_share,won_low,won_high,lost_share,lost_low,lost_high,"
-              "mean_net,mean_net_low,mean_net_high,cost_percent,cost_low,cost_high,"
-              "cost_excludes_wheel,lowest_balance_p5,mean_spins,exact_won,exact_lost,exact_mean_net");
+    EXPECT_EQ(
+        lines[0],
+        "cell,stop_win,stop_loss,base_stake,stake_cap,risk,games,partial,"
+        "won_share,won_low,won_high,lost_share,lost_low,lost_high,"
+        "mean_net,mean_net_low,mean_net_high,cost_percent,cost_low,cost_high,"
+        "cost_excludes_wheel,lowest_balance_p5,mean_spins,exact_won,exact_lost,exact_mean_net");
     const auto columns = std::count(lines[0].begin(), lines[0].end(), ',');
     for (size_t i = 1; i < lines.size(); ++i) {
         EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ','), columns) << lines[i];
