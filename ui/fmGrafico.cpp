@@ -81,6 +81,7 @@ TfrmGrafico::TfrmGrafico(const TSession& session) : QWidget(nullptr, Qt::Window)
     connect(cmdTutto, &QPushButton::clicked, chtCassa, &TBalanceChart::ShowWholeGame);
     connect(cmdSalvaImmagine, &QPushButton::clicked, this, &TfrmGrafico::cmdSalvaImmagineClick);
     FollowTimer = new QTimer(this);
+    FollowTimer->setObjectName(QStringLiteral("tmrFollow"));
     FollowTimer->setSingleShot(true);
     FollowTimer->setInterval(kFrameMilliseconds);
     connect(FollowTimer, &QTimer::timeout, this, &TfrmGrafico::FollowGame);

@@ -190,13 +190,12 @@ void GraficoTest::Azzera() {
 }
 
 // The main window's refresh after `action`, and the chart's taking in of
-// the game: the chart waits for a frame timer of its own (its window's one
-// timer), which can fall due after the main window's on a busy machine.
+// the game: the chart waits for a frame timer of its own, which can fall due
+// after the main window's on a busy machine.
 void GraficoTest::AwaitRefresh(const std::function<void()>& action) {
     QSignalSpy refreshed(&Window(), &TfrmMain::DisplayPainted);
     action();
-    const QTimer* follow = Grafico().findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!follow) qFatal("the chart window has no timer");
+    const QTimer* follow = Control<QTimer>(Grafico(), "tmrFollow");
     QTRY_VERIFY(!refreshed.isEmpty() && !follow->isActive());
 }
 
