@@ -14,11 +14,10 @@ namespace terzine {
 TLanguageMenu::TLanguageMenu(TfrmMain& window, TTranslations& translations, std::string choiceFile)
     : QObject(&window), Window(window), Translations(translations),
       ChoiceFile(std::move(choiceFile)) {
-    auto* mainMenu = window.findChild<QMenu*>(QStringLiteral("Importbubles1"));
-    auto* about = window.findChild<QAction*>(QStringLiteral("Info1"));
-    Menu = new QMenu(mainMenu);
+    const TfrmMain::TMenuPlace place = window.LanguageMenuPlace();
+    Menu = new QMenu(place.Menu);
     Menu->setObjectName(QStringLiteral("Lingua1"));
-    mainMenu->insertMenu(about, Menu);
+    place.Menu->insertMenu(place.Before, Menu);
     auto* group = new QActionGroup(Menu);
     // Each language is named in its own words, whichever is shown.
     Italian = Menu->addAction(QStringLiteral("Italiano"));

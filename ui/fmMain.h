@@ -9,6 +9,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QScrollBar;
 class QSlider;
@@ -49,6 +50,12 @@ public:
     TSession& Session() { return GameSession; }
     // The windows opened from the menu beside this one.
     TSideWindows& SideWindows() const { return *Side; }
+    // Where the language entry goes: the main menu, before "About".
+    struct TMenuPlace {
+        QMenu* Menu;
+        QAction* Before;
+    };
+    TMenuPlace LanguageMenuPlace() const { return {Importbubles1, Info1}; }
     QString SpinFileName() const;
 
 signals:
@@ -133,6 +140,7 @@ private:
     QTimer* tmr = nullptr;
     QTimer* PaintTimer = nullptr;
 
+    QMenu* Importbubles1 = nullptr;
     QAction* Azzera1 = nullptr;
     QAction* Importbubles2 = nullptr;
     QAction* SaveBubles1 = nullptr;

@@ -157,7 +157,7 @@ void TfrmMain::BuildWindow() {
 void TfrmMain::BuildMenu() {
     // Menus take the desktop's own font, as system menus do.
     menuBar()->setFont(QApplication::font());
-    QMenu* menu = menuBar()->addMenu(QString());
+    QMenu* menu = Importbubles1 = menuBar()->addMenu(QString());
     menu->setObjectName(QStringLiteral("Importbubles1"));
     menu->setFont(QApplication::font());
     auto addEntry = [&](const char* name, void (TfrmMain::*handler)()) {
