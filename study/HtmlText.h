@@ -9,7 +9,10 @@
 
 namespace terzine {
 
-// `text` with &, <, >, " and ' written as character references.
+// `text` with &, <, >, " and ' written as character references, and U+FFFD
+// (the replacement character) for what XML cannot hold: each byte that is not
+// part of well-formed UTF-8, control characters other than tab and line ends,
+// and U+FFFE and U+FFFF.
 std::string XmlEscaped(std::string_view text);
 
 // ` name="value"`, the value escaped.

@@ -138,6 +138,29 @@ TEST_F(HtmlPageTest, TextFromTheCommandLineIsEscaped) {
     EXPECT_NE(ReadBytes(odd).find("a&lt;b&gt;&amp;&quot;c"), std::string::npos);
 }
 
+// A path may hold any bytes but / and NUL: bytes that start no UTF-8
+// character, sequences cut short, control characters. The page names its
+// command line and its files, so each such byte must come out as U+FFFD.
+TEST_F(HtmlPageTest, PagesStayWellFormedWhateverBytesPathsHold) {
+    if (!HasTool("xmllint")) GTEST_SKIP() << "xmllint is not installed (Debian: libxml2-utils)";
+    const std::string odd = "r\xFF\xFE-\xE2\x82-\xF0\x9F\x8E-\x01\x1B-\xC3\xA8";
+    const std::string replaced = "r\xEF\xBF\xBD\xEF\xBF\xBD-";
+    const std::vector<TPageCase> cases = {
+        {"study", {"study", "--games", "20", "--seed", "1", "--quiet"}},
+        {"merged study",
+         Shards({"study", "--games", "40", "--seed", "5", "--quiet"}, "study-" + odd)},
+        {"sweep", {"sweep", "--games", "20", "--seed", "1", "--quiet", "--risk", "2,8"}},
+        {"exact", {"exact", "--max-spins", "500", "--quiet"}},
+    };
+    for (const TPageCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string page = Page(c.Args, odd);
+        EXPECT_EQ(std::system(("xmllint --noout " + Quoted(OutFile(odd + ".html"))).c_str()), 0);
+        EXPECT_NE(page.find(replaced), std::string::npos);
+        EXPECT_NE(page.find("\xC3\xA8"), std::string::npos);
+    }
+}
+
 TEST_F(HtmlPageTest, PagesHoldTheNumbersOfTheJsonReport) {
     for (const TPageCase& c : Cases()) {
         SCOPED_TRACE(c.Name);
