@@ -1,7 +1,5 @@
 #include "ui/AppIdentity.h"
 
-#include "ui/WindowLook.h"
-
 #include <QApplication>
 
 namespace terzine {

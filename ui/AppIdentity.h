@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QIcon>
+#include <QString>
 
 namespace terzine {
+
+// The application title: the caption of every message box. Its trailing
+// blank belongs to it.
+inline const QString kApplicationTitle = QStringLiteral("Morlan by Terzine ");
 
 // The name of the installed desktop entry (without ".desktop"): desktops
 // match the running window to its menu entry, icon and launcher by it.

@@ -1,13 +1,14 @@
 #include "ui/Controls.h"
 
 #include "core/Text.h"
-#include "ui/GameView.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
+
+#include <algorithm>
 
 namespace terzine {
 
@@ -93,6 +94,11 @@ void TFigureLabel::SetFigure(const QString& text) {
 
 void TFigureLabel::NameForReader() {
     setAccessibleName(text().isEmpty() ? Caption : Caption + QStringLiteral(": ") + text());
+}
+
+int32_t ControlPosition(int64_t value, int32_t minimum, int32_t maximum) {
+    const auto position = static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
+    return std::clamp<int32_t>(position, minimum, maximum);
 }
 
 TStepSpinBox::TStepSpinBox(int minimum, int maximum, int32_t typedFallback, QWidget* parent)

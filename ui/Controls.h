@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QSpinBox>
 
+#include <cstdint>
 #include <vector>
 
 class QLineEdit;
@@ -68,6 +69,10 @@ private:
 
     QString Caption;
 };
+
+// The position that an up-down control shows for a stored value: the low 16
+// bits taken as a signed number, kept within the control's range.
+int32_t ControlPosition(int64_t value, int32_t minimum, int32_t maximum);
 
 // An up-down control with its edit box in one widget. Every step that the
 // user makes (arrow click, held arrow, wheel, Up or Down key) is reported

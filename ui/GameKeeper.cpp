@@ -3,8 +3,8 @@
 #include "core/TextFile.h"
 #include "session/JournalFiles.h"
 #include "session/SessionJournal.h"
-#include "ui/Messages.h"
-#include "ui/WindowLook.h"
+#include "ui/AppIdentity.h"
+#include "ui/MessageBoxes.h"
 #include "ui/fmMain.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "core/TextFile.h"
 #include "settings/LanguageChoice.h"
-#include "ui/Messages.h"
+#include "ui/MessageBoxes.h"
 #include "ui/fmMain.h"
 
 #include <QAction>

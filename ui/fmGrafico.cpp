@@ -3,9 +3,9 @@
 #include "core/TextFile.h"
 #include "session/Session.h"
 #include "ui/BalanceChart.h"
-#include "ui/GameView.h"
-#include "ui/Messages.h"
-#include "ui/WindowLook.h"
+#include "ui/FramePace.h"
+#include "ui/MessageBoxes.h"
+#include "ui/WindowFont.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,7 +1,8 @@
 #include "ui/fmInfo.h"
 
 #include "ui/Controls.h"
-#include "ui/WindowLook.h"
+#include "ui/WindowColours.h"
+#include "ui/WindowFont.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

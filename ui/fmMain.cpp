@@ -6,10 +6,12 @@
 #include "core/Wheel.h"
 #include "settings/Settings.h"
 #include "ui/Controls.h"
-#include "ui/Messages.h"
+#include "ui/FramePace.h"
+#include "ui/MessageBoxes.h"
+#include "ui/SaveFileDialog.h"
 #include "ui/SideWindows.h"
 #include "ui/SpinListView.h"
-#include "ui/WindowLook.h"
+#include "ui/WindowColours.h"
 #include "ui/fmInfo.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "session/Session.h"
-#include "ui/GameView.h"
+#include "ui/FiguresView.h"
 
 #include <QMainWindow>
 

@@ -1,7 +1,8 @@
 // The main window's controls, at their places at 96 dots per inch.
 #include "ui/Controls.h"
 #include "ui/SpinListView.h"
-#include "ui/WindowLook.h"
+#include "ui/WindowColours.h"
+#include "ui/WindowFont.h"
 #include "ui/SideWindows.h"
 #include "ui/fmMain.h"
 

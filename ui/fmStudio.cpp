@@ -7,7 +7,8 @@
 #include "study/Sweep.h"
 #include "ui/HistogramView.h"
 #include "ui/HtmlCaptions.h"
-#include "ui/Messages.h"
+#include "ui/MessageBoxes.h"
+#include "ui/SaveFileDialog.h"
 #include "ui/StudyFiguresModel.h"
 
 #include <QComboBox>

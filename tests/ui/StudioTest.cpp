@@ -5,11 +5,11 @@
 #include "UiTestSupport.h"
 
 #include "study/StudyJob.h"
+#include "ui/AppIdentity.h"
 #include "ui/HistogramView.h"
 #include "ui/Language.h"
 #include "ui/SideWindows.h"
 #include "ui/StudyFiguresModel.h"
-#include "ui/WindowLook.h"
 #include "ui/fmStudio.h"
 
 #include <QJsonDocument>

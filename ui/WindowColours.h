@@ -1,0 +1,28 @@
+// The windows' colours and the two ways a widget takes one, apart from the
+// font, so a window's look reads in one place.
+#pragma once
+
+#include <QColor>
+
+class QWidget;
+
+namespace terzine {
+
+inline QColor PureRed() {
+    return QColor(255, 0, 0);
+}
+inline QColor PureBlue() {
+    return QColor(0, 0, 255);
+}
+inline QColor KeypadGreen() {
+    return QColor(0, 128, 0);
+}
+// The scroll-bar colour of the classic desktop scheme, which Qt has no role for.
+inline const QColor kScrollBarColour = QColor(200, 200, 200);
+
+// Paints a widget's background in a solid colour.
+void SetBackground(QWidget* widget, const QColor& colour);
+// Sets a widget's text colour (labels, buttons and check boxes alike).
+void SetTextColour(QWidget* widget, const QColor& colour);
+
+} // namespace terzine
