@@ -1,17 +1,16 @@
 #pragma once
 
-// printf-style formatting for the lines of the text reports.
+// printf-style formatting for the lines of the text reports, through {fmt}:
+// a line of any length comes out whole.
 
-#include <cstdio>
+#include <fmt/printf.h>
+
 #include <string>
 
 namespace terzine {
 
-// A report's lines are short; anything past 255 characters is cut.
-template <typename... T> std::string Format(const char* format, T... values) {
-    char text[256];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
+template <typename... T> std::string Format(const char* format, const T&... values) {
+    return fmt::sprintf(format, values...);
 }
 
 } // namespace terzine
