@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -28,6 +29,9 @@ constexpr std::string_view kSuffix = ".journal";
 constexpr std::string_view kNewPrefix = ".game-";
 constexpr std::string_view kNewSuffix = ".new";
 constexpr int kNameAttempts = 100;
+// Read a piece at a time, so that a damaged tail is read no further than a
+// piece past the damage, however long it is.
+constexpr size_t kReadChunk = 1 << 20;
 
 bool IsNamed(std::string_view name, std::string_view prefix, std::string_view suffix) {
     return name.size() > prefix.size() + suffix.size() && name.starts_with(prefix) &&
@@ -173,6 +177,43 @@ std::vector<TLockedJournal> FindInterruptedJournals(const std::string& folder) {
     ::closedir(dir);
     SortNewestFirst(found);
     return found;
+}
+
+TJournalReading ReadJournalFd(int fd, const std::string& name) {
+    std::string bytes;
+    struct stat info {};
+    const bool sized = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    TJournalTailCheck tail;
+    int error = 0;
+    for (off_t offset = 0;;) {
+        const size_t old = bytes.size();
+        bytes.resize(old + kReadChunk);
+        const ssize_t got = ::pread(fd, bytes.data() + old, kReadChunk, offset);
+        const int readError = errno;
+        bytes.resize(old + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+        if (got < 0 && readError == EINTR) continue;
+        if (got < 0) error = readError;
+        if (got <= 0 || tail.DamageFound(bytes)) break;
+        offset += got;
+    }
+    TJournalReading reading = ReadJournal(std::move(bytes));
+    if (sized) reading.FileSize = std::max(reading.FileSize, static_cast<uint64_t>(info.st_size));
+    reading.Damaged = reading.Damaged || reading.FileSize > reading.Bytes.size();
+    if (error != 0) {
+        reading.Damaged = true;
+        reading.Problem = TIoError(name, error).what();
+    }
+    return reading;
+}
+
+TJournalReading ReadJournalFile(const std::string& path) {
+    const TFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) {
+        TJournalReading reading = ReadJournal(std::string());
+        reading.Problem = TIoError(path, errno).what();
+        return reading;
+    }
+    return ReadJournalFd(file.Get(), path);
 }
 
 TJournalReading ReadJournal(const TLockedJournal& journal) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/Journal.h"
+#include "session/JournalFormat.h"
 
 #include <cstdint>
 #include <string>
@@ -8,11 +8,12 @@
 
 namespace terzine {
 
-// Where journals live and how programs share that folder. A running program
-// writes game-<pid>-<random>.journal and holds an exclusive flock on it for
-// its whole life, so a journal whose lock is free belongs to a program that
-// died: an interrupted game. Interrupted games that are not restored are
-// renamed kept-<date>-<time>-<pid>-<random>.journal in the same folder.
+// Where journals live, how programs share that folder, and reading a journal
+// file back. A running program writes game-<pid>-<random>.journal and holds
+// an exclusive flock on it for its whole life, so a journal whose lock is
+// free belongs to a program that died: an interrupted game. Interrupted games
+// that are not restored are renamed kept-<date>-<time>-<pid>-<random>.journal
+// in the same folder.
 //
 // At start: FindInterruptedJournals; keep all but the first aside; read the
 // first and offer it. Restoring makes this program's writer with that
@@ -58,6 +59,11 @@ TLockedJournal CreateJournal(const std::string& folder, std::string_view initial
 // Never throws: a missing or unreadable folder has none.
 std::vector<TLockedJournal> FindInterruptedJournals(const std::string& folder);
 
+// Never throws: an unreadable file reads as a damaged journal with its
+// Problem set, and keeps the whole entries read before the failure.
+TJournalReading ReadJournalFile(const std::string& path);
+// The same from an open file, read from its start.
+TJournalReading ReadJournalFd(int fd, const std::string& name);
 TJournalReading ReadJournal(const TLockedJournal& journal);
 
 // Renames the journal to a kept-aside name in its folder and returns that
