@@ -1,11 +1,13 @@
 // Reads any bytes as a game's journal, and journals of made-up games cut,
-// extended or with a bit flipped: no crash, whole entries before the damage
-// are never lost, and what the reader keeps encodes back to the same bytes.
+// extended or with a bit flipped: no crash, no read past the last byte,
+// whole entries before the damage are never lost, and what the reader keeps
+// encodes back to the same bytes. Only the byte format is exercised: no file.
 #include "fuzz/FuzzInput.h"
-#include "session/Journal.h"
+#include "session/JournalFormat.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,28 @@ class TReencoder final : public terzine::TJournalVisitor {
     TJournalEncoder Encoder;
 };
 
+// A reader fed `bytes` a piece at a time finds damage only where the whole
+// reading finds it. The bytes are copied to a buffer of their exact size, so
+// that the sanitizer catches a read past the end, which a string's spare
+// capacity would hide.
+void CheckTailCheck(const std::string& bytes, const TJournalReading& reading) {
+    const auto exact = std::make_unique<char[]>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), exact.get());
+    const size_t piece = 1 + bytes.size() % 7;
+    terzine::TJournalTailCheck tail;
+    for (size_t arrived = 0;;) {
+        arrived = std::min(arrived + piece, bytes.size());
+        if (tail.DamageFound(std::string_view(exact.get(), arrived))) {
+            Check(reading.Damaged);
+            return;
+        }
+        if (arrived == bytes.size()) break;
+    }
+    // Undetected, the damage can only be an entry cut short at the end.
+    if (reading.Damaged && bytes.starts_with(TJournalEncoder::kHeader))
+        Check(bytes.size() - reading.Bytes.size() < 3 + TJournalEncoder::kMaxPathBytes + 2);
+}
+
 // The reading of `bytes` is consistent with itself.
 TJournalReading CheckReading(const std::string& bytes) {
     TJournalReading reading = terzine::ReadJournal(bytes);
@@ -88,6 +112,7 @@ TJournalReading CheckReading(const std::string& bytes) {
     // What was kept reads back whole, and the same.
     const TJournalReading kept = terzine::ReadJournal(reading.Bytes);
     Check(!kept.Damaged && kept.Entries == reading.Entries && kept.Chain == reading.Chain);
+    CheckTailCheck(bytes, reading);
     return reading;
 }
 
