@@ -14,7 +14,7 @@ namespace terzine {
 namespace {
 
 std::string MeanText(const std::optional<double>& mean) {
-    return mean ? Format("%.1f", *mean) : "-";
+    return mean ? Format("{:.1f}", *mean) : "-";
 }
 
 nlohmann::ordered_json OrNull(const std::optional<double>& value) {
@@ -25,25 +25,27 @@ nlohmann::ordered_json OrNull(const std::optional<double>& value) {
 
 std::string ExactText(const TExactQuestion& q, const TExactAnswer& a, double seconds) {
     static const char* const captions[kGameEnds] = {"Won", "Lost", "Won and lost", "Unfinished"};
-    std::string text = Format("Exact: one game of at most %llu spins, method auto, every state's probability\n",
-                              static_cast<unsigned long long>(q.MaxSpins));
+    std::string text =
+        Format("Exact: one game of at most {} spins, method auto, every state's probability\n",
+               static_cast<unsigned long long>(q.MaxSpins));
     text += "Settings: " + SettingsText(q.Settings) + "\n\n";
-    text += Format("%-16s %14s\n", "End", "Probability");
+    text += Format("{:<16} {:>14}\n", "End", "Probability");
     for (int end = 0; end < kGameEnds; ++end)
-        text += Format("%-16s %13.6f%%\n", captions[end], 100 * a.EndProbability[end]);
-    text += Format("\n%-16s %12s\n", "Spins to the end", "Mean");
-    text += Format("%-16s %12s\n", "  won games", MeanText(a.WonMeanSpins).c_str());
-    text += Format("%-16s %12s\n\n", "  lost games", MeanText(a.LostMeanSpins).c_str());
-    text += Format("%-22s mean %.4f, 5th pct %lld, median %lld, 95th pct %lld\n", "Final balance", a.MeanBalance,
-                   static_cast<long long>(a.BalanceP5), static_cast<long long>(a.BalanceMedian),
-                   static_cast<long long>(a.BalanceP95));
-    text += Format("%-22s %.4f\n", "Staked per game", a.MeanStaked);
-    text += Format("%-22s %.4f\n", "Attacked spins/game", a.MeanAttacks);
-    const std::string cost = a.CostPercent ? Format("%.6f%%", *a.CostPercent) : "-";
-    text += Format("%-22s %s of the amount staked (Wald residual %.3g)\n", "Cost", cost.c_str(), a.WaldResidual);
-    text += Format("%-22s 1/37 = %.6f%%\n", "Wheel's edge", kWheelCostPercent);
-    text += Format("%-22s %llu\n\n", "States", static_cast<unsigned long long>(a.States));
-    text += Format("Elapsed: %.3f s\n", seconds);
+        text += Format("{:<16} {:>13.6f}%\n", captions[end], 100 * a.EndProbability[end]);
+    text += Format("\n{:<16} {:>12}\n", "Spins to the end", "Mean");
+    text += Format("{:<16} {:>12}\n", "  won games", MeanText(a.WonMeanSpins).c_str());
+    text += Format("{:<16} {:>12}\n\n", "  lost games", MeanText(a.LostMeanSpins).c_str());
+    text += Format("{:<22} mean {:.4f}, 5th pct {}, median {}, 95th pct {}\n", "Final balance",
+                   a.MeanBalance, static_cast<long long>(a.BalanceP5),
+                   static_cast<long long>(a.BalanceMedian), static_cast<long long>(a.BalanceP95));
+    text += Format("{:<22} {:.4f}\n", "Staked per game", a.MeanStaked);
+    text += Format("{:<22} {:.4f}\n", "Attacked spins/game", a.MeanAttacks);
+    const std::string cost = a.CostPercent ? Format("{:.6f}%", *a.CostPercent) : "-";
+    text += Format("{:<22} {} of the amount staked (Wald residual {:.3g})\n", "Cost", cost.c_str(),
+                   a.WaldResidual);
+    text += Format("{:<22} 1/37 = {:.6f}%\n", "Wheel's edge", kWheelCostPercent);
+    text += Format("{:<22} {}\n\n", "States", static_cast<unsigned long long>(a.States));
+    text += Format("Elapsed: {:.3f} s\n", seconds);
     text += "Percentiles by nearest rank over the exact distribution.\n";
     return text;
 }
@@ -54,10 +56,14 @@ nlohmann::ordered_json ExactJsonObject(const TExactQuestion& q, const TExactAnsw
     j["max_spins"] = q.MaxSpins;
     j["settings"] = SettingsJson(q.Settings);
     for (int end = 0; end < kGameEnds; ++end)
-        j["ends"][GameEndKey(static_cast<TGameEnd>(end))] = {{"probability", a.EndProbability[end]}};
-    j["spins_to_end"] = {{"won", {{"mean", OrNull(a.WonMeanSpins)}}}, {"lost", {{"mean", OrNull(a.LostMeanSpins)}}}};
-    j["final_balance"] = {
-        {"mean", a.MeanBalance}, {"p5", a.BalanceP5}, {"median", a.BalanceMedian}, {"p95", a.BalanceP95}};
+        j["ends"][GameEndKey(static_cast<TGameEnd>(end))] = {
+            {"probability", a.EndProbability[end]}};
+    j["spins_to_end"] = {{"won", {{"mean", OrNull(a.WonMeanSpins)}}},
+                         {"lost", {{"mean", OrNull(a.LostMeanSpins)}}}};
+    j["final_balance"] = {{"mean", a.MeanBalance},
+                          {"p5", a.BalanceP5},
+                          {"median", a.BalanceMedian},
+                          {"p95", a.BalanceP95}};
     j["staked_per_game"] = a.MeanStaked;
     j["attacked_spins"] = {{"mean", a.MeanAttacks}};
     j["cost"] = {{"percent", OrNull(a.CostPercent)}, {"wald_residual", a.WaldResidual}};
@@ -65,14 +71,16 @@ nlohmann::ordered_json ExactJsonObject(const TExactQuestion& q, const TExactAnsw
     return j;
 }
 
-TExactBeside ExactBeside(const TStudyConfig& config, const std::atomic<bool>& stop, const char* whyStopped) {
+TExactBeside ExactBeside(const TStudyConfig& config, const std::atomic<bool>& stop,
+                         const char* whyStopped) {
     if (config.Method == TMethod::Manual) return {std::nullopt, kManualHasNoExactAnswer};
     try {
         TExactBeside beside{SolveExact(config.Settings, config.MaxSpins, stop), ""};
         if (!beside.Answer) beside.WhyNone = whyStopped;
         // Beside estimates only the figures count, and a sweep keeps one
         // answer per cell.
-        else beside.Answer->BalanceLaw = {};
+        else
+            beside.Answer->BalanceLaw = {};
         return beside;
     } catch (const TExactTooLarge& e) {
         return {std::nullopt, e.what()};
@@ -96,15 +104,15 @@ struct TBeside {
 
 std::string BesideRow(const TBeside& row) {
     const auto number = [&row](const std::optional<double>& value) {
-        return value ? Format("%.*f", row.Decimals, *value) : std::string("-");
+        return value ? Format("{:.{}f}", *value, row.Decimals) : std::string("-");
     };
     const std::string interval =
         row.Interval ? number(row.Interval->Low) + " - " + number(row.Interval->High) : "-";
     const char* inside = !row.Interval || !row.Exact          ? "-"
                          : row.Interval->Contains(*row.Exact) ? "yes"
                                                               : "NO";
-    return Format("%-24s %12s %25s %12s   %s\n", row.Caption, number(row.Estimate).c_str(), interval.c_str(),
-                  number(row.Exact).c_str(), inside);
+    return Format("{:<24} {:>12} {:>25} {:>12}   {}\n", row.Caption, number(row.Estimate).c_str(),
+                  interval.c_str(), number(row.Exact).c_str(), inside);
 }
 
 const char* BesideCaption(TFigure figure) {
@@ -158,8 +166,8 @@ std::optional<TInterval> Scaled(const std::optional<TInterval>& interval, double
 std::string ExactBesideEstimatesText(const TStudySummary& s,
                                      const std::optional<TInterval>& meanNet,
                                      const TExactAnswer& a) {
-    std::string text = Format("%-24s %12s %25s %12s   %s\n", "Beside the exact answer", "Estimate",
-                              "95% interval", "Exact", "Inside");
+    std::string text = Format("{:<24} {:>12} {:>25} {:>12}   {}\n", "Beside the exact answer",
+                              "Estimate", "95% interval", "Exact", "Inside");
     for (const TStudyFigure& figure : StudyFigures(s, meanNet, &a)) {
         if (!figure.HasExact) continue;
         const double scale = figure.Unit == TFigureUnit::Share ? 100 : 1;

@@ -51,7 +51,7 @@ std::string ExactShareCell(const TSweepCell& cell, int end) {
     const bool outside = interval && !interval->Contains(exact);
     const std::string pointer =
         std::string("/exact/ends/") + GameEndKey(static_cast<TGameEnd>(end)) + "/probability";
-    return FigureCell(Format("%.4f%%", 100 * exact) + (outside ? " !" : ""), pointer, exact);
+    return FigureCell(Format("{:.4f}%", 100 * exact) + (outside ? " !" : ""), pointer, exact);
 }
 
 std::string EndsTable(const TSweepCell& cell, const THtmlCaptions& c) {
@@ -77,15 +77,15 @@ std::string EndsTable(const TSweepCell& cell, const THtmlCaptions& c) {
 
 std::string MeanNetRow(const TSweepCell& cell, const THtmlCaptions& c) {
     const TStudySummary& s = cell.Summary;
-    const std::string interval = cell.MeanNet
-                                     ? Format("[%.2f, %.2f]", cell.MeanNet->Low, cell.MeanNet->High)
-                                     : std::string("-");
+    const std::string interval =
+        cell.MeanNet ? Format("[{:.2f}, {:.2f}]", cell.MeanNet->Low, cell.MeanNet->High)
+                     : std::string("-");
     const bool exact = cell.Exact && cell.Exact->Answer;
     return "<tr>" + Element("th", c[C::MeanNet]) +
-           FigureCell(s.MeanBalance ? Format("%.2f", *s.MeanBalance) : "-", "/final_balance/mean",
+           FigureCell(s.MeanBalance ? Format("{:.2f}", *s.MeanBalance) : "-", "/final_balance/mean",
                       s.MeanBalance) +
            Element("td", interval) +
-           (exact ? FigureCell(Format("%.4f", cell.Exact->Answer->MeanBalance),
+           (exact ? FigureCell(Format("{:.4f}", cell.Exact->Answer->MeanBalance),
                                "/exact/final_balance/mean", cell.Exact->Answer->MeanBalance)
                   : Element("td", "-")) +
            "</tr>";
@@ -97,15 +97,15 @@ std::string CostRow(const TSweepCell& cell, const THtmlCaptions& c) {
     const std::optional<double> exact =
         cell.Exact && cell.Exact->Answer ? cell.Exact->Answer->CostPercent : std::nullopt;
     return "<tr>" + Element("th", c[C::Cost]) +
-           FigureCell(s.CostPercent ? Format("%.3f%%", *s.CostPercent) : "-", "/cost/percent",
+           FigureCell(s.CostPercent ? Format("{:.3f}%", *s.CostPercent) : "-", "/cost/percent",
                       s.CostPercent) +
-           (interval ? FigureCell(Format("[%.3f, %.3f]", interval->Low, interval->High),
+           (interval ? FigureCell(Format("[{:.3f}, {:.3f}]", interval->Low, interval->High),
                                   "/cost/ci95_percent/0", interval->Low)
                      : Element("td", "-")) +
-           (exact ? FigureCell(Format("%.4f%%", *exact), "/exact/cost/percent", exact)
+           (exact ? FigureCell(Format("{:.4f}%", *exact), "/exact/cost/percent", exact)
                   : Element("td", "-")) +
            "</tr><tr>" + Element("th", c[C::WheelEdge]) +
-           FigureCell(Format("%.2f%%", kWheelCostPercent), "/cost/wheel_percent",
+           FigureCell(Format("{:.2f}%", kWheelCostPercent), "/cost/wheel_percent",
                       kWheelCostPercent) +
            "</tr>";
 }
@@ -132,7 +132,7 @@ std::vector<TSvgBar> BarsOf(const TGrowingHistogram& h, const THtmlCaptions& c) 
         const std::string values =
             h.BinWidth() == 1 ? Fixed(low, 0) : Fixed(low, 0) + ".." + Fixed(high - 1, 0);
         const std::string share =
-            Format("%.2f%%", 100.0 * static_cast<double>(count) / static_cast<double>(h.Count()));
+            Format("{:.2f}%", 100.0 * static_cast<double>(count) / static_cast<double>(h.Count()));
         bars.push_back(
             {low, high, static_cast<double>(count),
              values + ": " + Unsigned(count) + " " + c[C::GameCount] + " (" + share + ")"});
@@ -178,9 +178,9 @@ std::string PathsSection(const TStudyConfig& config, const std::vector<TGamePath
 std::string StudyTiming(const TStudySummary& s, const THtmlCaptions& c) {
     const double seconds = s.Seconds;
     const double rate = seconds > 0 ? static_cast<double>(s.TotalSpins) / seconds : 0;
-    return TimingSection({{c[C::Elapsed], Format("%.3f", seconds)},
+    return TimingSection({{c[C::Elapsed], Format("{:.3f}", seconds)},
                           {c[C::Threads], std::to_string(s.Threads)},
-                          {c[C::SpinsPerSecond], Format("%.0f", rate)}},
+                          {c[C::SpinsPerSecond], Format("{:.0f}", rate)}},
                          c);
 }
 
@@ -226,7 +226,7 @@ std::vector<TSvgBar> LawBars(const std::vector<std::pair<int64_t, double>>& law,
     for (TSvgBar& bar : bars) {
         const std::string values =
             width == 1 ? Fixed(bar.Low, 0) : Fixed(bar.Low, 0) + ".." + Fixed(bar.High - 1, 0);
-        bar.Tip = c[C::Balance] + " " + values + ": " + Format("%.6f%%", bar.Height);
+        bar.Tip = c[C::Balance] + " " + values + ": " + Format("{:.6f}%", bar.Height);
     }
     return bars;
 }
@@ -236,7 +236,7 @@ std::string ExactFiguresTable(const TExactAnswer& a, const THtmlCaptions& c) {
         "<table><tr>" + Element("th", c[C::End]) + Element("th", c[C::Probability]) + "</tr>";
     for (int end = 0; end < kGameEnds; ++end)
         table += "<tr>" + Element("th", EndCaption(static_cast<TGameEnd>(end), c)) +
-                 FigureCell(Format("%.6f%%", 100 * a.EndProbability[end]),
+                 FigureCell(Format("{:.6f}%", 100 * a.EndProbability[end]),
                             std::string("/ends/") + GameEndKey(static_cast<TGameEnd>(end)) +
                                 "/probability",
                             a.EndProbability[end]) +
@@ -246,14 +246,14 @@ std::string ExactFiguresTable(const TExactAnswer& a, const THtmlCaptions& c) {
         table += "<tr>" + Element("th", caption) + FigureCell(text, pointer, value) + "</tr>";
     };
     const auto mean = [](std::optional<double> v) {
-        return v ? Format("%.1f", *v) : std::string("-");
+        return v ? Format("{:.1f}", *v) : std::string("-");
     };
     row(c[C::WonSpins], mean(a.WonMeanSpins), "/spins_to_end/won/mean", a.WonMeanSpins);
     row(c[C::LostSpins], mean(a.LostMeanSpins), "/spins_to_end/lost/mean", a.LostMeanSpins);
-    row(c[C::MeanNet], Format("%.4f", a.MeanBalance), "/final_balance/mean", a.MeanBalance);
-    row(c[C::Cost], a.CostPercent ? Format("%.6f%%", *a.CostPercent) : "-", "/cost/percent",
+    row(c[C::MeanNet], Format("{:.4f}", a.MeanBalance), "/final_balance/mean", a.MeanBalance);
+    row(c[C::Cost], a.CostPercent ? Format("{:.6f}%", *a.CostPercent) : "-", "/cost/percent",
         a.CostPercent);
-    row(c[C::WheelEdge], Format("%.6f%%", kWheelCostPercent), "", std::nullopt);
+    row(c[C::WheelEdge], Format("{:.6f}%", kWheelCostPercent), "", std::nullopt);
     return table + "</table>";
 }
 
@@ -270,7 +270,7 @@ std::string ExactHtmlPage(const TExactQuestion& q, const TExactAnswer& a, double
     page += Section(
         "distribution", c[C::Distribution],
         BarChartSvg(LawBars(a.BalanceLaw, c), {c[C::Distribution], c[C::FinalBalance], "%"}, true));
-    page += TimingSection({{c[C::Elapsed], Format("%.3f", seconds)}}, c);
+    page += TimingSection({{c[C::Elapsed], Format("{:.3f}", seconds)}}, c);
     return page + PageClose();
 }
 
@@ -312,7 +312,7 @@ std::string SingleRunHtmlPage(const TSingleRun& run, const THtmlSource& source,
     page += Section("chart", c[C::Balance],
                     BalanceChartSvg(path, StopsOf(run.Settings, c),
                                     {c[C::Balance], c[C::Spin], c[C::Balance]}, c[C::Stake]));
-    page += TimingSection({{c[C::Elapsed], Format("%.3f", run.Seconds)}}, c);
+    page += TimingSection({{c[C::Elapsed], Format("{:.3f}", run.Seconds)}}, c);
     return page + PageClose();
 }
 

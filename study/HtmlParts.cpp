@@ -130,9 +130,9 @@ std::string ShardsText(const std::pair<std::string, TShard>& file) {
     const TShard& shard = file.second;
     const auto number = [](uint64_t value) { return static_cast<unsigned long long>(value); };
     std::string text =
-        file.first + ": " + Format("%llu/%llu, ", number(shard.Index), number(shard.Count));
+        file.first + ": " + Format("{}/{}, ", number(shard.Index), number(shard.Count));
     if (shard.Games.First == shard.Games.End) return text + "-";
-    return text + Format("%llu..%llu", number(shard.Games.First), number(shard.Games.End - 1));
+    return text + Format("{}..{}", number(shard.Games.First), number(shard.Games.End - 1));
 }
 
 } // namespace
@@ -196,11 +196,11 @@ std::string FigureCell(const std::string& text, const std::string& pointer,
 }
 
 std::string PercentText(std::optional<double> share) {
-    return share ? Format("%.2f%%", 100 * *share) : "-";
+    return share ? Format("{:.2f}%", 100 * *share) : "-";
 }
 
 std::string PercentIntervalText(double low, double high) {
-    return Format("[%.2f, %.2f]", 100 * low, 100 * high);
+    return Format("[{:.2f}, {:.2f}]", 100 * low, 100 * high);
 }
 
 std::string EndCaption(TGameEnd end, const THtmlCaptions& c) {

@@ -1,16 +1,21 @@
 #pragma once
 
-// printf-style formatting for the lines of the text reports, through {fmt}:
-// a line of any length comes out whole.
+// The lines and figures of the text reports and the pages, through {fmt}: a
+// format string is checked against its arguments when the program is
+// compiled, and a line of any length comes out whole.
+//
+// Widths are written with an explicit '>' where the reports right-align, as
+// {fmt} 9 would otherwise put "inf" and "nan" on the left of their column.
 
-#include <fmt/printf.h>
+#include <fmt/format.h>
 
 #include <string>
+#include <utility>
 
 namespace terzine {
 
-template <typename... T> std::string Format(const char* format, const T&... values) {
-    return fmt::sprintf(format, values...);
+template <typename... T> std::string Format(fmt::format_string<T...> format, T&&... values) {
+    return fmt::format(format, std::forward<T>(values)...);
 }
 
 } // namespace terzine

@@ -1,7 +1,7 @@
 #include "study/StudyReport.h"
 
-#include "study/ReportFormat.h"
 #include "study/GameStream.h"
+#include "study/ReportFormat.h"
 #include "study/SettingsOutput.h"
 
 #include <nlohmann/json.hpp>
@@ -14,7 +14,9 @@ namespace terzine {
 
 namespace {
 
-double ToDouble(TBigInt value) { return static_cast<double>(value); }
+double ToDouble(TBigInt value) {
+    return static_cast<double>(value);
+}
 
 std::optional<double> MeanOf(TBigInt sum, uint64_t count) {
     if (count == 0) return std::nullopt;
@@ -60,7 +62,8 @@ std::optional<TInterval> WilsonInterval(uint64_t hits, uint64_t trials) {
     const double centre = (p + z2 / (2 * n)) / denominator;
     const double half = kZ95 * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n)) / denominator;
     // At a share of 0 or 1 one end is exactly 0 or 1, which rounding would blur.
-    return TInterval{hits == 0 ? 0.0 : std::max(0.0, centre - half), hits == trials ? 1.0 : std::min(1.0, centre + half)};
+    return TInterval{hits == 0 ? 0.0 : std::max(0.0, centre - half),
+                     hits == trials ? 1.0 : std::min(1.0, centre + half)};
 }
 
 std::optional<TInterval> MeanNetInterval(const TStudyStats& stats) {
@@ -84,7 +87,8 @@ TStudySummary Summarize(const TStudyConfig& config, const TStudyOutcome& outcome
     for (int end = 0; end < kGameEnds; ++end) {
         TEndShare& share = s.Ends[end];
         share.Games = stats.EndCounts[end];
-        if (stats.Games > 0) share.Share = static_cast<double>(share.Games) / static_cast<double>(stats.Games);
+        if (stats.Games > 0)
+            share.Share = static_cast<double>(share.Games) / static_cast<double>(stats.Games);
         share.Interval = WilsonInterval(share.Games, stats.Games);
     }
     s.WonSpins = SummarizeSpins(stats.WonSpins);
@@ -101,7 +105,8 @@ TStudySummary Summarize(const TStudyConfig& config, const TStudyOutcome& outcome
     s.TotalSpins = stats.TotalSpins;
     s.Staked = stats.StakedSum;
     s.Net = stats.BalanceSum;
-    if (stats.StakedSum > 0) s.CostPercent = -100 * ToDouble(stats.BalanceSum) / ToDouble(stats.StakedSum);
+    if (stats.StakedSum > 0)
+        s.CostPercent = -100 * ToDouble(stats.BalanceSum) / ToDouble(stats.StakedSum);
     s.CostErrorPercent = CostErrorPercent(stats);
     s.Seconds = std::chrono::duration<double>(outcome.Elapsed).count();
     s.Threads = config.Threads;
@@ -110,9 +115,9 @@ TStudySummary Summarize(const TStudyConfig& config, const TStudyOutcome& outcome
 
 std::optional<TInterval> CostIntervalPercent(const TStudySummary& s) {
     if (!s.CostPercent || !s.CostErrorPercent) return std::nullopt;
-    return TInterval{*s.CostPercent - kZ95 * *s.CostErrorPercent, *s.CostPercent + kZ95 * *s.CostErrorPercent};
+    return TInterval{*s.CostPercent - kZ95 * *s.CostErrorPercent,
+                     *s.CostPercent + kZ95 * *s.CostErrorPercent};
 }
-
 
 std::string StreamsText(const TStudyConfig& config) {
     const std::string seed = std::to_string(config.Seed);
@@ -122,8 +127,9 @@ std::string StreamsText(const TStudyConfig& config) {
 std::string ReplayCommand(const TStudyConfig& config, const std::string& game,
                           const std::string& settings) {
     return "terzine-sim --random " + std::to_string(config.MaxSpins) + " --seed " +
-           std::to_string(config.Seed) + " --game " + game + " --method " + MethodName(config.Method) +
-           " " + (settings.empty() ? SettingsOptions(config.Settings) : settings);
+           std::to_string(config.Seed) + " --game " + game + " --method " +
+           MethodName(config.Method) + " " +
+           (settings.empty() ? SettingsOptions(config.Settings) : settings);
 }
 
 namespace {
@@ -140,34 +146,39 @@ std::string BigIntText(TBigInt value) {
 }
 
 std::string Fixed(std::optional<double> value, int decimals) {
-    return value ? Format("%.*f", decimals, *value) : "-";
+    return value ? Format("{:.{}f}", *value, decimals) : "-";
 }
 
 template <typename T> std::string Whole(std::optional<T> value) {
     return value ? std::to_string(*value) : "-";
 }
 
-std::string PercentText(std::optional<double> share) { return share ? Format("%.2f%%", 100 * *share) : "-"; }
+std::string PercentText(std::optional<double> share) {
+    return share ? Format("{:.2f}%", 100 * *share) : "-";
+}
 
 std::string IntervalText(std::optional<TInterval> interval) {
-    return interval ? Format("%.2f%% - %.2f%%", 100 * interval->Low, 100 * interval->High) : "-";
+    return interval ? Format("{:.2f}% - {:.2f}%", 100 * interval->Low, 100 * interval->High) : "-";
 }
 
 std::string EndRows(const TStudySummary& s) {
     static const char* const captions[kGameEnds] = {"Won", "Lost", "Won and lost", "Unfinished"};
-    std::string text = Format("%-16s %12s %9s   %s\n", "End", "Games", "Share", "95% interval (Wilson)");
+    std::string text =
+        Format("{:<16} {:>12} {:>9}   {}\n", "End", "Games", "Share", "95% interval (Wilson)");
     for (int end = 0; end < kGameEnds; ++end) {
         const TEndShare& share = s.Ends[end];
-        text += Format("%-16s %12llu %9s   %s\n", captions[end], static_cast<unsigned long long>(share.Games),
+        text += Format("{:<16} {:>12} {:>9}   {}\n", captions[end],
+                       static_cast<unsigned long long>(share.Games),
                        PercentText(share.Share).c_str(), IntervalText(share.Interval).c_str());
     }
     return text;
 }
 
 std::string SpinRows(const TStudySummary& s) {
-    std::string text = Format("%-16s %12s %12s %12s\n", "Spins to the end", "Mean", "Median", "95th pct");
+    std::string text =
+        Format("{:<16} {:>12} {:>12} {:>12}\n", "Spins to the end", "Mean", "Median", "95th pct");
     auto row = [&text](const char* caption, const TSpinSummary& spins) {
-        text += Format("%-16s %12s %12s %12s\n", caption, Fixed(spins.Mean, 1).c_str(),
+        text += Format("{:<16} {:>12} {:>12} {:>12}\n", caption, Fixed(spins.Mean, 1).c_str(),
                        Whole(spins.Median).c_str(), Whole(spins.P95).c_str());
     };
     row("  won games", s.WonSpins);
@@ -178,38 +189,42 @@ std::string SpinRows(const TStudySummary& s) {
 std::string FigureRows(const TStudySummary& s) {
     std::string text;
     auto line = [&text](const char* caption, const std::string& value) {
-        text += Format("%-22s %s\n", caption, value.c_str());
+        text += Format("{:<22} {}\n", caption, value.c_str());
     };
     line("Final balance", "mean " + Fixed(s.MeanBalance, 2));
-    line("Lowest balance", "mean " + Fixed(s.MeanLowestBalance, 2) + ", 5th pct " + Whole(s.LowestBalanceP5) +
-                               ", worst " + Whole(s.WorstBalance));
-    line("Highest stake", "mean " + Fixed(s.MeanHighestStake, 2) + ", max " + Whole(s.HighestStake));
+    line("Lowest balance", "mean " + Fixed(s.MeanLowestBalance, 2) + ", 5th pct " +
+                               Whole(s.LowestBalanceP5) + ", worst " + Whole(s.WorstBalance));
+    line("Highest stake",
+         "mean " + Fixed(s.MeanHighestStake, 2) + ", max " + Whole(s.HighestStake));
     line("Attacked spins/game", "mean " + Fixed(s.MeanAttacks, 2));
     line("Spins played", BigIntText(s.TotalSpins));
     line("Total staked", BigIntText(s.Staked));
     line("Net result", BigIntText(s.Net));
     std::string cost = "-";
     if (s.CostPercent) {
-        cost = Format("%.3f%%", *s.CostPercent);
+        cost = Format("{:.3f}%", *s.CostPercent);
         if (const auto interval = CostIntervalPercent(s))
-            cost += Format(" (standard error %.3f%%, 95%% interval %.3f%% - %.3f%%)", *s.CostErrorPercent,
-                           interval->Low, interval->High);
+            cost += Format(" (standard error {:.3f}%, 95% interval {:.3f}% - {:.3f}%)",
+                           *s.CostErrorPercent, interval->Low, interval->High);
     }
     line("Observed cost", cost + " of the amount staked");
-    line("Wheel's edge", Format("1/37 = %.2f%%", kWheelCostPercent));
+    line("Wheel's edge", Format("1/37 = {:.2f}%", kWheelCostPercent));
     return text;
 }
 
-
-double SpinsPerSecond(const TStudySummary& s) { return s.Seconds > 0 ? ToDouble(s.TotalSpins) / s.Seconds : 0; }
+double SpinsPerSecond(const TStudySummary& s) {
+    return s.Seconds > 0 ? ToDouble(s.TotalSpins) / s.Seconds : 0;
+}
 
 } // namespace
 
 std::string ShardLine(const TShard& shard, const char* scope) {
     const auto number = [](uint64_t value) { return static_cast<unsigned long long>(value); };
-    std::string line = Format("Shard %llu/%llu: ", number(shard.Index), number(shard.Count));
+    std::string line = Format("Shard {}/{}: ", number(shard.Index), number(shard.Count));
     if (shard.Games.First == shard.Games.End) return line + "no games (more shards than games)\n";
-    return line + Format("games %llu to %llu ", number(shard.Games.First), number(shard.Games.End - 1)) + scope + "\n";
+    return line +
+           Format("games {} to {} ", number(shard.Games.First), number(shard.Games.End - 1)) +
+           scope + "\n";
 }
 
 nlohmann::ordered_json ShardJson(const TShard& shard) {
@@ -220,18 +235,19 @@ nlohmann::ordered_json ShardJson(const TShard& shard) {
 }
 
 std::string ElapsedLine(double seconds, double spinsPerSecond, unsigned threads) {
-    return Format("Elapsed: %.3f s, %.2f million spins/s, %u thread%s\n", seconds, spinsPerSecond / 1e6, threads,
-                  threads == 1 ? "" : "s");
+    return Format("Elapsed: {:.3f} s, {:.2f} million spins/s, {} thread{}\n", seconds,
+                  spinsPerSecond / 1e6, threads, threads == 1 ? "" : "s");
 }
 
 std::string StudyText(const TStudyConfig& config, const TStudySummary& s) {
     std::string text;
     if (s.Partial)
-        text += Format("PARTIAL: interrupted; the figures cover the first %llu of %llu games\n",
-                       static_cast<unsigned long long>(s.Games), static_cast<unsigned long long>(s.GamesRequested));
-    text += Format("Study: %llu games of at most %llu spins, method %s, ",
-                   static_cast<unsigned long long>(s.Games), static_cast<unsigned long long>(config.MaxSpins),
-                   MethodName(config.Method)) +
+        text += Format("PARTIAL: interrupted; the figures cover the first {} of {} games\n",
+                       static_cast<unsigned long long>(s.Games),
+                       static_cast<unsigned long long>(s.GamesRequested));
+    text += Format("Study: {} games of at most {} spins, method {}, ",
+                   static_cast<unsigned long long>(s.Games),
+                   static_cast<unsigned long long>(config.MaxSpins), MethodName(config.Method)) +
             StreamsText(config) + "\n";
     if (s.Shard) text += ShardLine(*s.Shard, "of the study, played as in the whole study");
     text += "Settings: " + SettingsText(config.Settings) + "\n";
@@ -246,7 +262,8 @@ std::string StudyText(const TStudyConfig& config, const TStudySummary& s) {
 namespace {
 
 nlohmann::ordered_json BigIntJson(TBigInt value) {
-    if (value >= std::numeric_limits<int64_t>::min() && value <= std::numeric_limits<int64_t>::max())
+    if (value >= std::numeric_limits<int64_t>::min() &&
+        value <= std::numeric_limits<int64_t>::max())
         return static_cast<int64_t>(value);
     return ToDouble(value);
 }
@@ -259,13 +276,16 @@ nlohmann::ordered_json EndJson(const TEndShare& share) {
     nlohmann::ordered_json j;
     j["games"] = share.Games;
     j["share"] = OrNull(share.Share);
-    j["ci95"] = share.Interval ? nlohmann::ordered_json::array({share.Interval->Low, share.Interval->High})
-                               : nlohmann::ordered_json(nullptr);
+    j["ci95"] = share.Interval
+                    ? nlohmann::ordered_json::array({share.Interval->Low, share.Interval->High})
+                    : nlohmann::ordered_json(nullptr);
     return j;
 }
 
 nlohmann::ordered_json SpinJson(const TSpinSummary& spins) {
-    return {{"games", spins.Games}, {"mean", OrNull(spins.Mean)}, {"median", OrNull(spins.Median)},
+    return {{"games", spins.Games},
+            {"mean", OrNull(spins.Mean)},
+            {"median", OrNull(spins.Median)},
             {"p95", OrNull(spins.P95)}};
 }
 
@@ -300,10 +320,12 @@ nlohmann::ordered_json StudyJsonObject(const TStudyConfig& config, const TStudyS
     j["max_spins"] = config.MaxSpins;
     j["settings"] = SettingsJson(settings);
     if (s.Shard) j["shard"] = ShardJson(*s.Shard);
-    for (int end = 0; end < kGameEnds; ++end) j["ends"][GameEndKey(static_cast<TGameEnd>(end))] = EndJson(s.Ends[end]);
+    for (int end = 0; end < kGameEnds; ++end)
+        j["ends"][GameEndKey(static_cast<TGameEnd>(end))] = EndJson(s.Ends[end]);
     j["spins_to_end"] = {{"won", SpinJson(s.WonSpins)}, {"lost", SpinJson(s.LostSpins)}};
     j["final_balance"] = {{"mean", OrNull(s.MeanBalance)}};
-    j["lowest_balance"] = {{"mean", OrNull(s.MeanLowestBalance)}, {"p5", OrNull(s.LowestBalanceP5)},
+    j["lowest_balance"] = {{"mean", OrNull(s.MeanLowestBalance)},
+                           {"p5", OrNull(s.LowestBalanceP5)},
                            {"worst", OrNull(s.WorstBalance)}};
     j["highest_stake"] = {{"mean", OrNull(s.MeanHighestStake)}, {"max", OrNull(s.HighestStake)}};
     j["attacked_spins"] = {{"mean", OrNull(s.MeanAttacks)}};

@@ -189,7 +189,7 @@ std::string LineCharts(const TSweepConfig& config, const std::vector<const TSwee
         charts +=
             LineChartSvg(points, {c[figure.Caption], InfoOf(axis.Setting).Key, c[figure.Caption]},
                          cost ? std::optional<double>(kWheelCostPercent) : std::nullopt,
-                         c[C::WheelEdge] + " " + Format("%.2f%%", kWheelCostPercent));
+                         c[C::WheelEdge] + " " + Format("{:.2f}%", kWheelCostPercent));
     }
     return charts;
 }
@@ -276,9 +276,9 @@ std::string SweepTiming(const TSweepConfig& config, const TSweepOutcome& outcome
     for (const TSweepCell& cell : outcome.Cells)
         spins += static_cast<double>(cell.Summary.TotalSpins);
     return TimingSection(
-        {{c[C::Elapsed], Format("%.3f", seconds)},
+        {{c[C::Elapsed], Format("{:.3f}", seconds)},
          {c[C::Threads], std::to_string(config.Study.Threads)},
-         {c[C::SpinsPerSecond], Format("%.0f", seconds > 0 ? spins / seconds : 0)}},
+         {c[C::SpinsPerSecond], Format("{:.0f}", seconds > 0 ? spins / seconds : 0)}},
         c);
 }
 

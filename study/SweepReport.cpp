@@ -89,28 +89,28 @@ std::string HeaderText(const TSweepConfig& config, const TSweepOutcome& outcome)
     const TStudyConfig& study = config.Study;
     std::string text;
     if (outcome.Interrupted)
-        text += Format("PARTIAL: interrupted; %llu of %llu cells reported",
+        text += Format("PARTIAL: interrupted; {} of {} cells reported",
                        static_cast<unsigned long long>(outcome.Cells.size()),
                        static_cast<unsigned long long>(config.Grid.Cells())) +
                 (!outcome.Cells.empty() && outcome.Cells.back().Summary.Partial
                      ? ", the last one (*) on part of its games"
                      : "") +
                 "\n";
-    text += Format("Sweep: %llu cells of %llu games of at most %llu spins, method %s, ",
+    text += Format("Sweep: {} cells of {} games of at most {} spins, method {}, ",
                    static_cast<unsigned long long>(config.Grid.Cells()),
                    static_cast<unsigned long long>(study.Games),
                    static_cast<unsigned long long>(study.MaxSpins), MethodName(study.Method)) +
             StreamsText(study) + "\n";
     text += "Every cell plays the same games, so the cells compare in pairs.\n";
     text += kIndependenceText;
-    text += "Replay game G of a cell: " +
-            ReplayCommand(study, "G", SettingOptionsOfEveryCell()) +
+    text += "Replay game G of a cell: " + ReplayCommand(study, "G", SettingOptionsOfEveryCell()) +
             " (N: the cell's settings)\n";
     if (config.Shard) text += ShardLine(*config.Shard, "of every cell");
     for (size_t i = 0; i < config.Grid.Axes().size(); ++i) {
         const TSweepAxis& axis = config.Grid.Axes()[i];
-        text += Format("%-12s %s%s\n", InfoOf(axis.Setting).Option, ValuesText(axis.Values).c_str(),
-                       i == 0 && config.Grid.Axes().size() > 1 ? "  (varies slowest)" : "");
+        text +=
+            Format("{:<12} {}{}\n", InfoOf(axis.Setting).Option, ValuesText(axis.Values).c_str(),
+                   i == 0 && config.Grid.Axes().size() > 1 ? "  (varies slowest)" : "");
     }
     text += "Fixed settings: ";
     text += UnsweptSettingsText(config);
@@ -120,22 +120,22 @@ std::string HeaderText(const TSweepConfig& config, const TSweepOutcome& outcome)
 
 std::string ShareText(const TEndShare& share) {
     if (!share.Share || !share.Interval) return "-";
-    return Format("%.2f%% [%.2f, %.2f]", 100 * *share.Share, 100 * share.Interval->Low,
+    return Format("{:.2f}% [{:.2f}, {:.2f}]", 100 * *share.Share, 100 * share.Interval->Low,
                   100 * share.Interval->High);
 }
 
 std::string MeanNetText(const TSweepCell& cell) {
     if (!cell.Summary.MeanBalance) return "-";
-    if (!cell.MeanNet) return Format("%.2f", *cell.Summary.MeanBalance);
-    return Format("%.2f [%.2f, %.2f]", *cell.Summary.MeanBalance, cell.MeanNet->Low,
+    if (!cell.MeanNet) return Format("{:.2f}", *cell.Summary.MeanBalance);
+    return Format("{:.2f} [{:.2f}, {:.2f}]", *cell.Summary.MeanBalance, cell.MeanNet->Low,
                   cell.MeanNet->High);
 }
 
 std::string CostText(const TStudySummary& s) {
     if (!s.CostPercent) return "-";
     const auto interval = CostIntervalPercent(s);
-    if (!interval) return Format("%.3f%%", *s.CostPercent);
-    return Format("%.3f%% [%.3f, %.3f]", *s.CostPercent, interval->Low, interval->High);
+    if (!interval) return Format("{:.3f}%", *s.CostPercent);
+    return Format("{:.3f}% [{:.3f}, {:.3f}]", *s.CostPercent, interval->Low, interval->High);
 }
 
 template <typename T> std::string Whole(std::optional<T> value) {
@@ -143,7 +143,7 @@ template <typename T> std::string Whole(std::optional<T> value) {
 }
 
 std::string Fixed(std::optional<double> value, int decimals) {
-    return value ? Format("%.*f", decimals, *value) : "-";
+    return value ? Format("{:.{}f}", *value, decimals) : "-";
 }
 
 bool AnyExact(const TSweepOutcome& outcome) {
@@ -151,22 +151,22 @@ bool AnyExact(const TSweepOutcome& outcome) {
                        [](const TSweepCell& cell) { return cell.Exact.has_value(); });
 }
 
-constexpr const char* kExactColumns = " %15s %15s %17s";
+constexpr const char* kExactColumns = " {:>15} {:>15} {:>17}";
 
 std::string TableHeader(const TSweepConfig& config, bool exact) {
-    std::string text = Format("%7s", "cell");
+    std::string text = Format("{:>7}", "cell");
     for (const TSweepAxis& axis : config.Grid.Axes())
-        text += Format(" %11s", InfoOf(axis.Setting).Key);
-    text +=
-        Format(" %10s  %-24s %-24s %-30s %-28s %11s %10s", "games", "won % [95%]", "lost % [95%]",
-               "mean net/game [95%]", "cost % staked [95%]", "p5 lowest", "mean spins");
+        text += Format(" {:>11}", InfoOf(axis.Setting).Key);
+    text += Format(" {:>10}  {:<24} {:<24} {:<30} {:<28} {:>11} {:>10}", "games", "won % [95%]",
+                   "lost % [95%]", "mean net/game [95%]", "cost % staked [95%]", "p5 lowest",
+                   "mean spins");
     if (exact) text += Format(kExactColumns, "exact won %", "exact lost %", "exact mean net");
     return text + "\n";
 }
 
 // An exact value, and whether it lies inside the estimate's 95% interval.
 std::string ExactValueText(double exact, const std::optional<TInterval>& interval) {
-    std::string text = Format("%.2f", exact);
+    std::string text = Format("{:.2f}", exact);
     if (interval) text += interval->Contains(exact) ? " in" : " OUT";
     return text;
 }
@@ -191,14 +191,15 @@ std::string ExactColumns(const TSweepCell& cell) {
 std::string TableRow(const TSweepConfig& config, const TSweepCell& cell, bool exact) {
     const TStudySummary& s = cell.Summary;
     std::string text =
-        Format("%6llu%s", static_cast<unsigned long long>(cell.Index), s.Partial ? "*" : " ");
+        Format("{:>6}{}", static_cast<unsigned long long>(cell.Index), s.Partial ? "*" : " ");
     for (const TSweepAxis& axis : config.Grid.Axes())
-        text += Format(" %11d", cell.Config.Settings[axis.Setting]);
-    text += Format(
-        " %10llu  %-24s %-24s %-30s %-28s %11s %10s", static_cast<unsigned long long>(s.Games),
-        ShareText(s.Ends[static_cast<int>(TGameEnd::Won)]).c_str(),
-        ShareText(s.Ends[static_cast<int>(TGameEnd::Lost)]).c_str(), MeanNetText(cell).c_str(),
-        CostText(s).c_str(), Whole(s.LowestBalanceP5).c_str(), Fixed(MeanSpins(s), 1).c_str());
+        text += Format(" {:>11}", cell.Config.Settings[axis.Setting]);
+    text += Format(" {:>10}  {:<24} {:<24} {:<30} {:<28} {:>11} {:>10}",
+                   static_cast<unsigned long long>(s.Games),
+                   ShareText(s.Ends[static_cast<int>(TGameEnd::Won)]).c_str(),
+                   ShareText(s.Ends[static_cast<int>(TGameEnd::Lost)]).c_str(),
+                   MeanNetText(cell).c_str(), CostText(s).c_str(), Whole(s.LowestBalanceP5).c_str(),
+                   Fixed(MeanSpins(s), 1).c_str());
     if (exact) text += ExactColumns(cell);
     return text + "\n";
 }
@@ -217,9 +218,8 @@ std::string ExactNoneText(const TSweepOutcome& outcome) {
     if (sameForAll) return "Exact: none, " + none.front()->Exact->WhyNone + "\n";
     std::string text;
     for (const TSweepCell* cell : none)
-        text +=
-            Format("Exact: none for cell %llu, ", static_cast<unsigned long long>(cell->Index)) +
-            cell->Exact->WhyNone + "\n";
+        text += Format("Exact: none for cell {}, ", static_cast<unsigned long long>(cell->Index)) +
+                cell->Exact->WhyNone + "\n";
     return text;
 }
 
@@ -228,12 +228,12 @@ std::string VerdictText(const TSweepConfig& config, const TSweepOutcome& outcome
     for (const TSweepCell& cell : outcome.Cells)
         if (CostExcludesWheel(cell))
             named += (named.empty() ? "" : "; ") +
-                     Format("cell %llu", static_cast<unsigned long long>(cell.Index)) + " (" +
+                     Format("cell {}", static_cast<unsigned long long>(cell.Index)) + " (" +
                      SweptSettingsText(config, cell.Config.Settings) + ")";
     if (named.empty())
-        return Format("No cell's cost interval excludes the wheel's %.2f%%.\n", kWheelCostPercent);
-    return Format("The cost interval excludes the wheel's %.2f%% in: ", kWheelCostPercent) + named +
-           ".\n";
+        return Format("No cell's cost interval excludes the wheel's {:.2f}%.\n", kWheelCostPercent);
+    return Format("The cost interval excludes the wheel's {:.2f}% in: ", kWheelCostPercent) +
+           named + ".\n";
 }
 
 } // namespace
@@ -345,7 +345,7 @@ namespace {
 
 // Enough digits to read the same double back.
 std::string Number(std::optional<double> value) {
-    return value ? Format("%.17g", *value) : "";
+    return value ? Format("{:.17g}", *value) : "";
 }
 
 std::string IntervalFields(const std::optional<TInterval>& interval) {
@@ -367,7 +367,8 @@ std::string CsvRow(const TSweepCell& cell) {
     const TStudySummary& s = cell.Summary;
     const TRunSettings& r = cell.Config.Settings;
     std::string row = std::to_string(cell.Index) + ",";
-    for (const TSettingInfo& info : kSettings) row += std::to_string(r.*info.Member) + ",";
+    for (const TSettingInfo& info : kSettings)
+        row += std::to_string(r.*info.Member) + ",";
     row += std::to_string(s.Games) + "," + (s.Partial ? "1," : "0,");
     row += ShareFields(s.Ends[static_cast<int>(TGameEnd::Won)]) + ",";
     row += ShareFields(s.Ends[static_cast<int>(TGameEnd::Lost)]) + ",";
@@ -383,7 +384,8 @@ std::string CsvRow(const TSweepCell& cell) {
 
 std::string SweepCsvHeader() {
     std::string header = "cell,";
-    for (const TSettingInfo& info : kSettings) header += std::string(info.Key) + ",";
+    for (const TSettingInfo& info : kSettings)
+        header += std::string(info.Key) + ",";
     return header + "games,partial,won_share,won_low,won_high,lost_share,lost_low,lost_high,"
                     "mean_net,mean_net_low,mean_net_high,cost_percent,cost_low,cost_high,"
                     "cost_excludes_wheel,lowest_balance_p5,mean_spins,exact_won,exact_lost,"
