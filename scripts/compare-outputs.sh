@@ -80,9 +80,9 @@ CASES=(
     "manual text        | sim --method manual --random 3000 --seed 7"
     "manual json        | sim --method manual --random 3000 --seed 7 --json"
     "no spins           | sim --random 0 --seed 1"
-    "spin file manual   | sim --spins spins.txt --method manual --trace trace.csv"
-    "spin file auto     | sim --spins spins.txt --json"
-    "spins from stdin   | printf '5\\r\\n0\\r\\n10\\r\\n' | sim --spins - --method manual"
+    "spin file manual   | sim --spins spins.txt --seed 3 --method manual --trace trace.csv"
+    "spin file auto     | sim --spins spins.txt --seed 3 --json"
+    "spins from stdin   | printf '5\\r\\n0\\r\\n10\\r\\n' | sim --spins - --seed 3 --method manual"
     "stop win reached   | sim --random 100000 --seed 1 --stop-win 10"
     "stop loss reached  | sim --random 100000 --seed 3 --stop-loss 5 --json"
     "manual stop loss   | sim --method manual --random 100000 --seed 3 --stop-loss 5"
@@ -157,7 +157,7 @@ CASES=(
     "random and spins   | sim --random 5 --spins spins.txt"
     "missing spin file  | sim --spins none.txt"
     "missing settings   | sim --random 5 --settings none.ini"
-    "bad stake          | sim --random 5 --base-stake 0"
+    "base stake zero    | sim --random 5 --seed 1 --base-stake 0"
     "study no games     | sim study --seed 1"
     "study version      | sim study --version"
     "study bad shard    | sim study --games 10 --seed 1 --shard 3/3 --partial p.part"
@@ -174,7 +174,7 @@ CASES=(
 # prepare FOLDER: the inputs every command line may read.
 prepare() {
     printf '5\r\n0\r\n10\r\n36\r\nnot a spin\r\n17\r\n17\r\n2\r\n33\r\n' >"$1/spins.txt"
-    for n in $(seq 1 200); do echo $(((n * 7919) % 37)); done >>"$1/spins.txt"
+    for n in $(seq 1 200); do printf '%d\r\n' $(((n * 7919) % 37)); done >>"$1/spins.txt"
     printf 'REVISIONE = 1\r\nSTOP WIN = 60\r\nSTOP LOSS = 70\r\nPUNTATA BASE = 3\r\nMAX PUNTATA = 8\r\nLIVELLO RISCHIO = 6\r\n' \
         >"$1/settings.ini"
 }
@@ -287,7 +287,7 @@ for index in "${!CASES[@]}"; do
     3) verdict=allowed ALLOWED=$((ALLOWED + 1)) ;;
     *) verdict=differs DIFFERS=$((DIFFERS + 1)) ;;
     esac
-    printf '%-8s %-20s %s\n' "$verdict" "$name" "$commands"
+    printf '%-8s %-20s %.110s\n' "$verdict" "$name" "$commands"
     [[ $verdict == same ]] || printf '%s\n' "$report"
 done
 rm -f "$RUNS/bin/terzine-sim"
