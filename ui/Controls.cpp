@@ -53,7 +53,8 @@ void TPanel::PlaceDocked() {
 
 void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit Clicked();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit Clicked();
 }
 
 void TClickLabel::keyPressEvent(QKeyEvent* event) {
@@ -114,7 +115,9 @@ TStepSpinBox::TStepSpinBox(int minimum, int maximum, int32_t typedFallback, QWid
     connect(this, &QSpinBox::valueChanged, this, [this] { emit TextChanged(lineEdit()->text()); });
 }
 
-void TStepSpinBox::SetTypingAllowed(bool allowed) { lineEdit()->setReadOnly(!allowed); }
+void TStepSpinBox::SetTypingAllowed(bool allowed) {
+    lineEdit()->setReadOnly(!allowed);
+}
 
 int TStepSpinBox::PositionForText(const QString& text) const {
     return ControlPosition(ParseIntOr(text.toStdString(), TypedFallback), minimum(), maximum());
@@ -125,8 +128,12 @@ void TStepSpinBox::stepBy(int steps) {
     emit UserStepped();
 }
 
-QValidator::State TStepSpinBox::validate(QString&, int&) const { return QValidator::Acceptable; }
+QValidator::State TStepSpinBox::validate(QString&, int&) const {
+    return QValidator::Acceptable;
+}
 
-int TStepSpinBox::valueFromText(const QString& text) const { return PositionForText(text); }
+int TStepSpinBox::valueFromText(const QString& text) const {
+    return PositionForText(text);
+}
 
 } // namespace terzine

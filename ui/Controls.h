@@ -15,7 +15,7 @@ namespace terzine {
 // along its top or bottom edge, which follow its width.
 class TPanel : public QFrame {
     Q_OBJECT
-public:
+  public:
     enum class TBevel { Raised, Lowered, DoubleLowered };
 
     TPanel(TBevel bevel, QWidget* parent);
@@ -23,10 +23,10 @@ public:
     void DockTop(QWidget* band, int height);
     void DockBottom(QWidget* band, int height);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     struct TDocked {
         QWidget* Band;
         int Height;
@@ -41,13 +41,13 @@ private:
 // while it has the focus.
 class TClickLabel : public QLabel {
     Q_OBJECT
-public:
+  public:
     using QLabel::QLabel;
 
-signals:
+  signals:
     void Clicked();
 
-protected:
+  protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -58,13 +58,13 @@ protected:
 // figure together ("Cassa: -12"), or the caption alone while it is blank.
 class TFigureLabel : public QLabel {
     Q_OBJECT
-public:
+  public:
     explicit TFigureLabel(QWidget* parent);
 
     void SetCaption(const QString& caption);
     void SetFigure(const QString& text);
 
-private:
+  private:
     void NameForReader();
 
     QString Caption;
@@ -81,7 +81,7 @@ int32_t ControlPosition(int64_t value, int32_t minimum, int32_t maximum);
 // means, and the box reads it the same way when it loses the focus.
 class TStepSpinBox : public QSpinBox {
     Q_OBJECT
-public:
+  public:
     TStepSpinBox(int minimum, int maximum, int32_t typedFallback, QWidget* parent);
 
     // The edit box part, under its own name.
@@ -93,12 +93,12 @@ public:
 
     void stepBy(int steps) override;
 
-signals:
+  signals:
     void UserStepped();
     // The shown text changed: typed by the user, or written by a new position.
     void TextChanged(const QString& text);
 
-protected:
+  protected:
     // Both arrows stay live at the ends of the range: a press there still
     // counts as a step that stores the position.
     StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
@@ -106,7 +106,7 @@ protected:
     int valueFromText(const QString& text) const override;
     void fixup(QString&) const override {}
 
-private:
+  private:
     int32_t TypedFallback;
 };
 

@@ -133,7 +133,8 @@ void TGameKeeper::TellRestoreProblems(const TRestoreOutcome& outcome,
                     .arg(outcome.Spins)
                     .arg(Local(keptAside));
     if (outcome.SpinFileLost)
-        text += tr("Il file dei numeri non si può riaprire: si prosegue con l'estrazione casuale.\n");
+        text +=
+            tr("Il file dei numeri non si può riaprire: si prosegue con l'estrazione casuale.\n");
     if (!text.isEmpty())
         QTimer::singleShot(0, &Window,
                            [this, text] { ShowPlainMessageBox(&Window, text.trimmed()); });

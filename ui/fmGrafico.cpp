@@ -9,8 +9,8 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
@@ -22,8 +22,6 @@
 
 namespace terzine {
 namespace {
-
-
 
 QByteArray PngOf(const TBalanceChart& chart) {
     const qreal ratio = chart.devicePixelRatioF();
@@ -92,8 +90,9 @@ TfrmGrafico::TfrmGrafico(const TSession& session) : QWidget(nullptr, Qt::Window)
 void TfrmGrafico::Retranslate() {
     setWindowTitle(tr("Grafico"));
     chtCassa->setAccessibleName(tr("Grafico della cassa"));
-    chtCassa->setAccessibleDescription(tr("La cassa dopo ogni boule, con Stop Win, Stop Loss e puntata; + e - "
-                                          "ingrandiscono, le frecce, Inizio e Fine spostano"));
+    chtCassa->setAccessibleDescription(
+        tr("La cassa dopo ogni boule, con Stop Win, Stop Loss e puntata; + e - "
+           "ingrandiscono, le frecce, Inizio e Fine spostano"));
     cmdTutto->setText(tr("Tutto"));
     cmdSalvaImmagine->setText(tr("Salva immagine"));
 }
@@ -103,7 +102,9 @@ void TfrmGrafico::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-TfrmGrafico::~TfrmGrafico() { Session.RemoveObserver(*this); }
+TfrmGrafico::~TfrmGrafico() {
+    Session.RemoveObserver(*this);
+}
 
 // A run changes the game every millisecond: the chart takes it in at most
 // once a frame, and a hidden chart waits for its next show.

@@ -14,7 +14,8 @@ constexpr int kClientWidth = 886;
 constexpr int kClientHeight = 403;
 constexpr int kButtonPanelHeight = 47;
 
-const char* const kAboutText = QT_TRANSLATE_NOOP("terzine::TfrmInfo",
+const char* const kAboutText = QT_TRANSLATE_NOOP(
+    "terzine::TfrmInfo",
     "Morlan Vestri - simulatore del metodo delle Terzine.\n"
     "\n"
     "Il programma simula un metodo di gioco alla roulette a zero singolo sulle dodici "
@@ -71,6 +72,8 @@ void TfrmInfo::ShowModal() {
     window.exec();
 }
 
-void TfrmInfo::cmdCloseClick() { accept(); }
+void TfrmInfo::cmdCloseClick() {
+    accept();
+}
 
 } // namespace terzine

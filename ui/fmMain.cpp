@@ -34,9 +34,13 @@
 namespace terzine {
 namespace {
 
-std::string LocalPath(const QString& name) { return QFile::encodeName(name).toStdString(); }
+std::string LocalPath(const QString& name) {
+    return QFile::encodeName(name).toStdString();
+}
 
-std::string TextOf(const QLineEdit* box) { return box->text().toStdString(); }
+std::string TextOf(const QLineEdit* box) {
+    return box->text().toStdString();
+}
 
 } // namespace
 
@@ -57,7 +61,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), GameSession(*this, Se
 }
 
 // The side windows watch the session, so they go before it.
-TfrmMain::~TfrmMain() { delete Side; }
+TfrmMain::~TfrmMain() {
+    delete Side;
+}
 
 // ---------------------------------------------------------------------------
 // Start-up
@@ -75,25 +81,41 @@ void TfrmMain::ShowFirstStartInfo() {
 // ---------------------------------------------------------------------------
 // The game's host
 
-void TfrmMain::StopRun() { tmr->stop(); }
+void TfrmMain::StopRun() {
+    tmr->stop();
+}
 
-bool TfrmMain::PauseOnAttack() { return chkFerma->isChecked(); }
+bool TfrmMain::PauseOnAttack() {
+    return chkFerma->isChecked();
+}
 
-void TfrmMain::Alert(const char* text) { Notify(GameText(text)); }
+void TfrmMain::Alert(const char* text) {
+    Notify(GameText(text));
+}
 
-void TfrmMain::ShowMessage(const char* text) { ShowPlainMessage(GameText(text)); }
+void TfrmMain::ShowMessage(const char* text) {
+    ShowPlainMessage(GameText(text));
+}
 
 // ---------------------------------------------------------------------------
 // What the session tells
 
 // The list shows a spin while its procedure may wait in a message box.
-void TfrmMain::SpinListed(TSpinKind, int32_t) { MarkDisplayDirty(); }
+void TfrmMain::SpinListed(TSpinKind, int32_t) {
+    MarkDisplayDirty();
+}
 
-void TfrmMain::NumbersCleared() { MarkDisplayDirty(); }
+void TfrmMain::NumbersCleared() {
+    MarkDisplayDirty();
+}
 
-void TfrmMain::SettingChanged(int32_t TGame::*, int32_t) { MarkDisplayDirty(); }
+void TfrmMain::SettingChanged(int32_t TGame::*, int32_t) {
+    MarkDisplayDirty();
+}
 
-void TfrmMain::GameChanged() { ShowGame(); }
+void TfrmMain::GameChanged() {
+    ShowGame();
+}
 
 void TfrmMain::ShowGame() {
     Shown = TFiguresView::Of(GameSession.Game());
@@ -154,7 +176,8 @@ void TfrmMain::SyncParameterControls() {
     if (udBase->value() != base) udBase->setValue(base);
     // Rewriting the stake cap's box runs its text handler, which stores the
     // shown position: a stored cap outside the range becomes its nearest end.
-    const int cap = ControlPosition(game.StakeCap, udMaxPuntata->minimum(), udMaxPuntata->maximum());
+    const int cap =
+        ControlPosition(game.StakeCap, udMaxPuntata->minimum(), udMaxPuntata->maximum());
     if (udMaxPuntata->value() != cap) udMaxPuntata->setValue(cap);
     SyncStopLevelBoxes();
     const QSignalBlocker quiet(tb);
@@ -172,18 +195,26 @@ void TfrmMain::SyncStopLevelBoxes() {
 // ---------------------------------------------------------------------------
 // Run, spins and history commands
 
-void TfrmMain::tmrTimer() { GameSession.AutoSpin(); }
+void TfrmMain::tmrTimer() {
+    GameSession.AutoSpin();
+}
 
 void TfrmMain::cmdSimulaClick() {
     tmr->setInterval(sb->value());
     tmr->start();
 }
 
-void TfrmMain::cmdStopClick() { StopRun(); }
+void TfrmMain::cmdStopClick() {
+    StopRun();
+}
 
-void TfrmMain::sbChange(int position) { tmr->setInterval(position); }
+void TfrmMain::sbChange(int position) {
+    tmr->setInterval(position);
+}
 
-void TfrmMain::cmdRandomClick() { tmrTimer(); }
+void TfrmMain::cmdRandomClick() {
+    tmrTimer();
+}
 
 void TfrmMain::cmdManClick() {
     const int32_t number = ParseIntOr(TextOf(txtEstratto), -1);
@@ -192,9 +223,13 @@ void TfrmMain::cmdManClick() {
     txtEstratto->setFocus();
 }
 
-void TfrmMain::cmdAnnullaClick() { GameSession.UndoSpin(); }
+void TfrmMain::cmdAnnullaClick() {
+    GameSession.UndoSpin();
+}
 
-void TfrmMain::Azzera1Click() { GameSession.NewGame(); }
+void TfrmMain::Azzera1Click() {
+    GameSession.NewGame();
+}
 
 // ---------------------------------------------------------------------------
 // Spin list files
@@ -206,7 +241,9 @@ void TfrmMain::Importbubles2Click() {
         Notify(tr("File %1 not found").arg(name));
 }
 
-QString TfrmMain::SpinFileName() const { return QFile::decodeName(GameSession.SpinFileName().c_str()); }
+QString TfrmMain::SpinFileName() const {
+    return QFile::decodeName(GameSession.SpinFileName().c_str());
+}
 
 QString TfrmMain::ChooseFileToRead() {
     QFileDialog od(this);
@@ -228,22 +265,33 @@ void TfrmMain::SaveBubles1Click() {
 // ---------------------------------------------------------------------------
 // Menu and bottom bar
 
-void TfrmMain::Info1Click() { TfrmInfo::ShowModal(); }
+void TfrmMain::Info1Click() {
+    TfrmInfo::ShowModal();
+}
 
-void TfrmMain::Exit1Click() { close(); }
+void TfrmMain::Exit1Click() {
+    close();
+}
 
 void TfrmMain::Label19Click() {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(kContactAddress)));
+    QDesktopServices::openUrl(
+        QUrl(QStringLiteral("mailto:") + QString::fromLatin1(kContactAddress)));
 }
 
 // ---------------------------------------------------------------------------
 // Parameters
 
-void TfrmMain::tbChange(int position) { ChangeAndSave(&TGame::RiskLevel, position); }
+void TfrmMain::tbChange(int position) {
+    ChangeAndSave(&TGame::RiskLevel, position);
+}
 
-void TfrmMain::udBaseStep() { ChangeAndSave(&TGame::BaseStake, udBase->value()); }
+void TfrmMain::udBaseStep() {
+    ChangeAndSave(&TGame::BaseStake, udBase->value());
+}
 
-void TfrmMain::udMaxPuntataStep() { ChangeAndSave(&TGame::StakeCap, udMaxPuntata->value()); }
+void TfrmMain::udMaxPuntataStep() {
+    ChangeAndSave(&TGame::StakeCap, udMaxPuntata->value());
+}
 
 void TfrmMain::ChangeAndSave(int32_t TGame::*setting, int32_t value) {
     GameSession.ChangeSetting(setting, value);
@@ -258,14 +306,17 @@ void TfrmMain::txtMaxPuntataChange(const QString& text) {
 }
 
 void TfrmMain::cmdSWClick() {
-    ConfirmStopLevel(txtStopWin, &TGame::StopWin, tr("Stop Win salvato"), tr("Il valore di Stop Win non è valido"));
+    ConfirmStopLevel(txtStopWin, &TGame::StopWin, tr("Stop Win salvato"),
+                     tr("Il valore di Stop Win non è valido"));
 }
 
 void TfrmMain::cmdSLClick() {
-    ConfirmStopLevel(txtStoploss, &TGame::StopLoss, tr("Stoploss salvato"), tr("Il valore di Stoploss non è valido"));
+    ConfirmStopLevel(txtStoploss, &TGame::StopLoss, tr("Stoploss salvato"),
+                     tr("Il valore di Stoploss non è valido"));
 }
 
-void TfrmMain::ConfirmStopLevel(QLineEdit* box, int32_t TGame::*level, const QString& saved, const QString& refused) {
+void TfrmMain::ConfirmStopLevel(QLineEdit* box, int32_t TGame::*level, const QString& saved,
+                                const QString& refused) {
     const int32_t value = ParseIntOr(TextOf(box), -1);
     if (value <= 0) {
         Notify(refused);
@@ -284,10 +335,16 @@ void TfrmMain::Notify(const QString& text) {
     ShowPlainMessage(text);
 }
 
-void TfrmMain::ShowPlainMessage(const QString& text) { ShowPlainMessageBox(this, text); }
+void TfrmMain::ShowPlainMessage(const QString& text) {
+    ShowPlainMessageBox(this, text);
+}
 
-void TfrmMain::ShowFileError(const QString& text) { ShowFileErrorBox(this, text); }
+void TfrmMain::ShowFileError(const QString& text) {
+    ShowFileErrorBox(this, text);
+}
 
-void TfrmMain::ShowIoError(const TIoError& error) { ShowIoErrorBox(this, error); }
+void TfrmMain::ShowIoError(const TIoError& error) {
+    ShowIoErrorBox(this, error);
+}
 
 } // namespace terzine

@@ -31,7 +31,7 @@ inline constexpr const char* kContactAddress = "morlan.vestri@example.org";
 // user's commands into session calls and shows the game.
 class TfrmMain : public QMainWindow, public TSessionHost, private TSessionObserver {
     Q_OBJECT
-public:
+  public:
     explicit TfrmMain(QWidget* parent = nullptr);
     ~TfrmMain() override;
 
@@ -58,12 +58,12 @@ public:
     TMenuPlace LanguageMenuPlace() const { return {Importbubles1, Info1}; }
     QString SpinFileName() const;
 
-signals:
+  signals:
     // At most once a frame, after the display took in what changed: the
     // moment for other windows to follow the game.
     void DisplayPainted();
 
-private:
+  private:
     // Start-up.
     void FormCreate();
     void ShowFirstStartInfo();
@@ -132,7 +132,8 @@ private:
     void txtMaxPuntataChange(const QString& text);
     void cmdSWClick();
     void cmdSLClick();
-    void ConfirmStopLevel(QLineEdit* box, int32_t TGame::*level, const QString& saved, const QString& refused);
+    void ConfirmStopLevel(QLineEdit* box, int32_t TGame::*level, const QString& saved,
+                          const QString& refused);
 
     TSession GameSession;
     TFiguresView Shown;

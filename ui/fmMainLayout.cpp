@@ -1,9 +1,9 @@
 // The main window's controls, at their places at 96 dots per inch.
 #include "ui/Controls.h"
+#include "ui/SideWindows.h"
 #include "ui/SpinListView.h"
 #include "ui/WindowColours.h"
 #include "ui/WindowFont.h"
-#include "ui/SideWindows.h"
 #include "ui/fmMain.h"
 
 #include "core/RunSettings.h"
@@ -58,13 +58,14 @@ TLabel* AlignLabel(TLabel* label, const char* name, QPoint at, int width, Qt::Al
     return label;
 }
 
-QLabel* MakeAlignedLabel(QWidget* parent, const char* name, QPoint at, int width, Qt::Alignment alignment,
-                         const QFont& font) {
+QLabel* MakeAlignedLabel(QWidget* parent, const char* name, QPoint at, int width,
+                         Qt::Alignment alignment, const QFont& font) {
     return AlignLabel(new QLabel(parent), name, at, width, alignment, font);
 }
 
 // A centred caption on a coloured band along the panel's top edge.
-QLabel* MakeTopBand(TPanel* panel, const char* name, int height, const QFont& font, const QColor& background) {
+QLabel* MakeTopBand(TPanel* panel, const char* name, int height, const QFont& font,
+                    const QColor& background) {
     auto* band = new QLabel(panel);
     band->setObjectName(QString::fromLatin1(name));
     band->setFont(font);
@@ -88,7 +89,9 @@ TPanel* MakePanel(QWidget* parent, const char* name, TPanel::TBevel bevel, QRect
     return panel;
 }
 
-QColor ButtonShadow(const QWidget* widget) { return widget->palette().color(QPalette::Dark); }
+QColor ButtonShadow(const QWidget* widget) {
+    return widget->palette().color(QPalette::Dark);
+}
 
 // The keypad's buttons were numbered as they were laid out, so 7-9 and
 // 10-12 swap their names.
@@ -252,7 +255,8 @@ void TfrmMain::BuildKeypad(TPanel* panel) {
         // entry box between clicks; the keyboard still reaches them by Tab.
         button->setFocusPolicy(Qt::TabFocus);
         SetTextColour(button, KeypadColour(number, this));
-        connect(button, &QPushButton::clicked, this, [this, number] { GameSession.ManualSpin(number); });
+        connect(button, &QPushButton::clicked, this,
+                [this, number] { GameSession.ManualSpin(number); });
         Keypad[number] = button;
     }
 }
@@ -260,8 +264,7 @@ void TfrmMain::BuildKeypad(TPanel* panel) {
 TPanel* TfrmMain::BuildRightPanel(QWidget* parent) {
     auto* panel = new TPanel(TPanel::TBevel::DoubleLowered, parent);
     panel->setObjectName(QStringLiteral("Panel1"));
-    QLabel* title =
-        MakeTopBand(panel, "lblGiocatore", 31, WindowFont(27, true), QColor());
+    QLabel* title = MakeTopBand(panel, "lblGiocatore", 31, WindowFont(27, true), QColor());
     SetTextColour(title, PureBlue());
     BuildStreetCells(panel);
     BuildStatistics(MakePanel(panel, "Panel9", TPanel::TBevel::Raised, {8, 112, 572, 209}));
@@ -270,9 +273,11 @@ TPanel* TfrmMain::BuildRightPanel(QWidget* parent) {
 }
 
 void TfrmMain::BuildStreetCells(TPanel* panel) {
-    constexpr int kCellLefts[TGame::kStreets] = {7, 55, 103, 151, 199, 247, 294, 342, 390, 438, 486, 534};
+    constexpr int kCellLefts[TGame::kStreets] = {7,   55,  103, 151, 199, 247,
+                                                 294, 342, 390, 438, 486, 534};
     for (int street = 1; street <= TGame::kStreets; ++street) {
-        TPanel* cell = MakePanel(panel, "", TPanel::TBevel::Raised, {kCellLefts[street - 1], 40, 45, 50});
+        TPanel* cell =
+            MakePanel(panel, "", TPanel::TBevel::Raised, {kCellLefts[street - 1], 40, 45, 50});
         cell->setObjectName(QStringLiteral("PanelT") + QString::number(street));
         SetBackground(cell, Qt::white);
         QLabel* header = MakeTopBand(cell, "", 22, font(), ButtonShadow(cell));
@@ -289,8 +294,7 @@ void TfrmMain::BuildStreetCells(TPanel* panel) {
 }
 
 void TfrmMain::BuildStatistics(TPanel* panel) {
-    QLabel* band = MakeTopBand(panel, "Label27", 24, WindowFont(21, true),
-                               ButtonShadow(panel));
+    QLabel* band = MakeTopBand(panel, "Label27", 24, WindowFont(21, true), ButtonShadow(panel));
     SetTextColour(band, Qt::black);
     struct TRow {
         const char* CaptionName;
@@ -301,26 +305,30 @@ void TfrmMain::BuildStatistics(TPanel* panel) {
         int FontPixels;
     };
     const TRow rows[] = {
-        {"Label16", 40, &lblBoules, "lblBoules", 289, 16},  {"Label30", 64, &lblCassa, "lblCassa", 289, 19},
-        {"Label6", 91, &lblMaxCassa, "lblMaxCassa", 289, 19}, {"Label32", 118, &lblPerdita, "lblPerdita", 289, 19},
-        {"Label8", 147, &lblMaxPuntata, "lblMaxPuntata", 289, 19}, {"Label10", 174, &lblPartite, "lblPartite", 288, 19},
+        {"Label16", 40, &lblBoules, "lblBoules", 289, 16},
+        {"Label30", 64, &lblCassa, "lblCassa", 289, 19},
+        {"Label6", 91, &lblMaxCassa, "lblMaxCassa", 289, 19},
+        {"Label32", 118, &lblPerdita, "lblPerdita", 289, 19},
+        {"Label8", 147, &lblMaxPuntata, "lblMaxPuntata", 289, 19},
+        {"Label10", 174, &lblPartite, "lblPartite", 288, 19},
     };
     constexpr int kCaptionsEnd = 278;
     constexpr int kValueWidth = 260;
     for (const TRow& row : rows) {
         const QFont rowFont = WindowFont(row.FontPixels, true);
         // Captions end at the same place in every language.
-        MakeAlignedLabel(panel, row.CaptionName, {0, row.Top}, kCaptionsEnd, Qt::AlignRight, rowFont);
+        MakeAlignedLabel(panel, row.CaptionName, {0, row.Top}, kCaptionsEnd, Qt::AlignRight,
+                         rowFont);
         // A fixed width, so a changing figure never changes the layout.
         auto* value = new TFigureLabel(panel);
         value->SetFigure(QStringLiteral("0"));
-        *row.Value = AlignLabel(value, row.ValueName, {row.ValueLeft, row.Top}, kValueWidth, Qt::AlignLeft, rowFont);
+        *row.Value = AlignLabel(value, row.ValueName, {row.ValueLeft, row.Top}, kValueWidth,
+                                Qt::AlignLeft, rowFont);
     }
 }
 
 void TfrmMain::BuildParameters(TPanel* panel) {
-    QLabel* band =
-        MakeTopBand(panel, "Label18", 24, WindowFont(21, true), ButtonShadow(panel));
+    QLabel* band = MakeTopBand(panel, "Label18", 24, WindowFont(21, true), ButtonShadow(panel));
     SetTextColour(band, Qt::black);
 
     chkFerma = new QCheckBox(panel);
@@ -352,8 +360,8 @@ void TfrmMain::BuildRiskControls(TPanel* panel) {
 
 void TfrmMain::BuildStakeControls(TPanel* panel) {
     MakeAlignedLabel(panel, "Label42", {140, 163}, 106, Qt::AlignRight, font());
-    udBase = new TStepSpinBox(InfoOf(TSetting::BaseStake).ControlRange.Low, InfoOf(TSetting::BaseStake).ControlRange.High,
-                              1, panel);
+    udBase = new TStepSpinBox(InfoOf(TSetting::BaseStake).ControlRange.Low,
+                              InfoOf(TSetting::BaseStake).ControlRange.High, 1, panel);
     udBase->setObjectName(QStringLiteral("udBase"));
     udBase->Editor()->setObjectName(QStringLiteral("txtPuntataBase"));
     udBase->SetTypingAllowed(false);
@@ -416,9 +424,10 @@ void TfrmMain::SetTabOrder() {
     QList<QWidget*> chain = {cmdImporta, cmdRandom, sb, cmdSimula, cmdStop, txtEstratto, cmdMan};
     for (int number = 0; number < 37; ++number)
         chain << Keypad[number];
-    chain << lstEstratti << lstTerzine << cmdAnnulla << chkFerma << tb << udBase << udMaxPuntata << txtStopWin
-          << cmdSW << txtStoploss << cmdSL << Label19;
-    for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+    chain << lstEstratti << lstTerzine << cmdAnnulla << chkFerma << tb << udBase << udMaxPuntata
+          << txtStopWin << cmdSW << txtStoploss << cmdSL << Label19;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 } // namespace terzine
