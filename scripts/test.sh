@@ -9,6 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+# The include order needs no build, so a broken layer fails here at once.
+bash scripts/check-layers.sh
 jobs=$(nproc)
 
 build_and_test() {

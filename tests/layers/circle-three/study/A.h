@@ -1,0 +1,5 @@
+#pragma once
+
+#include "study/B.h"
+
+int a();

@@ -1,0 +1,7 @@
+#include "study/B.h"
+
+#include "study/C.h"
+
+int b() {
+    return c();
+}

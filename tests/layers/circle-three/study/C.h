@@ -1,0 +1,5 @@
+#pragma once
+
+#include "study/A.h"
+
+int c();

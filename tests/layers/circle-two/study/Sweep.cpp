@@ -1,0 +1,7 @@
+#include "study/Sweep.h"
+
+#include "study/SweepReport.h"
+
+int sweep() {
+    return sweepReport();
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "study/Sweep.h"
+
+int sweepReport();

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "core/Wheel.h"
+
+int readSpin();

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "study/Study.h"
+
+int report();

@@ -1,0 +1,8 @@
+#include "report/html/Page.h"
+
+#include "Page.h"
+#include "ui_Page.h"
+
+int page() {
+    return report();
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "report/Report.h"
+
+int page();

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "input/SpinFile.h"
+#include "settings/Settings.h"
+
+int study();

@@ -1,0 +1,7 @@
+#include "settings/Settings.h"
+
+#include "extra/Helper.h"
+
+int stopLevel() {
+    return help();
+}

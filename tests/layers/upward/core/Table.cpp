@@ -1,0 +1,7 @@
+#include "core/Wheel.h"
+
+#include "study/Study.h"
+
+int table() {
+    return study();
+}

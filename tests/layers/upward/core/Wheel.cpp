@@ -1,0 +1,7 @@
+#include "core/Wheel.h"
+
+#include <random>
+
+int spin() {
+    return 0;
+}

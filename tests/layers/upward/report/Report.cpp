@@ -1,0 +1,5 @@
+#include "report/Report.h"
+
+#include "report/html/Chart.h"
+
+int report() { return chart(); }
