@@ -1,7 +1,7 @@
 // The HTML page of a 10,000-cell sweep: its size and the time it takes to
 // write, against the goals of under 12 MB and under 2 s.
 
-#include "study/HtmlPage.h"
+#include "report/html/HtmlPage.h"
 
 #include <atomic>
 #include <chrono>

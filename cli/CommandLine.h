@@ -3,7 +3,7 @@
 // What the single run and the study share on the command line: number
 // parsing, the five settings and the one-line error contract.
 
-#include "study/CommandWords.h"
+#include "commands/CommandWords.h"
 #include "study/SimRun.h"
 
 #include <charconv>

@@ -1,9 +1,10 @@
 #include "cli/ExactCommand.h"
 
 #include "cli/StudyCommand.h"
+#include "cli/Terminal.h"
 #include "core/TextFile.h"
-#include "study/ExactReport.h"
-#include "study/HtmlPage.h"
+#include "report/ExactReport.h"
+#include "report/html/HtmlPage.h"
 #include "study/StudyProgress.h"
 
 #include <CLI/CLI.hpp>

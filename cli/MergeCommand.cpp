@@ -2,7 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/RunCommand.h"
-#include "study/Partial.h"
+#include "runfiles/Partial.h"
 
 #include <CLI/CLI.hpp>
 
@@ -10,13 +10,16 @@ namespace terzine {
 
 CLI::App* AddMergeCommand(CLI::App& app, TMergeOptions& o) {
     CLI::App* merge = app.add_subcommand(
-        "merge", "Joins the partial files of a study's or a sweep's shards into the report of the whole");
+        "merge",
+        "Joins the partial files of a study's or a sweep's shards into the report of the whole");
     merge->add_option("files", o.Paths, "the partial files of every shard, in any order")
         ->required()
         ->type_name("FILE...");
     merge->add_flag("--json", o.Json, "the report as one JSON object");
-    merge->add_option("--csv", o.CsvPath,
-                      "one CSV row per game of a study or per cell of a sweep; - for standard output")
+    merge
+        ->add_option(
+            "--csv", o.CsvPath,
+            "one CSV row per game of a study or per cell of a sweep; - for standard output")
         ->type_name("FILE");
     AddHtmlOption(*merge, o.HtmlPath);
     return merge;

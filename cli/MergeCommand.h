@@ -3,22 +3,13 @@
 // The `merge` subcommand of terzine-sim: the report of a study from the
 // partial files of its shards.
 
-#include <optional>
-#include <string>
-#include <vector>
+#include "cli/RunOptions.h"
 
 namespace CLI {
 class App;
 }
 
 namespace terzine {
-
-struct TMergeOptions {
-    std::vector<std::string> Paths;
-    bool Json = false;
-    std::optional<std::string> CsvPath;
-    std::optional<std::string> HtmlPath;
-};
 
 CLI::App* AddMergeCommand(CLI::App& app, TMergeOptions& options);
 

@@ -1,11 +1,13 @@
 #include "cli/RunCommand.h"
 
+#include "cli/Terminal.h"
+
 #include "core/TextFile.h"
-#include "study/ExactReport.h"
-#include "study/HtmlPage.h"
-#include "study/SettingsOutput.h"
-#include "study/StudyCsv.h"
-#include "study/SweepReport.h"
+#include "report/ExactReport.h"
+#include "report/SweepReport.h"
+#include "report/html/HtmlPage.h"
+#include "runfiles/StudyCsv.h"
+#include "settings/SettingsOutput.h"
 
 #include <algorithm>
 #include <memory>
@@ -122,7 +124,7 @@ void AddExactAnswers(TSweepOutcome& outcome, bool& interrupted) {
     for (TSweepCell& cell : outcome.Cells) {
         interrupted = interrupted || interrupt.Flag().load();
         cell.Exact = interrupted ? TExactBeside{std::nullopt, "interrupted"}
-                                 : ExactBeside(cell.Config, interrupt.Flag());
+                                 : ExactBeside(cell.Config.Settings, cell.Config.MaxSpins, cell.Config.Method, interrupt.Flag());
     }
     interrupted = interrupted || interrupt.Flag().load();
 }

@@ -4,8 +4,8 @@
 // study is the sweep of one cell, so one path plays either and writes its
 // partial file, or its report and CSV.
 
-#include "cli/MergeCommand.h"
-#include "cli/StudyCommand.h"
+#include "cli/RunOptions.h"
+#include "runfiles/Partial.h"
 #include "study/Sweep.h"
 
 #include <optional>
@@ -23,6 +23,5 @@ int PlayRun(const TSweepConfig& config, const TStudyOptions& options);
 // shards were merged. Throws TPartialError when the files no longer read as
 // they did, TIoError when an output cannot be written.
 void WriteMergedRun(const TMergedPartials& merged, const TMergeOptions& options);
-
 
 } // namespace terzine

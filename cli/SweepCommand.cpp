@@ -2,7 +2,7 @@
 
 #include "cli/RunCommand.h"
 
-#include "study/SweepReport.h"
+#include "report/SweepReport.h"
 
 #include <CLI/CLI.hpp>
 

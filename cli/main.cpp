@@ -7,14 +7,16 @@
 #include "cli/CommandLine.h"
 #include "cli/SimCommand.h"
 #include "cli/StudyCommand.h"
+#include "cli/Terminal.h"
+#include "cli/TraceWriter.h"
 #include "core/Random.h"
 #include "core/Wheel.h"
-#include "input/SpinFile.h"
-#include "study/GameStream.h"
-#include "study/SettingsOutput.h"
-#include "study/SimRun.h"
 #include "input/SpinEnvelope.h"
-#include "study/HtmlPage.h"
+#include "input/SpinFile.h"
+#include "report/html/HtmlPage.h"
+#include "settings/SettingsOutput.h"
+#include "study/GameStream.h"
+#include "study/SimRun.h"
 
 #include <nlohmann/json.hpp>
 

@@ -26,4 +26,8 @@ constexpr int32_t NumberColour[37] = {
     1, 1, 2, 1, 2, 1, 2, 1, 2, // 28-36
 };
 
+// What the wheel keeps of every amount staked, in percent: one number in 37
+// is the zero, on which every street loses.
+constexpr double kWheelCostPercent = 100.0 / 37.0;
+
 } // namespace terzine

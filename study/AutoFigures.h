@@ -6,7 +6,7 @@
 // that keeps no trace.
 
 #include "core/Game.h"
-#include "study/SimRun.h"
+#include "core/RunSettings.h"
 
 #include <cstdint>
 

@@ -1,43 +1,12 @@
 #include "study/SimRun.h"
 
 #include "core/StreetDraw.h"
-#include "core/Text.h"
 #include "core/Wheel.h"
 #include "study/AutoFigures.h"
 
 #include <array>
 
 namespace terzine {
-
-const char* MethodName(TMethod method) { return method == TMethod::Auto ? "auto" : "manual"; }
-
-std::optional<TMethod> MethodNamed(const std::string& name) {
-    for (const TMethod method : {TMethod::Auto, TMethod::Manual})
-        if (name == MethodName(method)) return method;
-    return std::nullopt;
-}
-
-const char* RunEndKey(TRunEnd end) {
-    switch (end) {
-    case TRunEnd::Won: return "won";
-    case TRunEnd::Lost: return "lost";
-    case TRunEnd::WonAndLost: return "won+lost";
-    case TRunEnd::FileEnd: return "file_end";
-    case TRunEnd::Done: return "done";
-    }
-    return "done";
-}
-
-const char* RunEndCaption(TRunEnd end) {
-    switch (end) {
-    case TRunEnd::Won: return "Hai Vinto";
-    case TRunEnd::Lost: return "Hai perso";
-    case TRunEnd::WonAndLost: return "Hai Vinto, Hai perso";
-    case TRunEnd::FileEnd: return "Fine Estrazione";
-    case TRunEnd::Done: return "spins done";
-    }
-    return "";
-}
 
 std::optional<TRunEnd> StopReached(const TGame& game) {
     const bool won = HasReachedStopWin(game);
@@ -60,8 +29,8 @@ struct TBlockPlayed {
 
 // Plays spins[0 .. n-1], or up to the first that reaches a stop level unless
 // the stops are ignored.
-TBlockPlayed PlayDrawnSpins(TAutoFigures& figures, const TAutoRules& rules, const TDrawnSpin* spins, size_t n,
-                            bool ignoreStops) {
+TBlockPlayed PlayDrawnSpins(TAutoFigures& figures, const TAutoRules& rules, const TDrawnSpin* spins,
+                            size_t n, bool ignoreStops) {
     TAutoFigures played = figures; // in registers for the whole block
     TBlockPlayed block;
     while (block.Spins < n && !block.Stopped) {
@@ -90,54 +59,6 @@ TRunEnd PlayAutoRandomRun(TGame& game, uint32_t seed, uint64_t spins, bool ignor
     }
     figures.ApplyTo(game);
     return played.Stopped ? *StopReached(game) : TRunEnd::Done;
-}
-
-const char* const TTraceWriter::kHeader =
-    "spin,number,street,balance,stake,max_balance,min_balance,max_stake,attacks,attacking,"
-    "in_recovery,recovery_balance,cycle_pos,cycle_losses,played,marks\n";
-
-namespace {
-constexpr size_t kTraceBufferSize = 1 << 20;
-}
-
-TTraceWriter::TTraceWriter(TOutputFile& out) : Out(out) { Buffer.reserve(kTraceBufferSize + 256); }
-
-void TTraceWriter::WriteHeader() { Buffer += kHeader; }
-
-void TTraceWriter::WriteRow(const TGame& game) {
-    const int64_t columns[] = {game.SpinCount,  game.CurrentNumber,   TerzinaOf(game.CurrentNumber),
-                               game.Balance,    game.Stake,           game.MaxBalance,
-                               game.MinBalance, game.MaxStakeSeen,    game.AttackCount,
-                               game.Attacking,  game.InRecovery,      game.RecoveryBalance,
-                               game.CyclePos,   game.CycleLosses};
-    for (int64_t value : columns) {
-        AppendDecimal(Buffer, value);
-        Buffer += ',';
-    }
-    bool first = true;
-    for (int s = 1; s <= TGame::kStreets; ++s) {
-        if (!game.IsShownAsPlayed(s)) continue;
-        if (!first) Buffer += '-';
-        AppendDecimal(Buffer, s);
-        first = false;
-    }
-    Buffer += ',';
-    for (int s = 1; s <= TGame::kStreets; ++s) {
-        if (s > 1) Buffer += ' ';
-        AppendDecimal(Buffer, game.PlayMarks[s]);
-    }
-    Buffer += '\n';
-    if (Buffer.size() >= kTraceBufferSize) FlushBuffer();
-}
-
-void TTraceWriter::FlushBuffer() {
-    Out.Write(Buffer);
-    Buffer.clear();
-}
-
-void TTraceWriter::Finish() {
-    FlushBuffer();
-    Out.Commit();
 }
 
 } // namespace terzine

@@ -1,26 +1,13 @@
 #pragma once
 
 #include "core/Game.h"
-#include "core/TextFile.h"
+#include "core/GameEnd.h"
+#include "core/Method.h"
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 namespace terzine {
-
-enum class TMethod { Auto, Manual };
-
-// The names a method goes by on the command line, in reports and in partial
-// files: auto, manual.
-const char* MethodName(TMethod method);
-std::optional<TMethod> MethodNamed(const std::string& name);
-
-// How a run ended.
-enum class TRunEnd { Won, Lost, WonAndLost, FileEnd, Done };
-
-const char* RunEndKey(TRunEnd end);     // won, lost, won+lost, file_end, done
-const char* RunEndCaption(TRunEnd end); // the window's words
 
 // Stop-win is tested before stop-loss, as the figures display does; both can
 // hold at once when the levels overlap.
@@ -44,28 +31,10 @@ inline int64_t StakeOfNextSpin(const TGame& game, TMethod method) {
 
 // A game without a window: no pause on attack, messages are not shown.
 class TQuietHost final : public TGameHost {
-public:
+  public:
     void StopRun() override {}
     bool PauseOnAttack() override { return false; }
     void Alert(const char*) override {}
-};
-
-// Writes one CSV row per processed spin into a large buffer.
-class TTraceWriter {
-public:
-    static const char* const kHeader;
-
-    explicit TTraceWriter(TOutputFile& out);
-    void WriteHeader();
-    void WriteRow(const TGame& game);
-    // Writes what is buffered and commits the file; throws TIoError.
-    void Finish();
-
-private:
-    void FlushBuffer();
-
-    TOutputFile& Out;
-    std::string Buffer;
 };
 
 } // namespace terzine

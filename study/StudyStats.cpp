@@ -6,16 +6,6 @@
 
 namespace terzine {
 
-const char* GameEndKey(TGameEnd end) {
-    switch (end) {
-    case TGameEnd::Won: return "won";
-    case TGameEnd::Lost: return "lost";
-    case TGameEnd::WonAndLost: return "won+lost";
-    case TGameEnd::Unfinished: return "unfinished";
-    }
-    return "unfinished";
-}
-
 namespace {
 
 // Range 0 holds 0 .. 2^16-1; range r >= 1 holds the values of bit width

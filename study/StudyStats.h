@@ -2,6 +2,7 @@
 
 // The result of one study game and the figures gathered over many games.
 
+#include "core/GameEnd.h"
 #include "study/WideInt.h"
 
 #include <array>
@@ -12,11 +13,6 @@
 namespace terzine {
 
 // Exact sums (TBigInt): a study of many long games overflows 64 bits.
-
-enum class TGameEnd : uint8_t { Won, Lost, WonAndLost, Unfinished };
-constexpr int kGameEnds = 4;
-
-const char* GameEndKey(TGameEnd end); // won, lost, won+lost, unfinished
 
 struct TGameResult {
     // The game's number in the whole study, which with the study's seed
@@ -42,7 +38,7 @@ struct TGameResult {
 // games report percentiles. The buckets never move, so two histograms merge
 // exactly by adding their counts.
 class TValueHistogram {
-public:
+  public:
     static constexpr int kSubBucketBits = 16;
     static constexpr uint64_t kSubBuckets = uint64_t{1} << kSubBucketBits;
     static constexpr uint64_t kBuckets = 49 * kSubBuckets;
@@ -68,7 +64,7 @@ public:
     // rank `rank` (1..Count()).
     uint64_t ValueAtRank(uint64_t rank) const;
 
-private:
+  private:
     // Counters come in blocks allocated on first use: a study's values
     // crowd into few blocks, and a sweep holds one histogram per cell.
     static constexpr uint64_t kBlockSize = 256;

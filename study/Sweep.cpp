@@ -1,9 +1,5 @@
 #include "study/Sweep.h"
 
-#include "study/SweepReport.h"
-
-#include <nlohmann/json.hpp>
-
 #include <limits>
 
 namespace terzine {
@@ -80,6 +76,12 @@ TSweepConfig StudySweep(const TStudyConfig& study, std::optional<TShard> shard) 
     return config;
 }
 
+TStudyConfig ShardConfig(TStudyConfig whole, const TShard& shard) {
+    whole.FirstGame = shard.Games.First;
+    whole.Games = shard.Games.End - shard.Games.First;
+    return whole;
+}
+
 TStudyConfig CellConfig(const TSweepConfig& config, uint64_t cell) {
     TStudyConfig study = config.Study;
     study.Settings = config.Grid.CellSettings(cell);
@@ -114,53 +116,6 @@ TSweepOutcome RunSweep(const TSweepConfig& config, const std::atomic<bool>& stop
         progress.OnCellDone(sweep.Cells.back().Summary);
     }
     sweep.Elapsed = progress.Elapsed();
-    return sweep;
-}
-
-TPartialHeader PartialHeader(const TSweepConfig& config, std::vector<TPartialCell> cells,
-                             std::chrono::steady_clock::duration elapsed) {
-    const TStudyConfig& study = config.Study;
-    TPartialHeader header;
-    header.Study = {IsStudy(config) ? "study" : "sweep", study.Games, study.MaxSpins, study.Seed,
-                    study.Method, IsStudy(config) ? "" : SweepGridJson(config.Grid).dump()};
-    header.Shard = config.Shard.value_or(TShard{0, 1, {0, study.Games}});
-    header.Threads = study.Threads;
-    header.Seconds = std::chrono::duration<double>(elapsed).count();
-    header.Cells = std::move(cells);
-    return header;
-}
-
-TSweepConfig MergedSweepConfig(const TMergedPartials& merged) {
-    const std::string& path = merged.Shards.front().Path;
-    TSweepConfig config;
-    config.Study.Games = merged.Study.Games;
-    config.Study.MaxSpins = merged.Study.MaxSpins;
-    config.Study.Seed = merged.Study.Seed;
-    config.Study.Method = merged.Study.Method;
-    config.Study.Threads = merged.Threads;
-    if (merged.Study.Command == "study") {
-        config.Grid = TSweepGrid(merged.Settings.front(), {});
-    } else {
-        try {
-            config.Grid = SweepGridFromJson(nlohmann::json::parse(merged.Study.Grid));
-        } catch (const std::exception& e) {
-            throw TPartialError(path + ": damaged partial file (grid: " + e.what() + ")");
-        }
-    }
-    bool same = merged.Settings.size() == config.Grid.Cells();
-    for (uint64_t cell = 0; same && cell < merged.Settings.size(); ++cell)
-        same = merged.Settings[cell] == config.Grid.CellSettings(cell);
-    if (!same)
-        throw TPartialError(path + ": damaged partial file (the cells are not those of the grid)");
-    config.Study.Settings = config.Grid.Base();
-    return config;
-}
-
-TSweepOutcome MergedSweepOutcome(const TSweepConfig& config, const TMergedPartials& merged) {
-    TSweepOutcome sweep;
-    for (uint64_t cell = 0; cell < merged.Cells.size(); ++cell)
-        sweep.Cells.push_back(SummarizeCell(config, cell, merged.Cells[cell]));
-    if (!merged.Cells.empty()) sweep.Elapsed = merged.Cells.front().Elapsed;
     return sweep;
 }
 

@@ -5,9 +5,10 @@
 // comparison between them is paired. A study is the sweep of one cell, whose
 // grid has no axes: both play, write and read partials, and merge alike.
 
-#include "study/Exact.h"
-#include "study/Partial.h"
-#include "study/StudyReport.h"
+#include "core/ExactAnswer.h"
+#include "study/Shard.h"
+#include "study/Study.h"
+#include "study/StudySummary.h"
 #include "study/SweepGrid.h"
 
 #include <atomic>
@@ -28,11 +29,16 @@ struct TSweepConfig {
 
 // The study `study` (its settings, all of its games) as the sweep of one
 // cell, played whole or only `shard`.
+// The configuration that plays only `shard` of the study `whole`.
+TStudyConfig ShardConfig(TStudyConfig whole, const TShard& shard);
+
 TSweepConfig StudySweep(const TStudyConfig& study, std::optional<TShard> shard = std::nullopt);
 
 // A study rather than a sweep of several settings: its reports and its CSV
 // are those of one study, with a row per game.
-inline bool IsStudy(const TSweepConfig& config) { return config.Grid.Axes().empty(); }
+inline bool IsStudy(const TSweepConfig& config) {
+    return config.Grid.Axes().empty();
+}
 
 // What `terzine-sim study` with the cell's settings (and shard) would be
 // given.
@@ -74,17 +80,5 @@ struct TSweepCallbacks {
 // Plays the cells one after another, each on `config.Study.Threads` threads.
 TSweepOutcome RunSweep(const TSweepConfig& config, const std::atomic<bool>& stop,
                        const TSweepCallbacks& callbacks = {});
-
-// The header of the partial file of a shard: every cell's exact figures, in
-// grid order, and for a sweep the grid itself, so that only shards of the
-// same sweep merge.
-TPartialHeader PartialHeader(const TSweepConfig& config, std::vector<TPartialCell> cells,
-                             std::chrono::steady_clock::duration elapsed);
-
-// The study or sweep whose shards were merged, and its cells summarised as
-// the whole would give them. Throws TPartialError when the grid does not read
-// back or disagrees with the cells.
-TSweepConfig MergedSweepConfig(const TMergedPartials& merged);
-TSweepOutcome MergedSweepOutcome(const TSweepConfig& config, const TMergedPartials& merged);
 
 } // namespace terzine

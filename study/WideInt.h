@@ -13,6 +13,11 @@ namespace terzine {
 
 __extension__ typedef __int128 TBigInt;
 
+// A sum as a double, for the figures derived from it.
+inline double ToDouble(TBigInt value) {
+    return static_cast<double>(value);
+}
+
 // Two's complement over 512 bits. Sums of squares of 64-bit figures over
 // 2^63 games need 190 bits, and the report multiplies such a sum by the
 // square of a 127-bit sum: about 445 bits, which still fit with room to spare.

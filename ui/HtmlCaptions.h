@@ -1,6 +1,6 @@
 #pragma once
 
-#include "study/HtmlPage.h"
+#include "report/html/HtmlPage.h"
 
 namespace terzine {
 

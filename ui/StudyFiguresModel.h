@@ -1,6 +1,6 @@
 #pragma once
 
-#include "study/StudyFigures.h"
+#include "report/StudyFigures.h"
 
 #include <QAbstractTableModel>
 

@@ -2,7 +2,6 @@
 
 #include "core/TextFile.h"
 #include "session/Session.h"
-#include "study/StudyJob.h"
 #include "study/StudyProgress.h"
 #include "study/Sweep.h"
 #include "ui/HistogramView.h"
@@ -10,6 +9,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/SaveFileDialog.h"
 #include "ui/StudyFiguresModel.h"
+#include "ui/WindowStudy.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -311,7 +311,7 @@ void TfrmStudio::cmdAvviaClick() {
     Job.reset();
     // Called on the study's thread: the window takes the end up in its own.
     // The exact answer is solved alongside, and "Ferma" stops both.
-    Job = std::make_unique<TStudyJob>(
+    Job = std::make_unique<TWindowStudy>(
         *config,
         [this] {
             QMetaObject::invokeMethod(this, &TfrmStudio::StudyFinished, Qt::QueuedConnection);

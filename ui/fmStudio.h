@@ -21,7 +21,7 @@ namespace terzine {
 class THistogramView;
 class TStudyFiguresModel;
 class TSession;
-class TStudyJob;
+class TWindowStudy;
 struct TStudyConfig;
 
 // A Monte Carlo study of the five settings the game holds, "Studio": the
@@ -37,7 +37,7 @@ class TfrmStudio : public QWidget {
     ~TfrmStudio() override;
 
     // The study running or shown; none before the first "Avvia".
-    const TStudyJob* Study() const { return Job.get(); }
+    const TWindowStudy* Study() const { return Job.get(); }
 
   signals:
     // A study ended, finished or stopped, and its results are shown.
@@ -83,7 +83,7 @@ class TfrmStudio : public QWidget {
     void cmdSalvaCsvClick();
 
     const TSession& Session;
-    std::unique_ptr<TStudyJob> Job;
+    std::unique_ptr<TWindowStudy> Job;
     QTimer* tmrProgress = nullptr;
 
     QLabel* lblPartite = nullptr;

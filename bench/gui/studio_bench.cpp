@@ -15,8 +15,8 @@
 // main window's 1 ms run beside such a study on every thread (goal 100
 // spins a second). It exits non-zero when the reports differ or one of these
 // goals is missed.
-#include "study/StudyJob.h"
 #include "ui/SideWindows.h"
+#include "ui/WindowStudy.h"
 #include "ui/fmMain.h"
 #include "ui/fmStudio.h"
 

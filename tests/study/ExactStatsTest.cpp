@@ -4,9 +4,9 @@
 #include "GameWith.h"
 #include "SameStats.h"
 
+#include "report/StudyReport.h"
 #include "study/Shard.h"
 #include "study/Study.h"
-#include "study/StudyReport.h"
 #include "study/StudyStats.h"
 
 #include <gtest/gtest.h>

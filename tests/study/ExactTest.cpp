@@ -3,7 +3,7 @@
 // thousands of spins, against Wald's identity, against a study of many games,
 // and its refusals.
 
-#include "study/Exact.h"
+#include "exact/Exact.h"
 #include "study/Study.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // characters, U+FFFE and U+FFFF) becomes U+FFFD, so a page stays well-formed
 // whatever a path or a command line holds.
 
-#include "study/HtmlText.h"
+#include "report/html/HtmlText.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,9 @@
 
 #include "SameStats.h"
 
-#include "study/Partial.h"
-#include "study/StudyReport.h"
+#include "report/StudyReport.h"
+#include "runfiles/Partial.h"
+#include "runfiles/SweepFiles.h"
 #include "study/Sweep.h"
 #include "support/Files.h"
 

@@ -2,7 +2,7 @@
 // used to be cut at 255 characters), and a right-aligned column stays
 // right-aligned whatever the number, as printf aligned it.
 
-#include "study/ReportFormat.h"
+#include "report/ReportFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // names users, scripts and old files know it by.
 
 #include "cli/SimCommand.h"
+#include "report/SweepReport.h"
 #include "settings/Settings.h"
-#include "study/SettingsOutput.h"
-#include "study/SweepReport.h"
+#include "settings/SettingsOutput.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 // The per-game CSV file appears under its name only when committed.
 
-#include "study/StudyCsv.h"
+#include "runfiles/StudyCsv.h"
 #include "core/TextFile.h"
 #include "support/Files.h"
 

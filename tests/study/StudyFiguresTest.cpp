@@ -1,7 +1,7 @@
 // The figures a report lays out in its own words: each estimate beside the
 // exact answer's value of the same figure, and nothing beside the rest.
 
-#include "study/StudyFigures.h"
+#include "report/StudyFigures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,15 @@
 // The study a window plays in the background, and what its progress shows.
 
-#include "study/StudyJob.h"
+#include "job/StudyJob.h"
 #include "KnownExact.h"
 #include "ReportJson.h"
 #include "SplitText.h"
+#include "core/TextFile.h"
+#include "exact/Exact.h"
+#include "report/ExactReport.h"
+#include "report/StudyReport.h"
+#include "report/SweepReport.h"
 #include "study/StudyProgress.h"
-#include "study/StudyReport.h"
 #include "support/Environment.h"
 #include "support/Files.h"
 
@@ -41,6 +45,17 @@ TStudyConfig SmallStudy() {
     return config;
 }
 
+// The reports the study window writes of its job.
+std::string ReportJson(const TStudyJob& job) {
+    return StudyCellJson(job.Cell()).dump() + "\n";
+}
+std::string ReportText(const TStudyJob& job) {
+    return StudyCellText(job.Cell());
+}
+void SaveReport(const TStudyJob& job, const std::string& path) {
+    WriteWholeFile(path, ReportJson(job));
+}
+
 void WaitUntilFinished(const TStudyJob& job) {
     const auto limit = std::chrono::steady_clock::now() + 60s;
     while (!job.Finished() && std::chrono::steady_clock::now() < limit)
@@ -74,11 +89,11 @@ TEST_F(StudyJobTest, ReportAndCsvAreThoseOfTheSameStudyPlayedAtOnce) {
     EXPECT_EQ(finishedCalls, 1);
     EXPECT_FALSE(job.Outcome().Interrupted);
     EXPECT_EQ(
-        WithoutPerformance(nlohmann::json::parse(job.ReportJson())),
+        WithoutPerformance(nlohmann::json::parse(ReportJson(job))),
         WithoutPerformance(nlohmann::json::parse(StudyJson(config, Summarize(config, outcome)))));
 
-    job.SaveReport((Folder / "report.json").string());
-    EXPECT_EQ(ReadBytes(Folder / "report.json"), job.ReportJson());
+    SaveReport(job, (Folder / "report.json").string());
+    EXPECT_EQ(ReadBytes(Folder / "report.json"), ReportJson(job));
     job.SaveCsv((Folder / "games.csv").string());
     EXPECT_EQ(ReadBytes(Folder / "games.csv"), ReadBytes(expectedCsv));
     EXPECT_EQ(job.Histograms().FinalBalance.Count(), config.Games);
@@ -102,7 +117,7 @@ TEST_F(StudyJobTest, AStopLeavesAPartialStudyOfTheFirstGames) {
     EXPECT_GT(games, 0u);
     EXPECT_LT(games, config.Games);
     EXPECT_EQ(job.Progress().GamesDone, games);
-    const nlohmann::json report = nlohmann::json::parse(job.ReportJson());
+    const nlohmann::json report = nlohmann::json::parse(ReportJson(job));
     EXPECT_EQ(report["partial"], true);
     EXPECT_EQ(report["games"], games);
     EXPECT_EQ(job.Histograms().FinalBalance.Count(), games);
@@ -118,7 +133,7 @@ TEST_F(StudyJobTest, SavesThatCannotBeWrittenThrowAndLeaveNoFile) {
     TStudyJob job(SmallStudy());
     WaitUntilFinished(job);
     const std::string target = (Folder / "missing" / "out").string();
-    EXPECT_THROW(job.SaveReport(target), TIoError);
+    EXPECT_THROW(SaveReport(job, target), TIoError);
     EXPECT_THROW(job.SaveCsv(target), TIoError);
     EXPECT_THROW(job.SaveCsv(Folder.string()), TIoError);
     EXPECT_TRUE(fs::is_empty(Folder));
@@ -150,7 +165,7 @@ TEST_F(StudyJobTest, ExactAnswerComesWithTheReportOrSaysWhyNot) {
     ASSERT_TRUE(job.Exact() && job.Exact()->Answer);
     const std::atomic<bool> noStop{false};
     const TExactAnswer expected = *SolveExact(automatic.Settings, automatic.MaxSpins, noStop);
-    const nlohmann::json shown = nlohmann::json::parse(job.ReportJson())["exact"];
+    const nlohmann::json shown = nlohmann::json::parse(ReportJson(job))["exact"];
     EXPECT_EQ(shown,
               nlohmann::json::parse(
                   ExactJsonObject({automatic.Settings, automatic.MaxSpins}, expected).dump()));
@@ -162,16 +177,16 @@ TEST_F(StudyJobTest, ExactAnswerComesWithTheReportOrSaysWhyNot) {
                              .MeanBalance = -17.643137077249,
                              .Staked = 652.79607185794,
                              .AttackedSpins = 39.316586274352});
-    EXPECT_NE(job.ReportText().find("Beside the exact answer"), std::string::npos);
+    EXPECT_NE(ReportText(job).find("Beside the exact answer"), std::string::npos);
 
     TStudyJob manual(SmallStudy(), {}, true);
     WaitUntilFinished(manual);
-    EXPECT_EQ(nlohmann::json::parse(manual.ReportJson())["exact"]["none"], kManualHasNoExactAnswer);
+    EXPECT_EQ(nlohmann::json::parse(ReportJson(manual))["exact"]["none"], kManualHasNoExactAnswer);
 
     TStudyJob plain(automatic);
     WaitUntilFinished(plain);
     EXPECT_FALSE(plain.Exact());
-    EXPECT_FALSE(nlohmann::json::parse(plain.ReportJson()).contains("exact"));
+    EXPECT_FALSE(nlohmann::json::parse(ReportJson(plain)).contains("exact"));
 }
 
 // Stopping the job gives up the exact answer with the games.

@@ -2,7 +2,7 @@
 
 #include "study/StudyStats.h"
 #include "GameWith.h"
-#include "study/StudyReport.h"
+#include "report/StudyReport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,8 @@
 #include "ReportJson.h"
 #include "SplitText.h"
 #include "cli/SimCommand.h"
-#include "study/SweepReport.h"
+#include "report/StudyReport.h"
+#include "report/SweepReport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

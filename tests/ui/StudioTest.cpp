@@ -4,12 +4,12 @@
 // runs.
 #include "UiTestSupport.h"
 
-#include "study/StudyJob.h"
 #include "ui/AppIdentity.h"
 #include "ui/HistogramView.h"
 #include "ui/Language.h"
 #include "ui/SideWindows.h"
 #include "ui/StudyFiguresModel.h"
+#include "ui/WindowStudy.h"
 #include "ui/fmStudio.h"
 
 #include <QJsonDocument>

@@ -1,0 +1,396 @@
+#include "report/SweepReport.h"
+
+#include "commands/CommandWords.h"
+#include "core/Wheel.h"
+#include "report/ExactReport.h"
+#include "report/ReportFormat.h"
+#include "settings/SettingsOutput.h"
+#include "study/GameStream.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace terzine {
+
+namespace {
+
+std::string Unsigned(uint64_t value) {
+    return std::to_string(value);
+}
+
+double Seconds(const TSweepOutcome& outcome) {
+    return std::chrono::duration<double>(outcome.Elapsed).count();
+}
+
+double TotalSpins(const TSweepOutcome& outcome) {
+    double spins = 0;
+    for (const TSweepCell& cell : outcome.Cells)
+        spins += static_cast<double>(cell.Summary.TotalSpins);
+    return spins;
+}
+
+double SpinsPerSecond(const TSweepOutcome& outcome) {
+    const double seconds = Seconds(outcome);
+    return seconds > 0 ? TotalSpins(outcome) / seconds : 0;
+}
+
+// Long lists show their ends only: a range of thousands would fill the screen.
+std::string ValuesText(const std::vector<int32_t>& values) {
+    constexpr size_t kShown = 12;
+    std::string text;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (values.size() > kShown && i == kShown - 2) {
+            text += ", ...";
+            i = values.size() - 1;
+        }
+        text += (text.empty() ? "" : ", ") + std::to_string(values[i]);
+    }
+    if (values.size() > kShown) {
+        text += " (";
+        text += Unsigned(values.size());
+        text += " values)";
+    }
+    return text;
+}
+
+std::string SweptSettingsText(const TSweepConfig& config, const TRunSettings& settings) {
+    std::string text;
+    for (const TSweepAxis& axis : config.Grid.Axes())
+        text += (text.empty() ? "" : ", ") + std::string(InfoOf(axis.Setting).Key) + " " +
+                std::to_string(settings[axis.Setting]);
+    return text;
+}
+
+std::string UnsweptSettingsText(const TSweepConfig& config) {
+    std::string text;
+    for (const TSettingInfo& info : kSettings) {
+        bool swept = false;
+        for (const TSweepAxis& axis : config.Grid.Axes())
+            swept = swept || axis.Setting == info.Setting;
+        if (!swept)
+            text += (text.empty() ? "" : ", ") + std::string(info.Key) + " " +
+                    std::to_string(config.Grid.Base().*info.Member);
+    }
+    return text.empty() ? "none" : text;
+}
+
+// "--stop-win N ... --risk N": a cell's replay takes the cell's own values.
+std::string SettingOptionsOfEveryCell() {
+    std::string text;
+    for (const TSettingInfo& info : kSettings) {
+        if (!text.empty()) text += ' ';
+        text += info.Option;
+        text += " N";
+    }
+    return text;
+}
+
+std::string HeaderText(const TSweepConfig& config, const TSweepOutcome& outcome) {
+    const TStudyConfig& study = config.Study;
+    std::string text;
+    if (outcome.Interrupted)
+        text += Format("PARTIAL: interrupted; {} of {} cells reported",
+                       static_cast<unsigned long long>(outcome.Cells.size()),
+                       static_cast<unsigned long long>(config.Grid.Cells())) +
+                (!outcome.Cells.empty() && outcome.Cells.back().Summary.Partial
+                     ? ", the last one (*) on part of its games"
+                     : "") +
+                "\n";
+    text += Format("Sweep: {} cells of {} games of at most {} spins, method {}, ",
+                   static_cast<unsigned long long>(config.Grid.Cells()),
+                   static_cast<unsigned long long>(study.Games),
+                   static_cast<unsigned long long>(study.MaxSpins), MethodName(study.Method)) +
+            StreamsText(study) + "\n";
+    text += "Every cell plays the same games, so the cells compare in pairs.\n";
+    text += kIndependenceText;
+    text += "Replay game G of a cell: " + ReplayCommand(study, "G", SettingOptionsOfEveryCell()) +
+            " (N: the cell's settings)\n";
+    if (config.Shard) text += ShardLine(*config.Shard, "of every cell");
+    for (size_t i = 0; i < config.Grid.Axes().size(); ++i) {
+        const TSweepAxis& axis = config.Grid.Axes()[i];
+        text +=
+            Format("{:<12} {}{}\n", InfoOf(axis.Setting).Option, ValuesText(axis.Values).c_str(),
+                   i == 0 && config.Grid.Axes().size() > 1 ? "  (varies slowest)" : "");
+    }
+    text += "Fixed settings: ";
+    text += UnsweptSettingsText(config);
+    text += "\n\n";
+    return text;
+}
+
+std::string ShareText(const TEndShare& share) {
+    if (!share.Share || !share.Interval) return "-";
+    return Format("{:.2f}% [{:.2f}, {:.2f}]", 100 * *share.Share, 100 * share.Interval->Low,
+                  100 * share.Interval->High);
+}
+
+std::string MeanNetText(const TSweepCell& cell) {
+    if (!cell.Summary.MeanBalance) return "-";
+    if (!cell.MeanNet) return Format("{:.2f}", *cell.Summary.MeanBalance);
+    return Format("{:.2f} [{:.2f}, {:.2f}]", *cell.Summary.MeanBalance, cell.MeanNet->Low,
+                  cell.MeanNet->High);
+}
+
+std::string CostText(const TStudySummary& s) {
+    if (!s.CostPercent) return "-";
+    const auto interval = CostIntervalPercent(s);
+    if (!interval) return Format("{:.3f}%", *s.CostPercent);
+    return Format("{:.3f}% [{:.3f}, {:.3f}]", *s.CostPercent, interval->Low, interval->High);
+}
+
+template <typename T> std::string Whole(std::optional<T> value) {
+    return value ? std::to_string(*value) : "-";
+}
+
+std::string Fixed(std::optional<double> value, int decimals) {
+    return value ? Format("{:.{}f}", *value, decimals) : "-";
+}
+
+bool AnyExact(const TSweepOutcome& outcome) {
+    return std::any_of(outcome.Cells.begin(), outcome.Cells.end(),
+                       [](const TSweepCell& cell) { return cell.Exact.has_value(); });
+}
+
+constexpr const char* kExactColumns = " {:>15} {:>15} {:>17}";
+
+std::string TableHeader(const TSweepConfig& config, bool exact) {
+    std::string text = Format("{:>7}", "cell");
+    for (const TSweepAxis& axis : config.Grid.Axes())
+        text += Format(" {:>11}", InfoOf(axis.Setting).Key);
+    text += Format(" {:>10}  {:<24} {:<24} {:<30} {:<28} {:>11} {:>10}", "games", "won % [95%]",
+                   "lost % [95%]", "mean net/game [95%]", "cost % staked [95%]", "p5 lowest",
+                   "mean spins");
+    if (exact) text += Format(kExactColumns, "exact won %", "exact lost %", "exact mean net");
+    return text + "\n";
+}
+
+// An exact value, and whether it lies inside the estimate's 95% interval.
+std::string ExactValueText(double exact, const std::optional<TInterval>& interval) {
+    std::string text = Format("{:.2f}", exact);
+    if (interval) text += interval->Contains(exact) ? " in" : " OUT";
+    return text;
+}
+
+std::optional<TInterval> Percent(const std::optional<TInterval>& share) {
+    if (!share) return std::nullopt;
+    return TInterval{100 * share->Low, 100 * share->High};
+}
+
+std::string ExactColumns(const TSweepCell& cell) {
+    if (!cell.Exact || !cell.Exact->Answer) return Format(kExactColumns, "-", "-", "-");
+    const TExactAnswer& answer = *cell.Exact->Answer;
+    const auto percent = [&](TGameEnd end) {
+        const int index = static_cast<int>(end);
+        return ExactValueText(100 * answer.EndProbability[index],
+                              Percent(cell.Summary.Ends[index].Interval));
+    };
+    return Format(kExactColumns, percent(TGameEnd::Won).c_str(), percent(TGameEnd::Lost).c_str(),
+                  ExactValueText(answer.MeanBalance, cell.MeanNet).c_str());
+}
+
+std::string TableRow(const TSweepConfig& config, const TSweepCell& cell, bool exact) {
+    const TStudySummary& s = cell.Summary;
+    std::string text =
+        Format("{:>6}{}", static_cast<unsigned long long>(cell.Index), s.Partial ? "*" : " ");
+    for (const TSweepAxis& axis : config.Grid.Axes())
+        text += Format(" {:>11}", cell.Config.Settings[axis.Setting]);
+    text += Format(" {:>10}  {:<24} {:<24} {:<30} {:<28} {:>11} {:>10}",
+                   static_cast<unsigned long long>(s.Games),
+                   ShareText(s.Ends[static_cast<int>(TGameEnd::Won)]).c_str(),
+                   ShareText(s.Ends[static_cast<int>(TGameEnd::Lost)]).c_str(),
+                   MeanNetText(cell).c_str(), CostText(s).c_str(), Whole(s.LowestBalanceP5).c_str(),
+                   Fixed(MeanSpins(s), 1).c_str());
+    if (exact) text += ExactColumns(cell);
+    return text + "\n";
+}
+
+// Why cells have no exact answer: one line when it is the same for every
+// cell (the manual method), else one per cell.
+std::string ExactNoneText(const TSweepOutcome& outcome) {
+    std::vector<const TSweepCell*> none;
+    for (const TSweepCell& cell : outcome.Cells)
+        if (cell.Exact && !cell.Exact->Answer) none.push_back(&cell);
+    if (none.empty()) return "";
+    const bool sameForAll = none.size() == outcome.Cells.size() &&
+                            std::all_of(none.begin(), none.end(), [&](const TSweepCell* cell) {
+                                return cell->Exact->WhyNone == none.front()->Exact->WhyNone;
+                            });
+    if (sameForAll) return "Exact: none, " + none.front()->Exact->WhyNone + "\n";
+    std::string text;
+    for (const TSweepCell* cell : none)
+        text += Format("Exact: none for cell {}, ", static_cast<unsigned long long>(cell->Index)) +
+                cell->Exact->WhyNone + "\n";
+    return text;
+}
+
+std::string VerdictText(const TSweepConfig& config, const TSweepOutcome& outcome) {
+    std::string named;
+    for (const TSweepCell& cell : outcome.Cells)
+        if (CostExcludesWheel(cell))
+            named += (named.empty() ? "" : "; ") +
+                     Format("cell {}", static_cast<unsigned long long>(cell.Index)) + " (" +
+                     SweptSettingsText(config, cell.Config.Settings) + ")";
+    if (named.empty())
+        return Format("No cell's cost interval excludes the wheel's {:.2f}%.\n", kWheelCostPercent);
+    return Format("The cost interval excludes the wheel's {:.2f}% in: ", kWheelCostPercent) +
+           named + ".\n";
+}
+
+} // namespace
+
+bool CostExcludesWheel(const TSweepCell& cell) {
+    const auto interval = CostIntervalPercent(cell.Summary);
+    return interval && (interval->Low > kWheelCostPercent || interval->High < kWheelCostPercent);
+}
+
+std::optional<double> MeanSpins(const TStudySummary& s) {
+    if (s.Games == 0) return std::nullopt;
+    return static_cast<double>(static_cast<long double>(s.TotalSpins) /
+                               static_cast<long double>(s.Games));
+}
+
+std::string SweepText(const TSweepConfig& config, const TSweepOutcome& outcome) {
+    const bool exact = AnyExact(outcome);
+    std::string text = HeaderText(config, outcome) + TableHeader(config, exact);
+    for (const TSweepCell& cell : outcome.Cells)
+        text += TableRow(config, cell, exact);
+    text += '\n';
+    text += VerdictText(config, outcome);
+    const bool anyAnswer =
+        std::any_of(outcome.Cells.begin(), outcome.Cells.end(),
+                    [](const TSweepCell& cell) { return cell.Exact && cell.Exact->Answer; });
+    if (anyAnswer)
+        text += "Exact: the true value of one game beside the estimate; in/OUT: inside or outside "
+                "its 95% interval.\n";
+    if (exact) text += ExactNoneText(outcome);
+    text += ElapsedLine(Seconds(outcome), SpinsPerSecond(outcome), config.Study.Threads);
+    text += "Intervals: Wilson for shares, normal for the mean net and the cost (standard error x "
+            "1.96).\n";
+    return text;
+}
+
+namespace {
+
+nlohmann::ordered_json IntervalJson(const std::optional<TInterval>& interval) {
+    return interval ? nlohmann::ordered_json::array({interval->Low, interval->High})
+                    : nlohmann::ordered_json(nullptr);
+}
+
+nlohmann::ordered_json CellJson(const TSweepCell& cell) {
+    nlohmann::ordered_json j;
+    j["cell"] = cell.Index;
+    j.update(StudyJsonObject(cell.Config, cell.Summary));
+    j["final_balance_ci95"] = IntervalJson(cell.MeanNet);
+    j["cost_excludes_wheel"] = CostExcludesWheel(cell);
+    if (cell.Exact) j["exact"] = ExactBesideJson(cell.Config, *cell.Exact);
+    return j;
+}
+
+} // namespace
+
+std::string SweepJson(const TSweepConfig& config, const TSweepOutcome& outcome) {
+    nlohmann::ordered_json j;
+    j["cells_total"] = config.Grid.Cells();
+    j["cells_reported"] = outcome.Cells.size();
+    j["partial"] = outcome.Interrupted;
+    j["games_per_cell"] = config.Study.Games;
+    j["seed"] = config.Study.Seed;
+    j["generator"] = kStreamGenerator;
+    j["method"] = MethodName(config.Study.Method);
+    j["max_spins"] = config.Study.MaxSpins;
+    if (config.Shard) j["shard"] = ShardJson(*config.Shard);
+    j["grid"] = SweepGridJson(config.Grid);
+    j["wheel_cost_percent"] = kWheelCostPercent;
+    nlohmann::ordered_json excluding = nlohmann::ordered_json::array();
+    for (const TSweepCell& cell : outcome.Cells)
+        if (CostExcludesWheel(cell)) excluding.push_back(cell.Index);
+    j["cells_cost_excluding_wheel"] = excluding;
+    nlohmann::ordered_json cells = nlohmann::ordered_json::array();
+    for (const TSweepCell& cell : outcome.Cells)
+        cells.push_back(CellJson(cell));
+    j["cells"] = std::move(cells);
+    j["performance"] = {{"threads", config.Study.Threads},
+                        {"elapsed_seconds", Seconds(outcome)},
+                        {"spins_per_second", SpinsPerSecond(outcome)}};
+    return j.dump() + "\n";
+}
+
+namespace {
+
+// Enough digits to read the same double back.
+std::string Number(std::optional<double> value) {
+    return value ? Format("{:.17g}", *value) : "";
+}
+
+std::string IntervalFields(const std::optional<TInterval>& interval) {
+    return interval ? Number(interval->Low) + "," + Number(interval->High) : ",";
+}
+
+std::string ShareFields(const TEndShare& share) {
+    return Number(share.Share) + "," + IntervalFields(share.Interval);
+}
+
+std::string ExactFields(const TSweepCell& cell) {
+    if (!cell.Exact || !cell.Exact->Answer) return ",,";
+    const TExactAnswer& a = *cell.Exact->Answer;
+    return Number(a.EndProbability[static_cast<int>(TGameEnd::Won)]) + "," +
+           Number(a.EndProbability[static_cast<int>(TGameEnd::Lost)]) + "," + Number(a.MeanBalance);
+}
+
+std::string CsvRow(const TSweepCell& cell) {
+    const TStudySummary& s = cell.Summary;
+    const TRunSettings& r = cell.Config.Settings;
+    std::string row = std::to_string(cell.Index) + ",";
+    for (const TSettingInfo& info : kSettings)
+        row += std::to_string(r.*info.Member) + ",";
+    row += std::to_string(s.Games) + "," + (s.Partial ? "1," : "0,");
+    row += ShareFields(s.Ends[static_cast<int>(TGameEnd::Won)]) + ",";
+    row += ShareFields(s.Ends[static_cast<int>(TGameEnd::Lost)]) + ",";
+    row += Number(s.MeanBalance) + "," + IntervalFields(cell.MeanNet) + ",";
+    row += Number(s.CostPercent) + "," + IntervalFields(CostIntervalPercent(s)) + ",";
+    row += std::string(CostExcludesWheel(cell) ? "1" : "0") + ",";
+    row += (s.LowestBalanceP5 ? std::to_string(*s.LowestBalanceP5) : "") + "," +
+           Number(MeanSpins(s)) + ",";
+    return row + ExactFields(cell) + "\n";
+}
+
+} // namespace
+
+std::string SweepCsvHeader() {
+    std::string header = "cell,";
+    for (const TSettingInfo& info : kSettings)
+        header += std::string(info.Key) + ",";
+    return header + "games,partial,won_share,won_low,won_high,lost_share,lost_low,lost_high,"
+                    "mean_net,mean_net_low,mean_net_high,cost_percent,cost_low,cost_high,"
+                    "cost_excludes_wheel,lowest_balance_p5,mean_spins,exact_won,exact_lost,"
+                    "exact_mean_net\n";
+}
+
+std::string SweepCsv(const TSweepOutcome& outcome) {
+    std::string csv = SweepCsvHeader();
+    for (const TSweepCell& cell : outcome.Cells)
+        csv += CsvRow(cell);
+    return csv;
+}
+
+std::string StudyCellText(const TSweepCell& cell) {
+    std::string text = StudyText(cell.Config, cell.Summary);
+    if (cell.Exact) text += ExactBesideText(cell.Summary, cell.MeanNet, *cell.Exact);
+    return text;
+}
+
+nlohmann::ordered_json StudyCellJson(const TSweepCell& cell) {
+    nlohmann::ordered_json j = StudyJsonObject(cell.Config, cell.Summary);
+    if (cell.Exact) j["exact"] = ExactBesideJson(cell.Config, *cell.Exact);
+    return j;
+}
+
+std::string RunReport(const TSweepConfig& config, const TSweepOutcome& outcome, bool json) {
+    if (!IsStudy(config)) return json ? SweepJson(config, outcome) : SweepText(config, outcome);
+    const TSweepCell& cell = outcome.Cells.front();
+    return json ? StudyCellJson(cell).dump() + "\n" : StudyCellText(cell);
+}
+
+} // namespace terzine

@@ -1,0 +1,91 @@
+#include "report/html/HtmlCaptions.h"
+
+#include <iterator>
+
+namespace terzine {
+
+namespace {
+
+constexpr const char* kEnglish[] = {
+    "en",
+    "Study",
+    "Sweep",
+    "Single run",
+    "Exact figures",
+    "PARTIAL: interrupted; the figures cover only the games played",
+    "Manifest",
+    "Program",
+    "Command line",
+    "Seed",
+    "Generator",
+    "Settings",
+    "Method",
+    "Most spins per game",
+    "Games",
+    "Shard",
+    "Shards",
+    "Grid",
+    "Spins",
+    "Spin file",
+    "Stops ignored",
+    "Game",
+    "Timing",
+    "The only part of this page that depends on the machine.",
+    "Elapsed seconds",
+    "Threads",
+    "Spins per second",
+    "Headline",
+    "End",
+    "Share",
+    "Estimate",
+    "95% interval",
+    "Exact",
+    "No exact answer",
+    "Won",
+    "Lost",
+    "Won and lost",
+    "Unfinished",
+    "Mean net per game",
+    "Cost of the amount staked",
+    "Wheel's edge",
+    "Histograms",
+    "Final balance",
+    "Lowest balance",
+    "Spins to the end of won games",
+    "Spins to the end of lost games",
+    "Highest stake",
+    "games",
+    "Balance of the first games",
+    "Each game replayed from its own stream; green: won, red: lost, grey: unfinished.",
+    "Balance",
+    "Spin",
+    "Stake",
+    "Stop win",
+    "Stop loss",
+    "Charts",
+    "Every cell",
+    "Cell",
+    "Won %",
+    "Lost %",
+    "Cost %",
+    "5th percentile of the lowest balance",
+    "Mean spins",
+    "Cost interval excludes the wheel's 2.70%",
+    "yes",
+    "no",
+    "Figures",
+    "Probability",
+    "Exact distribution of the final balance",
+};
+static_assert(std::size(kEnglish) == kHtmlCaptionCount, "one English caption for every caption");
+
+} // namespace
+
+THtmlCaptions EnglishHtmlCaptions() {
+    THtmlCaptions captions;
+    for (size_t i = 0; i < kHtmlCaptionCount; ++i)
+        captions.Text[i] = kEnglish[i];
+    return captions;
+}
+
+} // namespace terzine

@@ -1,0 +1,48 @@
+#pragma once
+
+// What the HTML pages share: the page's frame and CSS, the manifest and
+// timing sections, and table cells that carry a figure of the JSON report.
+
+#include "core/GameEnd.h"
+#include "report/html/HtmlCaptions.h"
+#include "report/html/HtmlText.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace terzine {
+
+using TManifestRows = std::vector<std::pair<std::string, std::string>>;
+
+// The doctype, head, CSS and heading; PageClose ends the page.
+std::string PageOpen(const std::string& title, const THtmlCaptions& c);
+std::string PageClose();
+
+// The program and the command line first, then `rows`; a merge's shards last.
+std::string ManifestSection(const TManifestRows& rows, const THtmlSource& source,
+                            const THtmlCaptions& c);
+
+// The figures that depend on the machine, apart from everything else.
+std::string TimingSection(const TManifestRows& rows, const THtmlCaptions& c);
+
+// A <td> showing `text`; with a JSON pointer, it also carries the pointer and
+// the exact value, so that a test can find the JSON report's figure.
+std::string FigureCell(const std::string& text, const std::string& pointer = "",
+                       std::optional<double> value = std::nullopt);
+
+// The shortest text that reads back as the same double.
+std::string ExactNumber(double value);
+
+// A share as the text reports print it, "88.95%"; "-" for none.
+std::string PercentText(std::optional<double> share);
+// An interval of shares, "[87.66, 90.39]" in percent.
+std::string PercentIntervalText(double low, double high);
+
+std::string EndCaption(TGameEnd end, const THtmlCaptions& c);
+
+// A section with its heading.
+std::string Section(const std::string& id, const std::string& heading, const std::string& body);
+
+} // namespace terzine

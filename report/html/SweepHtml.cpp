@@ -1,0 +1,299 @@
+// The sweep's page: its charts by the shape of its grid, then every cell.
+
+#include "core/Wheel.h"
+#include "report/ReportFormat.h"
+#include "report/SweepReport.h"
+#include "report/html/HtmlPage.h"
+#include "report/html/HtmlParts.h"
+#include "report/html/SvgChart.h"
+#include "settings/SettingsOutput.h"
+#include "study/GameStream.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace terzine {
+
+namespace {
+
+using C = THtmlCaption;
+
+// One figure of a cell, as the charts show it.
+struct TCellFigure {
+    C Caption;
+    std::function<std::optional<double>(const TSweepCell&)> Value;
+    // Its 95% interval, where it has one.
+    std::function<std::optional<TInterval>(const TSweepCell&)> Interval;
+    int Decimals;
+    std::string Unit;
+    std::optional<double> Centre;
+    // Higher is better: the scale's red goes to the low end.
+    bool HigherIsBetter;
+    bool MarksCostExcludingWheel;
+};
+
+std::optional<double> Percent(const std::optional<double>& share) {
+    return share ? std::optional<double>(100 * *share) : std::nullopt;
+}
+
+std::optional<TInterval> Percent(const std::optional<TInterval>& share) {
+    return share ? std::optional<TInterval>(TInterval{100 * share->Low, 100 * share->High})
+                 : std::nullopt;
+}
+
+std::vector<TCellFigure> CellFigures() {
+    const auto end = [](TGameEnd e) { return static_cast<size_t>(e); };
+    return {
+        {C::WonPercent,
+         [=](const TSweepCell& x) { return Percent(x.Summary.Ends[end(TGameEnd::Won)].Share); },
+         [=](const TSweepCell& x) { return Percent(x.Summary.Ends[end(TGameEnd::Won)].Interval); },
+         2, "%", std::nullopt, true, false},
+        {C::LostPercent,
+         [=](const TSweepCell& x) { return Percent(x.Summary.Ends[end(TGameEnd::Lost)].Share); },
+         [=](const TSweepCell& x) { return Percent(x.Summary.Ends[end(TGameEnd::Lost)].Interval); },
+         2, "%", std::nullopt, false, false},
+        {C::MeanNet, [](const TSweepCell& x) { return x.Summary.MeanBalance; },
+         [](const TSweepCell& x) { return x.MeanNet; }, 2, "", 0.0, true, false},
+        {C::CostPercent, [](const TSweepCell& x) { return x.Summary.CostPercent; },
+         [](const TSweepCell& x) { return CostIntervalPercent(x.Summary); }, 3, "%",
+         kWheelCostPercent, false, true},
+        {C::LowestP5,
+         [](const TSweepCell& x) {
+             const auto p5 = x.Summary.LowestBalanceP5;
+             return p5 ? std::optional<double>(static_cast<double>(*p5)) : std::nullopt;
+         },
+         [](const TSweepCell&) { return std::optional<TInterval>(); }, 0, "", std::nullopt, true,
+         false},
+    };
+}
+
+std::string ValueText(const TCellFigure& figure, const TSweepCell& cell) {
+    const std::optional<double> value = figure.Value(cell);
+    if (!value) return "-";
+    std::string text = Fixed(*value, figure.Decimals) + figure.Unit;
+    if (const std::optional<TInterval> interval = figure.Interval(cell))
+        text += " [" + Fixed(interval->Low, figure.Decimals) + ", " +
+                Fixed(interval->High, figure.Decimals) + "]";
+    return text;
+}
+
+std::string SweptText(const TSweepConfig& config, const TSweepCell& cell) {
+    std::string text;
+    for (const TSweepAxis& axis : config.Grid.Axes())
+        text += (text.empty() ? "" : ", ") + std::string(InfoOf(axis.Setting).Key) + " " +
+                std::to_string(cell.Config.Settings[axis.Setting]);
+    return text;
+}
+
+// The cells played, by their number in the grid; null for a cell an
+// interrupt left out.
+std::vector<const TSweepCell*> CellsByIndex(const TSweepConfig& config,
+                                            const TSweepOutcome& outcome) {
+    std::vector<const TSweepCell*> cells(config.Grid.Cells(), nullptr);
+    for (const TSweepCell& cell : outcome.Cells)
+        cells[cell.Index] = &cell;
+    return cells;
+}
+
+TColourScale ScaleOf(const TCellFigure& figure, const std::vector<const TSweepCell*>& cells) {
+    TColourScale scale{0, 0, figure.Centre, false};
+    bool any = false;
+    for (const TSweepCell* cell : cells) {
+        const std::optional<double> value = cell ? figure.Value(*cell) : std::nullopt;
+        if (!value) continue;
+        scale.Low = any ? std::min(scale.Low, *value) : *value;
+        scale.High = any ? std::max(scale.High, *value) : *value;
+        any = true;
+    }
+    // Dark means more on a plain scale; red means worse on a centred one.
+    scale.Reversed = figure.Centre ? figure.HigherIsBetter : false;
+    return scale;
+}
+
+std::vector<std::string> ValueLabels(const TSweepAxis& axis) {
+    std::vector<std::string> labels;
+    for (const int32_t value : axis.Values)
+        labels.push_back(std::to_string(value));
+    return labels;
+}
+
+THeatCell HeatCellOf(const TCellFigure& figure, const TSweepConfig& config,
+                     const TSweepCell* cell) {
+    if (!cell) return {};
+    // The chart's title names the figure; a sweep's page holds tens of
+    // thousands of these.
+    return {figure.Value(*cell), SweptText(config, *cell) + ": " + ValueText(figure, *cell),
+            figure.MarksCostExcludingWheel && CostExcludesWheel(*cell)};
+}
+
+// The heat map of the first two lists with the others at slice `slice`
+// (numbered as the grid numbers them, the last list fastest).
+std::string HeatMapOf(const TCellFigure& figure, const TSweepConfig& config,
+                      const std::vector<const TSweepCell*>& cells, uint64_t slice,
+                      const std::string& sliceText, const THtmlCaptions& c) {
+    const std::vector<TSweepAxis>& axes = config.Grid.Axes();
+    const uint64_t slices = config.Grid.Cells() / (axes[0].Values.size() * axes[1].Values.size());
+    THeatMap map{ValueLabels(axes[0]),
+                 ValueLabels(axes[1]),
+                 {},
+                 ScaleOf(figure, cells),
+                 figure.Decimals,
+                 figure.Unit,
+                 figure.MarksCostExcludingWheel ? c[C::CostExcludes] : ""};
+    for (uint64_t row = 0; row < axes[0].Values.size(); ++row)
+        for (uint64_t column = 0; column < axes[1].Values.size(); ++column)
+            map.Cells.push_back(HeatCellOf(
+                figure, config, cells[(row * axes[1].Values.size() + column) * slices + slice]));
+    const std::string title = c[figure.Caption] + (sliceText.empty() ? "" : " (" + sliceText + ")");
+    return HeatMapSvg(map, {title, InfoOf(axes[1].Setting).Key, InfoOf(axes[0].Setting).Key});
+}
+
+// "risk 5, stake_cap 64" for slice `slice` of the lists after the first two.
+std::string SliceText(const TSweepConfig& config, uint64_t slice) {
+    const std::vector<TSweepAxis>& axes = config.Grid.Axes();
+    std::string text;
+    for (size_t a = axes.size(); a-- > 2;) {
+        const size_t count = axes[a].Values.size();
+        text = std::string(InfoOf(axes[a].Setting).Key) + " " +
+               std::to_string(axes[a].Values[slice % count]) + (text.empty() ? "" : ", ") + text;
+        slice /= count;
+    }
+    return text;
+}
+
+std::string HeatMaps(const TSweepConfig& config, const std::vector<const TSweepCell*>& cells,
+                     const THtmlCaptions& c) {
+    const std::vector<TSweepAxis>& axes = config.Grid.Axes();
+    const uint64_t slices = config.Grid.Cells() / (axes[0].Values.size() * axes[1].Values.size());
+    std::string charts;
+    for (uint64_t slice = 0; slice < slices; ++slice)
+        for (const TCellFigure& figure : CellFigures())
+            charts += HeatMapOf(figure, config, cells, slice, SliceText(config, slice), c);
+    return charts;
+}
+
+std::string LineCharts(const TSweepConfig& config, const std::vector<const TSweepCell*>& cells,
+                       const THtmlCaptions& c) {
+    const TSweepAxis& axis = config.Grid.Axes().front();
+    std::string charts;
+    for (const TCellFigure& figure : CellFigures()) {
+        std::vector<TLinePoint> points;
+        for (size_t i = 0; i < axis.Values.size(); ++i) {
+            if (!cells[i]) continue;
+            const std::optional<TInterval> interval = figure.Interval(*cells[i]);
+            points.push_back({static_cast<double>(axis.Values[i]), figure.Value(*cells[i]),
+                              interval ? std::optional<double>(interval->Low) : std::nullopt,
+                              interval ? std::optional<double>(interval->High) : std::nullopt,
+                              HeatCellOf(figure, config, cells[i]).Tip});
+        }
+        const bool cost = figure.MarksCostExcludingWheel;
+        charts +=
+            LineChartSvg(points, {c[figure.Caption], InfoOf(axis.Setting).Key, c[figure.Caption]},
+                         cost ? std::optional<double>(kWheelCostPercent) : std::nullopt,
+                         c[C::WheelEdge] + " " + Format("{:.2f}%", kWheelCostPercent));
+    }
+    return charts;
+}
+
+std::string ChartsSection(const TSweepConfig& config, const TSweepOutcome& outcome,
+                          const THtmlCaptions& c) {
+    const std::vector<const TSweepCell*> cells = CellsByIndex(config, outcome);
+    const std::string charts =
+        config.Grid.Axes().size() == 1 ? LineCharts(config, cells, c) : HeatMaps(config, cells, c);
+    return Section("charts", c[C::Charts], "<div class=\"charts\">" + charts + "</div>");
+}
+
+std::string TableHead(const TSweepConfig& config, const THtmlCaptions& c) {
+    std::string head = "<tr>" + Element("th", c[C::Cell]);
+    for (const TSweepAxis& axis : config.Grid.Axes())
+        head += Element("th", InfoOf(axis.Setting).Key);
+    head += Element("th", c[C::Games]);
+    for (const TCellFigure& figure : CellFigures())
+        head += Element("th", c[figure.Caption]);
+    return head + Element("th", c[C::CostExcludes]) + Element("th", c[C::MeanSpins]) + "</tr>";
+}
+
+// The row carries the cell's JSON pointer, and each figure its place under
+// it (data-key) and the value it holds there (a share, not a percent).
+std::string TableRow(const TSweepConfig& config, const TSweepCell& cell, size_t position,
+                     const THtmlCaptions& c) {
+    const TStudySummary& s = cell.Summary;
+    const std::vector<TCellFigure> figures = CellFigures();
+    const char* const keys[] = {"ends/won/share", "ends/lost/share", "final_balance/mean",
+                                "cost/percent", "lowest_balance/p5"};
+    const std::optional<double> values[] = {s.Ends[static_cast<size_t>(TGameEnd::Won)].Share,
+                                            s.Ends[static_cast<size_t>(TGameEnd::Lost)].Share,
+                                            s.MeanBalance, s.CostPercent, figures[4].Value(cell)};
+    std::string row = "<tr" + Attribute("data-json", "/cells/" + std::to_string(position)) + ">" +
+                      Element("td", std::to_string(cell.Index) + (s.Partial ? "*" : ""));
+    for (const TSweepAxis& axis : config.Grid.Axes())
+        row += Element("td", std::to_string(cell.Config.Settings[axis.Setting]));
+    row += Element("td", std::to_string(s.Games));
+    for (size_t f = 0; f < figures.size(); ++f)
+        row += values[f] ? Element("td", ValueText(figures[f], cell),
+                                   Attribute("data-key", keys[f]) +
+                                       Attribute("data-value", ExactNumber(*values[f])))
+                         : Element("td", "-");
+    const std::optional<double> spins = MeanSpins(s);
+    return row + Element("td", CostExcludesWheel(cell) ? c[C::Yes] : c[C::No]) +
+           Element("td", spins ? Fixed(*spins, 1) : "-") + "</tr>\n";
+}
+
+std::string TableSection(const TSweepConfig& config, const TSweepOutcome& outcome,
+                         const THtmlCaptions& c) {
+    std::string table = "<table class=\"cells\">" + TableHead(config, c);
+    for (size_t i = 0; i < outcome.Cells.size(); ++i)
+        table += TableRow(config, outcome.Cells[i], i, c);
+    return Section("cells", c[C::Table], table + "</table>");
+}
+
+std::string ValuesText(const std::vector<int32_t>& values) {
+    std::string text;
+    for (const int32_t value : values)
+        text += (text.empty() ? "" : ", ") + std::to_string(value);
+    return text;
+}
+
+TManifestRows SweepManifest(const TSweepConfig& config, const THtmlCaptions& c) {
+    const TStudyConfig& study = config.Study;
+    TManifestRows rows = {
+        {c[C::Seed], std::to_string(study.Seed)},
+        {c[C::Generator], std::string(kStreamGenerator) + " (" + StreamsText(study) + ")"},
+        {c[C::Settings], SettingsText(config.Grid.Base())},
+        {c[C::Method], MethodName(study.Method)},
+        {c[C::MaxSpins], std::to_string(study.MaxSpins)},
+        {c[C::Games], std::to_string(study.Games)},
+    };
+    for (const TSweepAxis& axis : config.Grid.Axes())
+        rows.push_back({c[C::Grid] + " " + InfoOf(axis.Setting).Option, ValuesText(axis.Values)});
+    if (config.Shard) rows.push_back({c[C::Shard], ShardLine(*config.Shard, "")});
+    return rows;
+}
+
+std::string SweepTiming(const TSweepConfig& config, const TSweepOutcome& outcome,
+                        const THtmlCaptions& c) {
+    const double seconds = std::chrono::duration<double>(outcome.Elapsed).count();
+    double spins = 0;
+    for (const TSweepCell& cell : outcome.Cells)
+        spins += static_cast<double>(cell.Summary.TotalSpins);
+    return TimingSection(
+        {{c[C::Elapsed], Format("{:.3f}", seconds)},
+         {c[C::Threads], std::to_string(config.Study.Threads)},
+         {c[C::SpinsPerSecond], Format("{:.0f}", seconds > 0 ? spins / seconds : 0)}},
+        c);
+}
+
+} // namespace
+
+std::string SweepHtmlPage(const TSweepConfig& config, const TSweepOutcome& outcome,
+                          const THtmlSource& source, const THtmlCaptions& c) {
+    std::string page = PageOpen(c[C::SweepTitle], c);
+    if (outcome.Interrupted) page += Element("p", c[C::Partial], Attribute("class", "partial"));
+    page += ManifestSection(SweepManifest(config, c), source, c);
+    page += ChartsSection(config, outcome, c);
+    page += TableSection(config, outcome, c);
+    page += SweepTiming(config, outcome, c);
+    return page + PageClose();
+}
+
+} // namespace terzine
