@@ -35,22 +35,17 @@ die() {
 
 SHA=$(git -C "$ROOT" rev-parse --verify --quiet "$REV^{commit}") || die "$REV is not a commit"
 
-# build SOURCE BUILD: terzine-sim of SOURCE in BUILD, without the window or tests.
-build() {
-    local source=$1 build=$2
+# The working tree's terzine-sim, built without the window or tests.
+build_work() {
+    local build=$1
     if [[ ! -f $build/CMakeCache.txt ]]; then
-        flock "$LOCK" cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        flock "$LOCK" cmake -S "$ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
             -DBUILD_GUI=OFF -DBUILD_TESTING=OFF >/dev/null || die "cannot configure $build"
     fi
     flock "$LOCK" cmake --build "$build" --target terzine-sim >/dev/null || die "cannot build $build"
 }
 
-mkdir -p "$COMPARE"
-if [[ -e $COMPARE/src/.git ]]; then
-    git -C "$COMPARE/src" checkout --quiet --detach "$SHA" || die "cannot check out $REV in $COMPARE/src"
-else
-    git -C "$ROOT" worktree add --quiet --detach "$COMPARE/src" "$SHA" || die "cannot add a worktree of $REV"
-fi
+REV_SIM=$(bash "$ROOT/scripts/build-rev.sh" "$SHA" "$COMPARE") || die "cannot build $REV"
 if [[ -n ${WORK_BUILD:-} ]]; then
     WORK=$WORK_BUILD
 elif [[ -f $ROOT/build-nogui/CMakeCache.txt ]]; then
@@ -58,10 +53,8 @@ elif [[ -f $ROOT/build-nogui/CMakeCache.txt ]]; then
 else
     WORK=$COMPARE/work
 fi
-echo "building $REV ($(git -C "$ROOT" log -1 --format='%h %s' "$SHA")) in $COMPARE/rev"
-build "$COMPARE/src" "$COMPARE/rev"
 echo "building the working tree in $WORK"
-build "$ROOT" "$WORK"
+build_work "$WORK"
 
 RUNS=$COMPARE/runs
 rm -rf "$RUNS"
@@ -279,7 +272,7 @@ for index in "${!CASES[@]}"; do
     commands=${row#*|}
     commands=${commands# }
     case_dir=$RUNS/$(printf '%03d' "$index")
-    run_case "$COMPARE/rev/cli/terzine-sim" "$commands" "$case_dir/before"
+    run_case "$REV_SIM" "$commands" "$case_dir/before"
     run_case "$WORK/cli/terzine-sim" "$commands" "$case_dir/now"
     report=$(compare_case "$case_dir/before" "$case_dir/now")
     case $? in
