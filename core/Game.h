@@ -2,21 +2,13 @@
 
 #include "core/Random.h"
 #include "core/RunSettings.h"
+#include "core/Saturating.h"
 #include "core/StreetDraw.h"
 
 #include <cstdint>
 #include <limits>
 
 namespace terzine {
-
-// Balances saturate instead of wrapping: a pinned figure is obviously
-// extreme, a wrapped one would be silently wrong.
-inline int64_t SaturatingAdd(int64_t a, int64_t b) {
-    int64_t sum;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    return sum;
-}
 
 // What the game needs from the window (or any other driver) that owns it.
 class TGameHost {

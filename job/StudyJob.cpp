@@ -1,26 +1,17 @@
 #include "job/StudyJob.h"
 
+#include "core/Saturating.h"
 #include "exact/Exact.h"
 
-#include <limits>
 
 namespace terzine {
-
-namespace {
-
-uint64_t SaturatedProduct(uint64_t a, uint64_t b) {
-    constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
-    return b && a > kMax / b ? kMax : a * b;
-}
-
-} // namespace
 
 TStudyJob::TStudyJob(const TStudyConfig& config, std::function<void()> onFinished, bool withExact)
     : TStudyJob(StudySweep(config), std::move(onFinished), withExact) {}
 
 TStudyJob::TStudyJob(const TSweepConfig& config, std::function<void()> onFinished, bool withExact)
     : Plan(config), WithExact(withExact), ExactAnswers(withExact ? config.Grid.Cells() : 0),
-      LatestProgress{0, SaturatedProduct(config.Grid.Cells(), CellConfig(config, 0).Games), 0, {}},
+      LatestProgress{0, SaturatingProduct(config.Grid.Cells(), CellConfig(config, 0).Games), 0, {}},
       Thread([this, onFinished = std::move(onFinished)] { Run(onFinished); }) {}
 
 TStudyJob::~TStudyJob() {

@@ -1,5 +1,7 @@
 #include "study/Sweep.h"
 
+#include "core/Saturating.h"
+
 #include <limits>
 
 namespace terzine {
@@ -7,15 +9,6 @@ namespace terzine {
 namespace {
 
 constexpr uint64_t kMax64 = std::numeric_limits<uint64_t>::max();
-
-// A sweep of 2^64 - 1 games a cell overflows the counts of a progress bar;
-// they stop at the largest value instead.
-uint64_t SaturatedProduct(uint64_t a, uint64_t b) {
-    return b && a > kMax64 / b ? kMax64 : a * b;
-}
-uint64_t SaturatedSum(uint64_t a, uint64_t b) {
-    return a > kMax64 - b ? kMax64 : a + b;
-}
 
 uint64_t SpinsOf(const TStudySummary& summary) {
     return summary.TotalSpins > static_cast<TBigInt>(kMax64)
@@ -30,16 +23,16 @@ class TSweepProgress {
     TSweepProgress(const TSweepConfig& config,
                    const std::function<void(const TStudyProgress&)>& report)
         : GamesPerCell(CellConfig(config, 0).Games),
-          Total(SaturatedProduct(config.Grid.Cells(), GamesPerCell)), Report(report) {}
+          Total(SaturatingProduct(config.Grid.Cells(), GamesPerCell)), Report(report) {}
 
     void OnCellProgress(const TStudyProgress& cell) {
-        Show(SaturatedSum(GamesBefore, cell.GamesDone), SaturatedSum(SpinsBefore, cell.Spins),
+        Show(SaturatingAdd(GamesBefore, cell.GamesDone), SaturatingAdd(SpinsBefore, cell.Spins),
              false);
     }
 
     void OnCellDone(const TStudySummary& summary) {
-        GamesBefore = SaturatedSum(GamesBefore, GamesPerCell);
-        SpinsBefore = SaturatedSum(SpinsBefore, SpinsOf(summary));
+        GamesBefore = SaturatingAdd(GamesBefore, GamesPerCell);
+        SpinsBefore = SaturatingAdd(SpinsBefore, SpinsOf(summary));
         // Cells shorter than the study's own interval would never be shown.
         Show(GamesBefore, SpinsBefore, true);
     }
