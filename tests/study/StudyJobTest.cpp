@@ -203,6 +203,42 @@ TEST_F(StudyJobTest, StopEndsTheExactAnswerToo) {
     EXPECT_EQ(job.Exact()->WhyNone, "stopped");
 }
 
+// A sweep in the background gives the cells `terzine-sim sweep` gives, each
+// with the exact answer of its own settings, and counts every cell's games
+// in its progress; it keeps no rows or histograms, which are a study's.
+TEST_F(StudyJobTest, ASweepGivesEveryCellWithItsOwnExactAnswer) {
+    TStudyConfig automatic = SmallStudy();
+    automatic.Method = TMethod::Auto;
+    automatic.Games = 200;
+    TSweepConfig sweep = StudySweep(automatic);
+    sweep.Grid = TSweepGrid(automatic.Settings,
+                            {{TSetting::Risk, {2, 4}}, {TSetting::StopLoss, {100, 200}}});
+    TStudyJob job(sweep, {}, true);
+    WaitUntilFinished(job);
+
+    const std::atomic<bool> noStop{false};
+    const TSweepOutcome expected = RunSweep(sweep, noStop);
+    const TSweepOutcome played = job.SweepOutcome();
+    ASSERT_EQ(played.Cells.size(), 4u);
+    ASSERT_EQ(expected.Cells.size(), 4u);
+    EXPECT_FALSE(played.Interrupted);
+    for (size_t i = 0; i < played.Cells.size(); ++i) {
+        const TSweepCell& cell = played.Cells[i];
+        EXPECT_EQ(cell.Config.Settings, expected.Cells[i].Config.Settings) << i;
+        EXPECT_EQ(cell.Summary.Games, automatic.Games) << i;
+        EXPECT_EQ(cell.Summary.Net, expected.Cells[i].Summary.Net) << i;
+        EXPECT_EQ(cell.Summary.Staked, expected.Cells[i].Summary.Staked) << i;
+        ASSERT_TRUE(cell.Exact && cell.Exact->Answer) << i;
+        const TExactAnswer own = *SolveExact(cell.Config.Settings, cell.Config.MaxSpins, noStop);
+        EXPECT_EQ(cell.Exact->Answer->EndProbability, own.EndProbability) << i;
+    }
+    EXPECT_NE(played.Cells[0].Exact->Answer->EndProbability,
+              played.Cells[3].Exact->Answer->EndProbability);
+    EXPECT_EQ(job.Progress().GamesDone, 4 * automatic.Games);
+    EXPECT_EQ(job.Progress().GamesTotal, 4 * automatic.Games);
+    EXPECT_EQ(job.Histograms().FinalBalance.Count(), 0u);
+}
+
 TEST(ProgressFiguresTest, ShareRateAndTimeLeft) {
     struct TCase {
         TStudyProgress Progress;
