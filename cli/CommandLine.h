@@ -4,9 +4,9 @@
 // parsing, the five settings and the one-line error contract.
 
 #include "commands/CommandWords.h"
+#include "core/WholeNumber.h"
 #include "study/SimRun.h"
 
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -28,12 +28,11 @@ struct TUsageError : std::runtime_error {
 };
 
 template <typename T> T ParseUnsigned(const std::string& text, T max, const char* what) {
-    T value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > max)
+    const std::optional<uint64_t> value = ParseWholeNumber(text, max);
+    if (!value)
         throw TUsageError(std::string(what) + ": '" + text + "' is not a whole number from 0 to " +
                           std::to_string(max));
-    return value;
+    return static_cast<T>(*value);
 }
 
 int32_t ParseSetting(const std::string& text, const char* what);

@@ -1,6 +1,7 @@
 #include "ui/fmStudio.h"
 
 #include "core/TextFile.h"
+#include "core/WholeNumber.h"
 #include "session/Session.h"
 #include "study/StudyProgress.h"
 #include "study/Sweep.h"
@@ -26,7 +27,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <charconv>
+#include <string_view>
 
 namespace terzine {
 namespace {
@@ -37,11 +38,9 @@ constexpr int kProgressSteps = 1000;
 // Digits only, blanks around them allowed, from `least` to `most`.
 std::optional<uint64_t> WholeNumber(const QString& text, uint64_t least, uint64_t most) {
     const QByteArray digits = text.trimmed().toLatin1();
-    const char* end = digits.constData() + digits.size();
-    uint64_t value = 0;
-    const auto result = std::from_chars(digits.constData(), end, value);
-    if (digits.isEmpty() || result.ec != std::errc() || result.ptr != end) return std::nullopt;
-    if (value < least || value > most) return std::nullopt;
+    const std::optional<uint64_t> value =
+        ParseWholeNumber(std::string_view(digits.constData(), static_cast<size_t>(digits.size())), most);
+    if (!value || *value < least) return std::nullopt;
     return value;
 }
 
