@@ -27,13 +27,45 @@ TMethod ParseMethod(const std::string& text) {
     throw TUsageError("--method: '" + text + "' is not auto or manual");
 }
 
-void AddSettingOptions(CLI::App& app, TSettingOptions& o) {
-    app.add_option("--settings", o.SettingsPath, "the five settings from this settings file")
-        ->type_name("FILE");
+CLI::App* AddSubcommand(CLI::App& app, const TCommandWords& words) {
+    return app.add_subcommand(words.Name, words.Description);
+}
+
+namespace {
+
+template <typename T>
+CLI::Option* Declare(CLI::App& app, const TCommandWords& words, std::string_view name, T& value) {
+    const TOptionWord& word = words.Option(name);
+    return app.add_option(word.Name, value, word.Help)->type_name(word.ValueName);
+}
+
+} // namespace
+
+CLI::Option* AddTableOption(CLI::App& app, const TCommandWords& words, std::string_view name,
+                            std::optional<std::string>& value) {
+    return Declare(app, words, name, value);
+}
+
+CLI::Option* AddTableOption(CLI::App& app, const TCommandWords& words, std::string_view name,
+                            std::string& value) {
+    return Declare(app, words, name, value);
+}
+
+CLI::Option* AddTableOption(CLI::App& app, const TCommandWords& words, std::string_view name,
+                            std::vector<std::string>& values) {
+    return Declare(app, words, name, values);
+}
+
+CLI::Option* AddTableFlag(CLI::App& app, const TCommandWords& words, std::string_view name,
+                          bool& value) {
+    const TOptionWord& word = words.Option(name);
+    return app.add_flag(word.Name, value, word.Help);
+}
+
+void AddSettingOptions(CLI::App& app, const TCommandWords& words, TSettingOptions& o) {
+    AddTableOption(app, words, "--settings", o.SettingsPath);
     for (const TSettingInfo& info : kSettings)
-        app.add_option(info.Option, o.Override(info.Setting),
-                       "override the " + std::string(info.OptionNoun))
-            ->type_name("N");
+        AddTableOption(app, words, info.Option, o.Override(info.Setting));
 }
 
 namespace {
@@ -74,11 +106,6 @@ uint32_t ResolveSeed(const std::optional<std::string>& seed) {
 uint64_t ResolveStudySeed(const std::optional<std::string>& seed) {
     if (seed) return ParseUnsigned<uint64_t>(*seed, UINT64_MAX, "--seed");
     return RandomStudySeed();
-}
-
-void AddHtmlOption(CLI::App& app, std::optional<std::string>& path) {
-    app.add_option("--html", path, "the report as one self-contained HTML page; - for standard output")
-        ->type_name("FILE");
 }
 
 void CheckOneStandardOutput(const std::optional<std::string>& html, bool json,

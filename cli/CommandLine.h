@@ -3,6 +3,7 @@
 // What the single run and the study share on the command line: number
 // parsing, the five settings and the one-line error contract.
 
+#include "commands/CommandOptions.h"
 #include "commands/CommandWords.h"
 #include "core/WholeNumber.h"
 #include "study/SimRun.h"
@@ -11,11 +12,13 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace CLI {
 class App;
-}
+class Option;
+} // namespace CLI
 
 namespace terzine {
 
@@ -52,7 +55,21 @@ struct TSettingOptions {
     }
 };
 
-void AddSettingOptions(CLI::App& app, TSettingOptions& o);
+// A command of the table and its options as CLI11 declares them: each takes
+// its name, value name and help from the table, so a name the table lacks
+// throws std::logic_error when the parser is built.
+CLI::App* AddSubcommand(CLI::App& app, const TCommandWords& words);
+CLI::Option* AddTableOption(CLI::App& app, const TCommandWords& words, std::string_view name,
+                            std::optional<std::string>& value);
+CLI::Option* AddTableOption(CLI::App& app, const TCommandWords& words, std::string_view name,
+                            std::string& value);
+CLI::Option* AddTableOption(CLI::App& app, const TCommandWords& words, std::string_view name,
+                            std::vector<std::string>& values);
+CLI::Option* AddTableFlag(CLI::App& app, const TCommandWords& words, std::string_view name,
+                          bool& value);
+
+// --settings and the five overrides, in the settings table's order.
+void AddSettingOptions(CLI::App& app, const TCommandWords& words, TSettingOptions& o);
 
 // Defaults, then --settings or else the user's settings file, then the
 // overrides. Throws TUsageError or TIoError.
@@ -69,8 +86,6 @@ uint32_t ResolveSeed(const std::optional<std::string>& seed);
 // else 64 bits from the system's random source.
 uint64_t ResolveStudySeed(const std::optional<std::string>& seed);
 
-// --html FILE on every command that writes a report.
-void AddHtmlOption(CLI::App& app, std::optional<std::string>& path);
 
 // Standard output takes one output at most: "--html -" beside --json (the
 // JSON goes there) or beside another output given "-" (`otherOption`) is

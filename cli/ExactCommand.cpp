@@ -61,16 +61,6 @@ class TExactProgressLine {
     TProgressBar Bar;
 };
 
-// Every setting spelled out, so that the page does not depend on a settings file.
-std::string ReproducingCommand(const TExactQuestion& question, const std::string& htmlPath) {
-    std::vector<std::string> words = {"terzine-sim", "exact", "--max-spins",
-                                      std::to_string(question.MaxSpins)};
-    const std::vector<std::string> settings = SettingWords(question.Settings);
-    words.insert(words.end(), settings.begin(), settings.end());
-    words.insert(words.end(), {"--html", htmlPath});
-    return ShellCommand(words);
-}
-
 int Run(const TExactQuestion& question, const TExactOptions& o) {
     // Opened before the answer is solved, so an unwritable page fails at once.
     std::unique_ptr<TOutputFile> page;
@@ -103,7 +93,7 @@ int Run(const TExactQuestion& question, const TExactOptions& o) {
     WriteStudyReport(report, page && page->ToStandardOutput());
     if (page) {
         page->Write(ExactHtmlPage(question, *answer, seconds,
-                                  {ReproducingCommand(question, *o.HtmlPath), {}}));
+                                  {ExactReproducingCommand(question.MaxSpins, question.Settings, *o.HtmlPath), {}}));
         page->Commit();
     }
     return 0;
@@ -112,21 +102,15 @@ int Run(const TExactQuestion& question, const TExactOptions& o) {
 } // namespace
 
 CLI::App* AddExactCommand(CLI::App& app, TExactOptions& o) {
-    CLI::App* exact = app.add_subcommand(
-        "exact",
-        "Computes the true figures of one automatic game on random spins, without sampling");
-    exact
-        ->add_option("--max-spins", o.MaxSpins,
-                     "spins after which a game counts as unfinished (default 100000)")
-        ->type_name("M");
-    exact->add_option("--method", o.Method, "auto (the manual method has no exact answer)")
-        ->type_name("auto");
-    exact->add_option("--spins", o.SpinsPath, "not accepted: the answer is over random spins")
-        ->type_name("FILE");
-    AddSettingOptions(*exact, o.Settings);
-    exact->add_flag("--json", o.Json, "the report as one JSON object");
-    exact->add_flag("--quiet", o.Quiet, "no progress display");
-    AddHtmlOption(*exact, o.HtmlPath);
+    const TCommandWords words = CommandWords(TSubcommand::Exact);
+    CLI::App* exact = AddSubcommand(app, words);
+    AddTableOption(*exact, words, "--max-spins", o.MaxSpins);
+    AddTableOption(*exact, words, "--method", o.Method);
+    AddTableOption(*exact, words, "--spins", o.SpinsPath);
+    AddSettingOptions(*exact, words, o.Settings);
+    AddTableFlag(*exact, words, "--json", o.Json);
+    AddTableFlag(*exact, words, "--quiet", o.Quiet);
+    AddTableOption(*exact, words, "--html", o.HtmlPath);
     return exact;
 }
 

@@ -9,19 +9,12 @@
 namespace terzine {
 
 CLI::App* AddMergeCommand(CLI::App& app, TMergeOptions& o) {
-    CLI::App* merge = app.add_subcommand(
-        "merge",
-        "Joins the partial files of a study's or a sweep's shards into the report of the whole");
-    merge->add_option("files", o.Paths, "the partial files of every shard, in any order")
-        ->required()
-        ->type_name("FILE...");
-    merge->add_flag("--json", o.Json, "the report as one JSON object");
-    merge
-        ->add_option(
-            "--csv", o.CsvPath,
-            "one CSV row per game of a study or per cell of a sweep; - for standard output")
-        ->type_name("FILE");
-    AddHtmlOption(*merge, o.HtmlPath);
+    const TCommandWords words = CommandWords(TSubcommand::Merge);
+    CLI::App* merge = AddSubcommand(app, words);
+    AddTableOption(*merge, words, "files", o.Paths)->required();
+    AddTableFlag(*merge, words, "--json", o.Json);
+    AddTableOption(*merge, words, "--csv", o.CsvPath);
+    AddTableOption(*merge, words, "--html", o.HtmlPath);
     return merge;
 }
 

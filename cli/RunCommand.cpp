@@ -169,17 +169,10 @@ int PlayRun(const TSweepConfig& config, const TStudyOptions& options) {
 
 namespace {
 
-std::vector<std::string> MergeWords(const TMergeOptions& o) {
-    std::vector<std::string> words = {"terzine-sim", "merge"};
-    words.insert(words.end(), o.Paths.begin(), o.Paths.end());
-    words.insert(words.end(), {"--html", *o.HtmlPath});
-    return words;
-}
-
 THtmlSource MergeSource(const TMergedPartials& merged, const TMergeOptions& o) {
     THtmlSource source;
     if (!o.HtmlPath) return source;
-    source.CommandLine = ShellCommand(MergeWords(o));
+    source.CommandLine = MergeReproducingCommand(o.Paths, *o.HtmlPath);
     for (const TPartialFile& shard : merged.Shards) source.Shards.emplace_back(shard.Path, shard.Header.Shard);
     return source;
 }

@@ -6,29 +6,17 @@ namespace terzine {
 
 namespace {
 
-void AddOptions(CLI::App& app, TSimOptions& o) {
-    app.add_option("--method", o.Method,
-                   "procedure that processes every spin: auto or manual (default auto)")
-        ->type_name("auto|manual");
-    app.add_option("--random", o.RandomSpins, "N spins drawn with the generator (N may be 0)")
-        ->type_name("N");
-    app.add_option("--spins", o.SpinsPath,
-                   "spins from a spin list file, one draw per line; - reads standard input")
-        ->type_name("FILE");
-    app.add_option("--seed", o.Seed,
-                   "the generator's seed before the first draw (0..4294967295); with --game, the "
-                   "study's seed (0..18446744073709551615)")
-        ->type_name("S");
-    app.add_option("--game", o.Game,
-                   "replay game G (0..18446744073709551615) of the study seeded S: its stream, "
-                   "spins and row; with --random M, M the study's --max-spins")
-        ->type_name("G");
-    AddSettingOptions(app, o.Settings);
-    app.add_flag("--ignore-stops", o.IgnoreStops, "stop-win and stop-loss do not end the run");
-    app.add_option("--trace", o.TracePath, "one CSV row per processed spin; - for standard output")
-        ->type_name("FILE");
-    app.add_flag("--json", o.Json, "the summary as one JSON object");
-    AddHtmlOption(app, o.HtmlPath);
+void AddOptions(CLI::App& app, const TCommandWords& words, TSimOptions& o) {
+    AddTableOption(app, words, "--method", o.Method);
+    AddTableOption(app, words, "--random", o.RandomSpins);
+    AddTableOption(app, words, "--spins", o.SpinsPath);
+    AddTableOption(app, words, "--seed", o.Seed);
+    AddTableOption(app, words, "--game", o.Game);
+    AddSettingOptions(app, words, o.Settings);
+    AddTableFlag(app, words, "--ignore-stops", o.IgnoreStops);
+    AddTableOption(app, words, "--trace", o.TracePath);
+    AddTableFlag(app, words, "--json", o.Json);
+    AddTableOption(app, words, "--html", o.HtmlPath);
     app.set_version_flag("--version", std::string("terzine-sim ") + TERZINE_VERSION);
 }
 
@@ -42,11 +30,10 @@ bool AnySingleRunOption(const CLI::App& app) {
 
 } // namespace
 
-TCommandLineParser::TCommandLineParser()
-    : App(std::make_unique<CLI::App>(
-          "Plays the Terzine betting method without a window and reports the figures.",
-          "terzine-sim")) {
-    AddOptions(*App, Line.Run);
+TCommandLineParser::TCommandLineParser() {
+    const TCommandWords words = CommandWords(TSubcommand::Run);
+    App = std::make_unique<CLI::App>(words.Description, "terzine-sim");
+    AddOptions(*App, words, Line.Run);
     Study = AddStudyCommand(*App, Line.Study);
     Sweep = AddSweepCommand(*App, Line.Sweep);
     Merge = AddMergeCommand(*App, Line.Merge);
@@ -90,6 +77,19 @@ TCommandLine TCommandLineParser::Parse(int argc, const char* const* argv) {
                                          : TCommand::Exact;
     }
     return Line;
+}
+
+std::vector<TOptionWord> TCommandLineParser::DeclaredOptions(TSubcommand command) const {
+    const CLI::App* app = command == TSubcommand::Study   ? Study
+                          : command == TSubcommand::Sweep ? Sweep
+                          : command == TSubcommand::Merge ? Merge
+                          : command == TSubcommand::Exact ? Exact
+                                                          : App.get();
+    std::vector<TOptionWord> options;
+    for (const CLI::Option* option : app->get_options())
+        if (option != app->get_help_ptr() && option != app->get_version_ptr())
+            options.push_back({option->get_name(), option->get_type_name(), option->get_description()});
+    return options;
 }
 
 TCommandLine ParseCommandLine(int argc, const char* const* argv) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace terzine {
 
@@ -54,6 +55,10 @@ class TCommandLineParser {
     TCommandLineParser& operator=(const TCommandLineParser&) = delete;
 
     TCommandLine Parse(int argc, const char* const* argv);
+
+    // The options as CLI11 holds them for `command`, in the help's order,
+    // without its help and version flags: a test holds them to the table.
+    std::vector<TOptionWord> DeclaredOptions(TSubcommand command) const;
 
   private:
     // The options are bound to this, so it lives as long as the app.

@@ -92,50 +92,26 @@ std::optional<TShard> CheckShardOptions(const TStudyOptions& o, uint64_t games) 
     return shard;
 }
 
-void AddPlayOptions(CLI::App& command, TStudyOptions& o, const std::string& whose) {
-    command
-        .add_option("--max-spins", o.MaxSpins,
-                    "spins after which a game counts as unfinished (default 100000)")
-        ->type_name("M");
-    command
-        .add_option("--threads", o.Threads,
-                    "worker threads (default: the machine's hardware threads)")
-        ->type_name("T");
-    command
-        .add_option(
-            "--seed", o.Seed,
-            "the " + whose +
-                " seed S (0..18446744073709551615); without it, from the system's random source")
-        ->type_name("S");
-    command
-        .add_option("--method", o.Method,
-                    "procedure that processes every spin: auto or manual (default auto)")
-        ->type_name("auto|manual");
-    command.add_flag("--quiet", o.Quiet, "no progress display");
-    command.add_flag("--exact", o.Exact,
-                     "the exact answer beside each estimate (automatic method)");
-    AddHtmlOption(command, o.HtmlPath);
+void AddPlayOptions(CLI::App& command, const TCommandWords& words, TStudyOptions& o) {
+    AddTableOption(command, words, "--max-spins", o.MaxSpins);
+    AddTableOption(command, words, "--threads", o.Threads);
+    AddTableOption(command, words, "--seed", o.Seed);
+    AddTableOption(command, words, "--method", o.Method);
+    AddTableFlag(command, words, "--quiet", o.Quiet);
+    AddTableFlag(command, words, "--exact", o.Exact);
+    AddTableOption(command, words, "--html", o.HtmlPath);
 }
 
 CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& o) {
-    CLI::App* study = app.add_subcommand(
-        "study", "Plays many games, each on a random stream of its own, and reports how they end");
-    study->add_option("--games", o.Games, "number of games N (game g plays stream g of the seed)")
-        ->type_name("N");
-    AddPlayOptions(*study, o, "study's");
-    AddSettingOptions(*study, o.Settings);
-    study->add_flag("--json", o.Json, "the report as one JSON object");
-    study
-        ->add_option("--csv", o.CsvPath,
-                     "one CSV row per game, in game order; - for standard output")
-        ->type_name("FILE");
-    study->add_option("--shard", o.Shard, "play only shard K of N (K/N, 0 <= K < N) of the games")
-        ->type_name("K/N");
-    study
-        ->add_option(
-            "--partial", o.PartialPath,
-            "the shard's exact figures and rows for terzine-sim merge, instead of a report")
-        ->type_name("FILE");
+    const TCommandWords words = CommandWords(TSubcommand::Study);
+    CLI::App* study = AddSubcommand(app, words);
+    AddTableOption(*study, words, "--games", o.Games);
+    AddPlayOptions(*study, words, o);
+    AddSettingOptions(*study, words, o.Settings);
+    AddTableFlag(*study, words, "--json", o.Json);
+    AddTableOption(*study, words, "--csv", o.CsvPath);
+    AddTableOption(*study, words, "--shard", o.Shard);
+    AddTableOption(*study, words, "--partial", o.PartialPath);
     return study;
 }
 

@@ -22,8 +22,8 @@ namespace terzine {
 CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& options);
 
 // The options that a study and a sweep take alike: how many games, how they
-// are played and shown. `whose` names the seed's owner ("study's").
-void AddPlayOptions(CLI::App& command, TStudyOptions& options, const std::string& whose);
+// are played and shown.
+void AddPlayOptions(CLI::App& command, const TCommandWords& words, TStudyOptions& options);
 
 // Everything but the settings, which may come from a file, checked in the
 // order the messages are reported. Throws TUsageError.

@@ -13,14 +13,6 @@ namespace terzine {
 
 namespace {
 
-void AddListOption(CLI::App& sweep, TSweepOptions& o, TSetting setting) {
-    const TSettingInfo& info = InfoOf(setting);
-    sweep.add_option(info.Option, o.Study.Settings.Override(setting),
-                     std::string(info.OptionNoun) +
-                         "s; LIST: a value, a comma list (8,16,32) or a range (1..10)")
-        ->type_name("LIST");
-}
-
 // The grid takes the order the lists were typed in, which CLI11 keeps only
 // in its parse order; that one also holds the options of every earlier parse
 // of the same parser, which `first` skips.
@@ -52,30 +44,20 @@ std::vector<TSweepAxis> SweepAxes(const TSweepOptions& o) {
 }
 
 CLI::App* AddSweepCommand(CLI::App& app, TSweepOptions& o) {
-    CLI::App* sweep = app.add_subcommand(
-        "sweep",
-        "Plays the same games under every combination of lists of settings and compares them");
+    const TCommandWords words = CommandWords(TSubcommand::Sweep);
+    CLI::App* sweep = AddSubcommand(app, words);
     TStudyOptions& s = o.Study;
-    sweep->add_option("--games", s.Games, "games N of every cell (game g plays stream g of the seed)")
-        ->type_name("N");
-    AddPlayOptions(*sweep, s, "sweep's");
-    sweep->add_option("--settings", s.Settings.SettingsPath,
-                      "settings not swept come from this settings file")
-        ->type_name("FILE");
-    // The help's established order, not the file's.
-    for (const TSetting setting : {TSetting::Risk, TSetting::StakeCap, TSetting::BaseStake,
-                                   TSetting::StopWin, TSetting::StopLoss})
-        AddListOption(*sweep, o, setting);
-    sweep->add_flag("--json", s.Json, "the report as one JSON object, one entry per cell");
-    sweep->add_option("--csv", s.CsvPath, "one CSV row per cell; - for standard output")
-        ->type_name("FILE");
-    sweep->add_option("--shard", s.Shard,
-                      "every cell plays only shard K of N (K/N, 0 <= K < N) of the games")
-        ->type_name("K/N");
-    sweep->add_option(
-        "--partial", s.PartialPath,
-        "every cell's exact figures over the shard for terzine-sim merge, instead of a report")
-        ->type_name("FILE");
+    AddTableOption(*sweep, words, "--games", s.Games);
+    AddPlayOptions(*sweep, words, s);
+    AddTableOption(*sweep, words, "--settings", s.Settings.SettingsPath);
+    // The lists in the table's order, each read as the setting it sweeps.
+    for (const TOptionWord& word : words.Options)
+        if (const TSettingInfo* info = SettingWithOption(word.Name))
+            AddTableOption(*sweep, words, word.Name, s.Settings.Override(info->Setting));
+    AddTableFlag(*sweep, words, "--json", s.Json);
+    AddTableOption(*sweep, words, "--csv", s.CsvPath);
+    AddTableOption(*sweep, words, "--shard", s.Shard);
+    AddTableOption(*sweep, words, "--partial", s.PartialPath);
     auto first = std::make_shared<size_t>(0);
     sweep->preparse_callback([sweep, first](size_t) { *first = sweep->parse_order().size(); });
     sweep->parse_complete_callback([sweep, first, &o] { TakeOrder(*sweep, *first, o.Order); });

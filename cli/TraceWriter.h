@@ -5,12 +5,13 @@
 
 #include "core/Game.h"
 #include "core/TextFile.h"
+#include "runfiles/BufferedText.h"
 
 #include <string>
 
 namespace terzine {
 
-// Writes one CSV row per processed spin into a large buffer.
+// Writes one CSV row per processed spin through a large buffer.
 class TTraceWriter {
   public:
     static const char* const kHeader;
@@ -22,10 +23,8 @@ class TTraceWriter {
     void Finish();
 
   private:
-    void FlushBuffer();
-
     TOutputFile& Out;
-    std::string Buffer;
+    TBufferedText Buffered;
 };
 
 } // namespace terzine

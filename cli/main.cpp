@@ -208,19 +208,10 @@ std::string JsonSummary(const TGame& game, const TPreparedRun& run, const TRunOu
     return j.dump() + "\n";
 }
 
-// Every setting and the seed spelled out, so that the page does not depend
-// on a settings file or on the clock.
 std::string ReproducingCommand(const TPreparedRun& run) {
-    std::vector<std::string> words = {"terzine-sim", "--method", MethodName(run.Method)};
-    if (run.RandomSpins) words.insert(words.end(), {"--random", std::to_string(*run.RandomSpins)});
-    else words.insert(words.end(), {"--spins", run.SpinsPath});
-    words.insert(words.end(), {"--seed", std::to_string(run.Seed)});
-    if (run.Game) words.insert(words.end(), {"--game", std::to_string(*run.Game)});
-    const std::vector<std::string> settings = SettingWords(run.Settings);
-    words.insert(words.end(), settings.begin(), settings.end());
-    if (run.IgnoreStops) words.push_back("--ignore-stops");
-    words.insert(words.end(), {"--html", *run.HtmlPath});
-    return ShellCommand(words);
+    return ReproducingCommand(TSingleRunWords{run.Method, run.RandomSpins, run.SpinsPath, run.Seed,
+                                              run.Game, run.Settings, run.IgnoreStops},
+                              *run.HtmlPath);
 }
 
 TSingleRun PageRun(const TGame& game, const TPreparedRun& run, const TRunOutcome& outcome) {

@@ -1,10 +1,10 @@
 #include "commands/CommandWords.h"
 
-#include "settings/SettingsOutput.h"
 #include "study/Sweep.h"
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 #include <string_view>
 
 namespace terzine {
@@ -46,13 +46,6 @@ std::vector<std::string> SettingWords(const TRunSettings& settings) {
     return words;
 }
 
-std::string ShardText(const TShard& shard) {
-    std::string text = std::to_string(shard.Index);
-    text += '/';
-    text += std::to_string(shard.Count);
-    return text;
-}
-
 std::string ListText(const std::vector<int32_t>& values) {
     std::string text;
     for (size_t i = 0; i < values.size();) {
@@ -75,36 +68,103 @@ std::string ListText(const std::vector<int32_t>& values) {
     return text;
 }
 
+TCommandText::TCommandText(TSubcommand command) : Table(CommandWords(command)) {
+    Typed.push_back("terzine-sim");
+    if (!Table.Name.empty()) Typed.push_back(Table.Name);
+}
+
+const TOptionWord& TCommandText::Known(std::string_view name) const {
+    return Table.Option(name);
+}
+
+TCommandText& TCommandText::Option(std::string_view name, std::string value) {
+    if (Known(name).IsFlag()) throw std::logic_error(std::string(name) + " takes no value");
+    Typed.push_back(std::string(name));
+    Typed.push_back(std::move(value));
+    return *this;
+}
+
+TCommandText& TCommandText::Flag(std::string_view name) {
+    if (!Known(name).IsFlag()) throw std::logic_error(std::string(name) + " takes a value");
+    Typed.push_back(std::string(name));
+    return *this;
+}
+
+TCommandText& TCommandText::Argument(std::string value) {
+    Typed.push_back(std::move(value));
+    return *this;
+}
+
+TCommandText& TCommandText::Settings(const TRunSettings& settings) {
+    for (const TSettingInfo& info : kSettings)
+        Option(info.Option, std::to_string(settings.*info.Member));
+    return *this;
+}
+
 std::string ReproducingCommand(const TSweepConfig& config, bool exact,
                                const std::string& htmlPath) {
     const TStudyConfig& s = config.Study;
-    std::vector<std::string> words = {"terzine-sim", IsStudy(config) ? "study" : "sweep",
-                                      "--games",     std::to_string(s.Games),
-                                      "--max-spins", std::to_string(s.MaxSpins),
-                                      "--seed",      std::to_string(s.Seed),
-                                      "--method",    MethodName(s.Method)};
-    const std::vector<std::string> base = SettingWords(config.Grid.Base());
-    for (size_t i = 0; i < kSettingCount; ++i) {
-        const auto swept = std::find_if(
-            config.Grid.Axes().begin(), config.Grid.Axes().end(),
-            [i](const TSweepAxis& axis) { return static_cast<size_t>(axis.Setting) == i; });
-        if (swept == config.Grid.Axes().end())
-            words.insert(words.end(), {base[2 * i], base[2 * i + 1]});
+    TCommandText command(IsStudy(config) ? TSubcommand::Study : TSubcommand::Sweep);
+    command.Option("--games", std::to_string(s.Games))
+        .Option("--max-spins", std::to_string(s.MaxSpins))
+        .Option("--seed", std::to_string(s.Seed))
+        .Option("--method", MethodName(s.Method));
+    const TRunSettings& base = config.Grid.Base();
+    const std::vector<TSweepAxis>& axes = config.Grid.Axes();
+    for (const TSettingInfo& info : kSettings) {
+        const bool swept = std::any_of(axes.begin(), axes.end(), [&info](const TSweepAxis& axis) {
+            return axis.Setting == info.Setting;
+        });
+        if (!swept) command.Option(info.Option, std::to_string(base.*info.Member));
     }
-    for (const TSweepAxis& axis : config.Grid.Axes())
-        words.insert(words.end(), {InfoOf(axis.Setting).Option, ListText(axis.Values)});
-    if (config.Shard) words.insert(words.end(), {"--shard", ShardText(*config.Shard)});
-    if (exact) words.push_back("--exact");
-    words.insert(words.end(), {"--html", htmlPath});
-    return ShellCommand(words);
+    for (const TSweepAxis& axis : axes)
+        command.Option(InfoOf(axis.Setting).Option, ListText(axis.Values));
+    if (config.Shard) command.Option("--shard", ShardText(*config.Shard));
+    if (exact) command.Flag("--exact");
+    return command.Option("--html", htmlPath).Text();
+}
+
+std::string ReproducingCommand(const TSingleRunWords& run, const std::string& htmlPath) {
+    TCommandText command(TSubcommand::Run);
+    command.Option("--method", MethodName(run.Method));
+    if (run.RandomSpins)
+        command.Option("--random", std::to_string(*run.RandomSpins));
+    else
+        command.Option("--spins", run.SpinsPath);
+    command.Option("--seed", std::to_string(run.Seed));
+    if (run.Game) command.Option("--game", std::to_string(*run.Game));
+    command.Settings(run.Settings);
+    if (run.IgnoreStops) command.Flag("--ignore-stops");
+    return command.Option("--html", htmlPath).Text();
+}
+
+std::string ExactReproducingCommand(uint64_t maxSpins, const TRunSettings& settings,
+                                    const std::string& htmlPath) {
+    return TCommandText(TSubcommand::Exact)
+        .Option("--max-spins", std::to_string(maxSpins))
+        .Settings(settings)
+        .Option("--html", htmlPath)
+        .Text();
+}
+
+std::string MergeReproducingCommand(const std::vector<std::string>& paths,
+                                    const std::string& htmlPath) {
+    TCommandText command(TSubcommand::Merge);
+    for (const std::string& path : paths)
+        command.Argument(path);
+    return command.Option("--html", htmlPath).Text();
 }
 
 std::string ReplayCommand(const TStudyConfig& config, const std::string& game,
                           const std::string& settings) {
-    return "terzine-sim --random " + std::to_string(config.MaxSpins) + " --seed " +
-           std::to_string(config.Seed) + " --game " + game + " --method " +
-           MethodName(config.Method) + " " +
-           (settings.empty() ? SettingsOptions(config.Settings) : settings);
+    TCommandText command(TSubcommand::Run);
+    command.Option("--random", std::to_string(config.MaxSpins))
+        .Option("--seed", std::to_string(config.Seed))
+        .Option("--game", game)
+        .Option("--method", MethodName(config.Method));
+    if (settings.empty()) return command.Settings(config.Settings).Text();
+    // A placeholder such as "--risk N ..." is written as it is.
+    return command.Text() + " " + settings;
 }
 
 } // namespace terzine

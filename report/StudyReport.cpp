@@ -107,18 +107,11 @@ double SpinsPerSecond(const TStudySummary& s) {
 
 std::string ShardLine(const TShard& shard, const char* scope) {
     const auto number = [](uint64_t value) { return static_cast<unsigned long long>(value); };
-    std::string line = Format("Shard {}/{}: ", number(shard.Index), number(shard.Count));
+    std::string line = "Shard " + ShardText(shard) + ": ";
     if (shard.Games.First == shard.Games.End) return line + "no games (more shards than games)\n";
     return line +
            Format("games {} to {} ", number(shard.Games.First), number(shard.Games.End - 1)) +
            scope + "\n";
-}
-
-nlohmann::ordered_json ShardJson(const TShard& shard) {
-    return {{"index", shard.Index},
-            {"count", shard.Count},
-            {"first_game", shard.Games.First},
-            {"end_game", shard.Games.End}};
 }
 
 std::string ElapsedLine(double seconds, double spinsPerSecond, unsigned threads) {

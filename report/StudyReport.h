@@ -3,7 +3,7 @@
 // The study's figures, derived from the gathered sums, as a text table or a
 // JSON object.
 
-#include "study/Shard.h"
+#include "runfiles/ShardJson.h"
 #include "study/Study.h"
 #include "study/StudySummary.h"
 
@@ -22,11 +22,10 @@ std::string StreamsText(const TStudyConfig& config);
 constexpr const char* kIndependenceText =
     "Games are independent up to 2^64 games: each plays a Philox4x32-10 stream of its own.\n";
 
-// What the reports of a study and of a sweep share: the line and the JSON
-// of a shard (`scope` says whose games they are), and the closing line of
-// time and speed.
+// What the reports of a study and of a sweep share: the line of a shard
+// (`scope` says whose games they are; its JSON is runfiles/ShardJson.h), and
+// the closing line of time and speed.
 std::string ShardLine(const TShard& shard, const char* scope);
-nlohmann::ordered_json ShardJson(const TShard& shard);
 std::string ElapsedLine(double seconds, double spinsPerSecond, unsigned threads);
 
 std::string StudyText(const TStudyConfig& config, const TStudySummary& summary);

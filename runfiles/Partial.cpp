@@ -1,6 +1,8 @@
 #include "runfiles/Partial.h"
 
 #include "core/Text.h"
+#include "runfiles/GameRow.h"
+#include "runfiles/ShardJson.h"
 #include "settings/SettingsOutput.h"
 #include "study/GameStream.h"
 
@@ -8,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -83,10 +84,7 @@ TOrderedJson HeaderJson(const TPartialHeader& h) {
     j["seed"] = h.Study.Seed;
     j["method"] = MethodName(h.Study.Method);
     if (!h.Study.Grid.empty()) j["grid"] = TOrderedJson::parse(h.Study.Grid);
-    j["shard"] = {{"index", h.Shard.Index},
-                  {"count", h.Shard.Count},
-                  {"first_game", h.Shard.Games.First},
-                  {"end_game", h.Shard.Games.End}};
+    j["shard"] = ShardJson(h.Shard);
     j["performance"] = {{"threads", h.Threads}, {"elapsed_seconds", h.Seconds}};
     j["cells"] = TOrderedJson::array();
     for (const TPartialCell& cell : h.Cells)
@@ -94,22 +92,12 @@ TOrderedJson HeaderJson(const TPartialHeader& h) {
     return j;
 }
 
-// A game's CSV row without the game number, and without newline.
-void AppendCompactRow(std::string& out, const TGameResult& game) {
-    out += GameEndKey(game.End);
-    for (int64_t value : {game.Spins, game.Balance, game.MinBalance, game.MaxBalance, game.MaxStake,
-                          game.Attacks, game.Staked}) {
-        out += ',';
-        AppendDecimal(out, value);
-    }
-}
-
 } // namespace
 
 void TPartialRowSpool::Write(const TGameResult& game) {
     // One row a line, which keeps the file easy to look into.
     Row = RowCount == 0 ? "\n\"" : ",\n\"";
-    AppendCompactRow(Row, game);
+    AppendGameRow(Row, game);
     Row += '"';
     Spool.Write(Row);
     ++RowCount;
@@ -326,30 +314,6 @@ TPartialHeader HeaderFrom(const std::string& path, const TJson& json) {
     return header;
 }
 
-std::optional<TGameResult> GameFromRow(std::string_view row) {
-    TGameResult game;
-    const size_t comma = row.find(',');
-    const std::string_view end = row.substr(0, comma);
-    bool known = false;
-    for (int e = 0; e < kGameEnds; ++e)
-        if (end == GameEndKey(static_cast<TGameEnd>(e))) {
-            game.End = static_cast<TGameEnd>(e);
-            known = true;
-        }
-    if (!known || comma == std::string_view::npos) return std::nullopt;
-    const char* next = row.data() + comma;
-    const char* const last = row.data() + row.size();
-    for (int64_t* field : {&game.Spins, &game.Balance, &game.MinBalance, &game.MaxBalance,
-                           &game.MaxStake, &game.Attacks, &game.Staked}) {
-        if (next == last || *next != ',') return std::nullopt;
-        const auto [after, error] = std::from_chars(next + 1, last, *field);
-        if (error != std::errc() || after == next + 1) return std::nullopt;
-        next = after;
-    }
-    if (next != last || game.Spins < 0) return std::nullopt;
-    return game;
-}
-
 // Parses the whole file, handing every row to `onRow` and keeping none of
 // them: the figures it returns hold an empty "rows" list.
 TJson ParseFile(const std::string& path, const std::function<void(std::string_view)>& onRow) {
@@ -464,10 +428,6 @@ std::string Pair(const TPartialFile& a, const TPartialFile& b) {
     return a.Path + " and " + b.Path;
 }
 
-std::string ShardName(const TPartialShard& shard) {
-    return std::to_string(shard.Index) + "/" + std::to_string(shard.Count);
-}
-
 // The first way two partials' studies differ, in words; empty when they are
 // the same study.
 std::string Difference(const TPartialHeader& a, const TPartialHeader& b) {
@@ -501,8 +461,8 @@ void CheckShards(std::vector<TPartialFile>& files) {
             throw TPartialError(Pair(first, file) + " are partials of different studies (" +
                                 difference + ")");
         if (file.Header.Shard.Count != first.Header.Shard.Count)
-            throw TPartialError(Pair(first, file) + " are shards " + ShardName(first.Header.Shard) +
-                                " and " + ShardName(file.Header.Shard) + ", which overlap");
+            throw TPartialError(Pair(first, file) + " are shards " + ShardText(first.Header.Shard) +
+                                " and " + ShardText(file.Header.Shard) + ", which overlap");
     }
     std::stable_sort(files.begin(), files.end(), [](const TPartialFile& a, const TPartialFile& b) {
         return a.Header.Shard.Index < b.Header.Shard.Index;
@@ -510,13 +470,13 @@ void CheckShards(std::vector<TPartialFile>& files) {
     for (size_t i = 1; i < files.size(); ++i)
         if (files[i].Header.Shard.Index == files[i - 1].Header.Shard.Index)
             throw TPartialError(Pair(files[i - 1], files[i]) + " are both shard " +
-                                ShardName(files[i].Header.Shard));
+                                ShardText(files[i].Header.Shard));
     const uint64_t count = first.Header.Shard.Count;
     for (uint64_t index = 0; index < count; ++index)
         if (index >= files.size() || files[index].Header.Shard.Index != index) {
             const uint64_t missing = count - files.size();
             throw TPartialError(
-                "shard " + std::to_string(index) + "/" + std::to_string(count) + " is missing" +
+                "shard " + ShardText(index, count) + " is missing" +
                 (missing > 1 ? " (and " + std::to_string(missing - 1) + " more)" : ""));
         }
 }

@@ -1,6 +1,7 @@
 #include "runfiles/StudyCsv.h"
 
 #include "core/Text.h"
+#include "runfiles/GameRow.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,41 +10,28 @@
 
 namespace terzine {
 
-namespace {
-
-constexpr size_t kBufferSize = 1 << 20;
-
-} // namespace
+std::string TStudyCsvFile::Header() {
+    return "game," + GameRowHeader() + "\n";
+}
 
 void AppendStudyCsvRow(std::string& out, const TGameResult& game) {
     AppendDecimal(out, game.Index);
     out += ',';
-    out += GameEndKey(game.End);
-    for (int64_t value : {game.Spins, game.Balance, game.MinBalance, game.MaxBalance, game.MaxStake,
-                          game.Attacks, game.Staked}) {
-        out += ',';
-        AppendDecimal(out, value);
-    }
+    AppendGameRow(out, game);
     out += '\n';
 }
 
 TStudyCsvFile::TStudyCsvFile(std::string path) : File(std::move(path)) {
-    Buffer.reserve(kBufferSize + 256);
-    Buffer += kHeader;
+    Buffered.Write(Header());
 }
 
 void TStudyCsvFile::WriteRow(const TGameResult& game) {
-    AppendStudyCsvRow(Buffer, game);
-    if (Buffer.size() >= kBufferSize) FlushBuffer();
-}
-
-void TStudyCsvFile::FlushBuffer() {
-    File.Write(Buffer);
-    Buffer.clear();
+    AppendStudyCsvRow(Buffered.Text(), game);
+    Buffered.Wrote();
 }
 
 void TStudyCsvFile::Commit() {
-    FlushBuffer();
+    Buffered.Flush();
     File.Commit();
 }
 
@@ -69,7 +57,6 @@ int OpenUnnamedFile(const std::string& folder) {
 
 TTextSpool::TTextSpool() : Fd(OpenUnnamedFile(TemporaryFolder())) {
     if (Fd < 0) Error = errno;
-    Buffer.reserve(kBufferSize + 256);
 }
 
 TTextSpool::~TTextSpool() {
@@ -77,14 +64,13 @@ TTextSpool::~TTextSpool() {
 }
 
 void TTextSpool::Write(std::string_view text) {
-    Buffer += text;
-    if (Buffer.size() >= kBufferSize) FlushBuffer();
+    Buffered.Write(text);
 }
 
-void TTextSpool::FlushBuffer() {
-    for (size_t done = 0; done < Buffer.size() && Error == 0;) {
+void TTextSpool::WriteToFile(std::string_view text) {
+    for (size_t done = 0; done < text.size() && Error == 0;) {
         const ssize_t written =
-            ::pwrite(Fd, Buffer.data() + done, Buffer.size() - done, static_cast<off_t>(Size));
+            ::pwrite(Fd, text.data() + done, text.size() - done, static_cast<off_t>(Size));
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             Error = written < 0 ? errno : EIO;
@@ -93,17 +79,16 @@ void TTextSpool::FlushBuffer() {
         done += static_cast<size_t>(written);
         Size += static_cast<uint64_t>(written);
     }
-    Buffer.clear();
 }
 
 void TTextSpool::Check(const std::string& path) {
-    FlushBuffer();
+    Buffered.Flush();
     if (Error) throw TIoError(path, Error);
 }
 
 void TTextSpool::CopyTo(TOutputFile& out, const std::string& path) {
     Check(path);
-    std::string slice(kBufferSize, '\0');
+    std::string slice(TBufferedText::kSize, '\0');
     for (uint64_t offset = 0; offset < Size && Error == 0;) {
         const ssize_t read = ::pread(Fd, slice.data(), slice.size(), static_cast<off_t>(offset));
         if (read < 0 && errno == EINTR) continue;
@@ -128,7 +113,7 @@ void TStudyCsvSpool::Save(const std::string& path) {
     // rows must not replace a good file with a short one.
     Spool.Check(path);
     TOutputFile out(path);
-    out.Write(TStudyCsvFile::kHeader);
+    out.Write(TStudyCsvFile::Header());
     Spool.CopyTo(out, path);
     out.Commit();
 }

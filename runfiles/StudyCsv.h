@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/TextFile.h"
+#include "runfiles/BufferedText.h"
 #include "study/StudyStats.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace terzine {
 
@@ -17,8 +19,8 @@ void AppendStudyCsvRow(std::string& out, const TGameResult& game);
 // partial file under the user's name; "-" is standard output.
 class TStudyCsvFile {
   public:
-    static constexpr const char* kHeader =
-        "game,end,spins,balance,min_balance,max_balance,max_stake,attacks,staked\n";
+    // "game," and the game row's columns, with its newline.
+    static std::string Header();
 
     // Opens the output; throws TIoError naming `path` when the target is a
     // folder or its folder cannot take a new file.
@@ -31,10 +33,8 @@ class TStudyCsvFile {
     bool ToStandardOutput() const { return File.ToStandardOutput(); }
 
   private:
-    void FlushBuffer();
-
     TOutputFile File;
-    std::string Buffer;
+    TBufferedText Buffered{[this](std::string_view text) { File.Write(text); }};
 };
 
 // Text kept aside in an unnamed temporary file, to be copied into an output
@@ -58,12 +58,12 @@ class TTextSpool {
     void CopyTo(TOutputFile& out, const std::string& path);
 
   private:
-    void FlushBuffer();
+    void WriteToFile(std::string_view text);
 
     int Fd = -1;
     int Error = 0;
     uint64_t Size = 0;
-    std::string Buffer;
+    TBufferedText Buffered{[this](std::string_view text) { WriteToFile(text); }};
 };
 
 // The rows of a study kept aside for a CSV to be saved once the study is

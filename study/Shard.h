@@ -3,6 +3,7 @@
 // A share of a study's games, for running one study on several machines.
 
 #include <cstdint>
+#include <string>
 
 namespace terzine {
 
@@ -29,6 +30,19 @@ inline TShardRange ShardGames(uint64_t index, uint64_t count, uint64_t games) {
         return static_cast<uint64_t>(TWide{k} * games / count);
     };
     return {boundary(index), boundary(index + 1)};
+}
+
+// "INDEX/COUNT": how --shard takes a shard and how every report and message
+// names one.
+inline std::string ShardText(uint64_t index, uint64_t count) {
+    std::string text = std::to_string(index);
+    text += '/';
+    text += std::to_string(count);
+    return text;
+}
+
+inline std::string ShardText(const TShard& shard) {
+    return ShardText(shard.Index, shard.Count);
 }
 
 } // namespace terzine

@@ -58,7 +58,7 @@ std::string ShardsText(const std::pair<std::string, TShard>& file) {
     const TShard& shard = file.second;
     const auto number = [](uint64_t value) { return static_cast<unsigned long long>(value); };
     std::string text =
-        file.first + ": " + Format("{}/{}, ", number(shard.Index), number(shard.Count));
+        file.first + ": " + ShardText(shard) + ", ";
     if (shard.Games.First == shard.Games.End) return text + "-";
     return text + Format("{}..{}", number(shard.Games.First), number(shard.Games.End - 1));
 }

@@ -2,12 +2,16 @@
 
 #include "runfiles/StudyCsv.h"
 #include "core/TextFile.h"
+#include "runfiles/GameRow.h"
 #include "support/Files.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace terzine {
 namespace {
@@ -40,9 +44,73 @@ TEST_F(StudyCsvTest, CommitWritesTheHeaderAndTheRows) {
                            .Staked = -9};
     csv.WriteRow(game);
     csv.Commit();
-    EXPECT_EQ(test::ReadBytes(target),
-              std::string(TStudyCsvFile::kHeader) + "7,won+lost,12,-3,-40,5,6,7,-9\n");
+    EXPECT_EQ(test::ReadBytes(target), TStudyCsvFile::Header() + "7,won+lost,12,-3,-40,5,6,7,-9\n");
     EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+// Files already written name these columns: the header must not move, and
+// every figure of the row table must be a column of it, in its order.
+TEST(GameRowTest, TheCsvHeaderListsTheRowTable) {
+    EXPECT_EQ(TStudyCsvFile::Header(),
+              "game,end,spins,balance,min_balance,max_balance,max_stake,attacks,staked\n");
+    std::string columns = "game,end";
+    for (const TGameRowField& field : kGameRowFields)
+        columns += std::string(",") + field.Name;
+    EXPECT_EQ(TStudyCsvFile::Header(), columns + "\n");
+}
+
+// A merge rebuilds the CSV and checks the figures from the rows a partial
+// holds, so a row must read back to the very game, whatever its figures.
+TEST(GameRowTest, ARowReadsBackAsTheGameItWasWrittenFrom) {
+    const int64_t extremes[] = {0, 1, -1, INT64_MAX, INT64_MIN, INT32_MIN};
+    std::vector<TGameResult> games;
+    for (int end = 0; end < kGameEnds; ++end)
+        for (const int64_t value : extremes) {
+            TGameResult game;
+            game.End = static_cast<TGameEnd>(end);
+            for (const TGameRowField& field : kGameRowFields)
+                game.*field.Member = value;
+            game.Spins = value < 0 ? 0 : value; // a row's spins are never negative
+            games.push_back(game);
+        }
+    // Each figure in its own place, so that two swapped columns show.
+    TGameResult distinct;
+    int64_t next = INT64_MAX;
+    for (const TGameRowField& field : kGameRowFields)
+        distinct.*field.Member = next--;
+    games.push_back(distinct);
+    for (const TGameResult& game : games) {
+        std::string row;
+        AppendGameRow(row, game);
+        SCOPED_TRACE(row);
+        EXPECT_EQ(GameFromRow(row), game);
+    }
+}
+
+TEST(GameRowTest, WhatIsNotARowIsRefused) {
+    for (const std::string_view row :
+         {"", "won", "won,1,2,3,4,5,6", "won,1,2,3,4,5,6,7,8", "drawn,1,2,3,4,5,6,7",
+          "won,-1,2,3,4,5,6,7", "won,1,2,3,4,5,6,9223372036854775808", "won,1,2,,4,5,6,7",
+          "won,1,2,3,4,5,6,7,", "won,1,2,3,4,5,6,x"}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(GameFromRow(row), std::nullopt);
+    }
+}
+
+// Rows past the buffer's size must reach the file whole and in order.
+TEST_F(StudyCsvTest, RowsBeyondTheBufferArriveWholeAndInOrder) {
+    const fs::path target = Folder / "games.csv";
+    TStudyCsvFile csv(target.string());
+    std::string expected = TStudyCsvFile::Header();
+    TGameResult game;
+    game.Balance = INT64_MIN;
+    for (uint64_t index = 0; expected.size() < 3 * TBufferedText::kSize; ++index) {
+        game.Index = index;
+        csv.WriteRow(game);
+        AppendStudyCsvRow(expected, game);
+    }
+    csv.Commit();
+    EXPECT_EQ(test::ReadBytes(target), expected);
 }
 
 TEST_F(StudyCsvTest, AnUncommittedFileLeavesNothingBehind) {
