@@ -41,7 +41,7 @@ std::vector<TJournalSpin> SomeSpins(size_t count) {
 class TCounter final : public TJournalVisitor {
   public:
     uint64_t Spins = 0, Sum = 0;
-    void OnStart(const TJournalSettings&, uint32_t) override {}
+    void OnStart(const TRunSettings&, uint32_t) override {}
     void OnReseed(uint32_t) override {}
     void OnSpinFileOpened(std::string_view) override {}
     void OnSpinFileClosed() override {}

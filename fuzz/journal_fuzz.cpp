@@ -15,7 +15,7 @@ namespace {
 
 using terzine::TJournalEncoder;
 using terzine::TJournalReading;
-using terzine::TJournalSettings;
+using terzine::TRunSettings;
 using terzine::TSpinKind;
 
 void Check(bool condition) {
@@ -28,7 +28,7 @@ class TReencoder final : public terzine::TJournalVisitor {
     std::string Bytes{TJournalEncoder::kHeader};
     uint64_t Entries = 0, Spins = 0, Undos = 0;
 
-    void OnStart(const TJournalSettings& s, uint32_t seed) override {
+    void OnStart(const TRunSettings& s, uint32_t seed) override {
         ++Entries;
         Encoder.Start(Bytes, s, seed);
     }
@@ -124,9 +124,9 @@ std::string MakeJournal(TFuzzInput& in, std::vector<size_t>& ends) {
     for (int entries = in.Take<uint8_t>(); entries > 0 && !in.Empty(); --entries) {
         switch (in.Take<uint8_t>() % 8) {
         case 0: {
-            TJournalSettings settings;
-            for (int32_t& value : settings)
-                value = in.Take<int32_t>();
+            TRunSettings settings;
+            for (const terzine::TSettingInfo& info : terzine::kSettings)
+                settings.*info.Member = in.Take<int32_t>();
             encoder.Start(bytes, settings, in.Take<uint32_t>());
             break;
         }

@@ -61,7 +61,7 @@ void TJournalWriter::Flush() {
     Pending.clear();
 }
 
-void TJournalWriter::Start(const TJournalSettings& settings, uint32_t seed) {
+void TJournalWriter::Start(const TRunSettings& settings, uint32_t seed) {
     Encoder.Start(Pending, settings, seed);
     Flush();
 }

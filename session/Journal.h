@@ -38,7 +38,7 @@ class TJournalWriter {
     TJournalWriter(const TJournalWriter&) = delete;
     TJournalWriter& operator=(const TJournalWriter&) = delete;
 
-    void Start(const TJournalSettings& settings, uint32_t seed);
+    void Start(const TRunSettings& settings, uint32_t seed);
     void Reseed(uint32_t seed);
     void SpinFileOpened(std::string_view path);
     void SpinFileClosed();

@@ -4,7 +4,6 @@
 #include "session/Crc32c.h"
 
 #include <optional>
-#include <tuple>
 
 namespace terzine {
 namespace {
@@ -21,9 +20,11 @@ constexpr uint8_t kSettingTag = 0x85;
 constexpr uint8_t kLineSkippedTag = 0x86;
 
 constexpr size_t kCheckBytes = 2;
-constexpr size_t kStartPayload = 5 * 4 + 4;
+// Journals already written hold five settings a start: another row in the
+// settings table needs a new version of the format.
+static_assert(kSettingCount == 5);
+constexpr size_t kStartPayload = kSettingCount * 4 + 4;
 constexpr size_t kSettingPayload = 1 + 4;
-constexpr int kSettingCount = std::tuple_size_v<TJournalSettings>;
 uint16_t Fold(uint32_t chain) {
     return static_cast<uint16_t>(chain ^ (chain >> 16));
 }
@@ -90,9 +91,9 @@ template <typename Handler> bool Dispatch(const uint8_t* p, Handler& handler) {
     }
     switch (tag) {
     case kStartTag: {
-        TJournalSettings settings;
-        for (int i = 0; i < kSettingCount; ++i)
-            settings[i] = GetI32(p + 1 + 4 * i);
+        TRunSettings settings;
+        for (size_t i = 0; i < kSettingCount; ++i)
+            settings.*kSettings[i].Member = GetI32(p + 1 + 4 * i);
         handler.OnStart(settings, GetU32(p + 1 + 4 * kSettingCount));
         return true;
     }
@@ -114,7 +115,7 @@ template <typename Handler> bool Dispatch(const uint8_t* p, Handler& handler) {
         return true;
     default: { // kSettingTag
         const int index = p[1];
-        if (index >= kSettingCount) return false;
+        if (static_cast<size_t>(index) >= kSettingCount) return false;
         handler.OnSettingChanged(index, GetI32(p + 2));
         return true;
     }
@@ -151,7 +152,7 @@ struct TEntryCounter {
     uint64_t Entries = 0;
     uint64_t Spins = 0;
     uint64_t Undos = 0;
-    void OnStart(const TJournalSettings&, uint32_t) { ++Entries; }
+    void OnStart(const TRunSettings&, uint32_t) { ++Entries; }
     void OnReseed(uint32_t) { ++Entries; }
     void OnSpinFileOpened(std::string_view) { ++Entries; }
     void OnSpinFileClosed() { ++Entries; }
@@ -193,11 +194,11 @@ void TJournalEncoder::Close(std::string& out, size_t entryStart) {
     PutU16(out, Fold(Chain));
 }
 
-void TJournalEncoder::Start(std::string& out, const TJournalSettings& settings, uint32_t seed) {
+void TJournalEncoder::Start(std::string& out, const TRunSettings& settings, uint32_t seed) {
     const size_t start = out.size();
     out += static_cast<char>(kStartTag);
-    for (int32_t value : settings)
-        PutU32(out, static_cast<uint32_t>(value));
+    for (const TSettingInfo& info : kSettings)
+        PutU32(out, static_cast<uint32_t>(settings.*info.Member));
     PutU32(out, seed);
     Close(out, start);
 }

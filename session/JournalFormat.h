@@ -5,9 +5,9 @@
 // bytes, so that the format can be fuzzed and tested without a disk, and the
 // file writer and reader share one definition of it.
 
+#include "core/RunSettings.h"
 #include "input/SpinHistory.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,12 +19,13 @@ namespace terzine {
 //   entries  one after another: a tag byte, the tag's payload, a 2-byte check
 //     tag 1..111  a spin; tag - 1 = kind * 37 + number (kind as TSpinKind)
 //     tag 0x80    a game starts: the five settings (5 x int32, in the order of
-//                 TJournalSettings), the generator's seed (uint32)
+//                 kSettings), the generator's seed (uint32)
 //     tag 0x81    the generator is reseeded: the new seed (uint32)
 //     tag 0x82    a spin file is opened: the path's length (uint16), its bytes
 //     tag 0x83    the spin file is closed
 //     tag 0x84    the newest spin is undone
-//     tag 0x85    a setting changes: its index (uint8, 0..4), its value (int32)
+//     tag 0x85    a setting changes: its row of kSettings (uint8, 0..4), its
+//                 value (int32)
 //     tag 0x86    a line of the spin file held no spin (its place in the file)
 //   The check is a CRC-32C register (initial inversion, no final one) chained
 //   through the header and then the tag and payload bytes of every entry,
@@ -36,10 +37,6 @@ namespace terzine {
 // format (a cut entry, an unknown tag, a wrong check, a setting index out of
 // range) and reports the rest as damaged.
 
-// The five settings, in the settings file's order: stop win, stop loss, base
-// stake, stake cap, risk level.
-using TJournalSettings = std::array<int32_t, 5>;
-
 struct TJournalSpin {
     TSpinKind Kind;
     int32_t Number; // 0..36
@@ -49,7 +46,7 @@ struct TJournalSpin {
 class TJournalVisitor {
   public:
     virtual ~TJournalVisitor() = default;
-    virtual void OnStart(const TJournalSettings& settings, uint32_t seed) = 0;
+    virtual void OnStart(const TRunSettings& settings, uint32_t seed) = 0;
     virtual void OnReseed(uint32_t seed) = 0;
     virtual void OnSpinFileOpened(std::string_view path) = 0;
     virtual void OnSpinFileClosed() = 0;
@@ -69,7 +66,7 @@ class TJournalEncoder {
     // Continues after the entries whose chain ends at `chain`.
     explicit TJournalEncoder(uint32_t chain) : Chain(chain) {}
 
-    void Start(std::string& out, const TJournalSettings& settings, uint32_t seed);
+    void Start(std::string& out, const TRunSettings& settings, uint32_t seed);
     void Reseed(std::string& out, uint32_t seed);
     // False, writing nothing, for a path longer than kMaxPathBytes.
     bool SpinFileOpened(std::string& out, std::string_view path);

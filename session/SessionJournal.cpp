@@ -7,13 +7,6 @@
 namespace terzine {
 namespace {
 
-TJournalSettings SettingsOf(const TGame& game) {
-    TJournalSettings settings{};
-    for (size_t i = 0; i < kSettingCount; ++i)
-        settings[i] = game.*kSettings[i].Member;
-    return settings;
-}
-
 int SettingIndex(int32_t TGame::*setting) {
     for (size_t i = 0; i < kSettingCount; ++i)
         if (setting == static_cast<int32_t TGame::*>(kSettings[i].Member))
@@ -27,10 +20,10 @@ class TReplay final : public TJournalVisitor {
   public:
     explicit TReplay(TSession& session) : Session(session) {}
 
-    void OnStart(const TJournalSettings& settings, uint32_t seed) override {
+    void OnStart(const TRunSettings& settings, uint32_t seed) override {
         if (Stopped) return;
-        for (size_t i = 0; i < kSettingCount; ++i)
-            Session.ChangeSetting(kSettings[i].Member, settings[i]);
+        for (const TSettingInfo& info : kSettings)
+            Session.ChangeSetting(info.Member, settings.*info.Member);
         Session.SetSeed(seed);
         Session.NewGame();
         Encoder.Start(Applied, settings, seed);
@@ -96,7 +89,7 @@ class TListLength final : public TJournalVisitor {
   public:
     uint64_t Spins = 0;
 
-    void OnStart(const TJournalSettings&, uint32_t) override { Spins = 0; }
+    void OnStart(const TRunSettings&, uint32_t) override { Spins = 0; }
     void OnReseed(uint32_t) override {}
     void OnSpinFileOpened(std::string_view) override { Spins = 0; }
     void OnSpinFileClosed() override {}
@@ -152,7 +145,7 @@ void TSessionJournal::Finish() {
 }
 
 void TSessionJournal::GameStarted(const TGame& game, uint32_t seed) {
-    Writer.Start(SettingsOf(game), seed);
+    Writer.Start(TRunSettings::From(game), seed);
     ReportFailure();
 }
 

@@ -36,10 +36,6 @@ TFigures FiguresOf(const TGame& g) {
             g.Stake,     g.MaxStakeSeen, g.AttackCount};
 }
 
-TJournalSettings SettingsOf(const TGame& g) {
-    return {g.StopWin, g.StopLoss, g.BaseStake, g.StakeCap, g.RiskLevel};
-}
-
 std::vector<int32_t> ListOf(const TSession& session) {
     std::vector<int32_t> list;
     for (size_t i = 0; i < session.Spins().NumberCount(); ++i)
@@ -53,7 +49,7 @@ std::vector<int32_t> ListOf(const TSession& session) {
 struct TKeptGame {
     const char* File;
     std::vector<int32_t> List;
-    TJournalSettings Settings; // stop win, stop loss, base stake, stake cap, risk
+    TRunSettings Settings;     // stop win, stop loss, base stake, stake cap, risk
     TFigures Figures;          // spins, balance, highest, lowest, stake, top stake, attacks
     const char* PlayedStreets; // for the next spin
     uint32_t Seed;
@@ -173,7 +169,7 @@ void ExpectTheKeptGame(const TKeptGame& c, TStartedProgram& program,
     EXPECT_FALSE(outcome.SpinFileLost);
     EXPECT_EQ(outcome.Spins, c.List.size());
     EXPECT_EQ(ListOf(session), c.List);
-    EXPECT_EQ(SettingsOf(session.Game()), c.Settings);
+    EXPECT_EQ(TRunSettings::From(session.Game()), c.Settings);
     EXPECT_EQ(FiguresOf(session.Game()), c.Figures);
     EXPECT_EQ(test::PlayedStreets(session.Game()), c.PlayedStreets);
     EXPECT_EQ(session.Generator().GetSeed(), c.Seed);

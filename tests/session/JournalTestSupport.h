@@ -25,10 +25,11 @@ class TEntryLog final : public TJournalVisitor {
   public:
     std::vector<std::string> Lines;
 
-    void OnStart(const TJournalSettings& s, uint32_t seed) override {
-        Lines.push_back("start " + std::to_string(s[0]) + " " + std::to_string(s[1]) + " " +
-                        std::to_string(s[2]) + " " + std::to_string(s[3]) + " " +
-                        std::to_string(s[4]) + " seed " + std::to_string(seed));
+    void OnStart(const TRunSettings& s, uint32_t seed) override {
+        std::string line = "start";
+        for (const TSettingInfo& info : kSettings)
+            line += " " + std::to_string(s.*info.Member);
+        Lines.push_back(line + " seed " + std::to_string(seed));
     }
     void OnReseed(uint32_t seed) override { Lines.push_back("reseed " + std::to_string(seed)); }
     void OnSpinFileOpened(std::string_view path) override {
@@ -56,7 +57,7 @@ class TEntryBytes {
   public:
     std::vector<std::string> Entries;
 
-    void Start(const TJournalSettings& s, uint32_t seed) { Encoder.Start(Next(), s, seed); }
+    void Start(const TRunSettings& s, uint32_t seed) { Encoder.Start(Next(), s, seed); }
     void Reseed(uint32_t seed) { Encoder.Reseed(Next(), seed); }
     void SpinFileOpened(std::string_view path) { Encoder.SpinFileOpened(Next(), path); }
     void SpinFileClosed() { Encoder.SpinFileClosed(Next()); }
