@@ -37,15 +37,6 @@ std::string ShellCommand(const std::vector<std::string>& words) {
     return text;
 }
 
-std::vector<std::string> SettingWords(const TRunSettings& settings) {
-    std::vector<std::string> words;
-    for (const TSettingInfo& info : kSettings) {
-        words.push_back(info.Option);
-        words.push_back(std::to_string(settings.*info.Member));
-    }
-    return words;
-}
-
 std::string ListText(const std::vector<int32_t>& values) {
     std::string text;
     for (size_t i = 0; i < values.size();) {

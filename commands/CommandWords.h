@@ -22,9 +22,6 @@ struct TSweepConfig;
 // reads specially is quoted.
 std::string ShellCommand(const std::vector<std::string>& words);
 
-// The settings as the options that set them, one word each.
-std::vector<std::string> SettingWords(const TRunSettings& settings);
-
 // A command line of terzine-sim word by word, as every page and report
 // writes one: each option must be one of the command's in the table
 // (std::logic_error otherwise), and the words are quoted as ShellCommand

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -237,6 +238,29 @@ TEST(CommandWordsTest, TheExactAndMergeCommandsReadBack) {
     ASSERT_EQ(line.Command, TCommand::Merge) << line.Text;
     EXPECT_EQ(line.Merge.Paths, (std::vector<std::string>{"b.part", "a.part"}));
     EXPECT_EQ(line.Merge.HtmlPath, "m.html");
+}
+
+// A page's command holds paths as the user typed them: a shell must read
+// every word back whole, whatever it holds.
+TEST(CommandWordsTest, AShellReadsEveryQuotedWordBackWhole) {
+    const std::vector<std::string> words = {
+        "plain",          "",          "two words", "it's",       "'",
+        "$HOME",          "`x`",       "a\\b",      "*",          "~",
+        "--x=1,2",        "tab\there", "new\nline", "\"quoted\"", "semi;colon",
+        "r\xff\xfe.html", "-"};
+    const std::string command = "printf '%s\\0' " + ShellCommand(words);
+    FILE* shell = ::popen(command.c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    std::string output;
+    char buffer[256];
+    for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, shell)) > 0;)
+        output.append(buffer, read);
+    EXPECT_EQ(::pclose(shell), 0);
+    std::vector<std::string> readBack;
+    for (size_t start = 0, end; (end = output.find('\0', start)) != std::string::npos;
+         start = end + 1)
+        readBack.push_back(output.substr(start, end - start));
+    EXPECT_EQ(readBack, words) << ShellCommand(words);
 }
 
 TEST(CommandWordsTest, AnOptionTheTableLacksCannotBeWritten) {
