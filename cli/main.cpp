@@ -17,6 +17,7 @@
 #include "settings/SettingsOutput.h"
 #include "study/GameStream.h"
 #include "study/SimRun.h"
+#include "study/SpinLoop.h"
 
 #include <nlohmann/json.hpp>
 
@@ -68,19 +69,11 @@ TPreparedRun Prepare(const TSimOptions& o) {
 }
 
 struct TRunOutcome {
-    TRunEnd End = TRunEnd::Done;
+    TGameEnd End = TGameEnd::Unfinished;
     uint64_t SkippedLines = 0;
     // Summed as a study sums it, for a replayed game only.
     int64_t Staked = 0;
 };
-
-// An automatic spin takes its streets from the replayed game's stream when
-// given, else draws them from the run's generator.
-void ProcessSpin(TGame& game, TMethod method, std::optional<uint32_t> streets) {
-    if (method == TMethod::Manual) game.ProcessManualSpin();
-    else if (streets) game.ProcessAutoSpin(*streets);
-    else game.ProcessAutoSpin();
-}
 
 // What follows the run spin by spin, when anything does: the trace's rows
 // and the page's balance chart.
@@ -94,30 +87,30 @@ struct TSpinSinks {
     }
 };
 
-// One spin with what follows it and the stop test; true when the run must end.
-template <bool Traced>
-bool PlaySpin(TGame& game, TPreparedRun& run, TSpinSinks* trace, TRunOutcome& outcome,
-              std::optional<uint32_t> streets = std::nullopt) {
-    // As the balance chart shows it: the stake of an attacked spin.
-    const int64_t stakePlayed = game.Attacking ? game.Stake : 0;
-    ProcessSpin(game, run.Method, streets);
-    if constexpr (Traced) trace->Record(game, stakePlayed);
-    if (run.IgnoreStops) return false;
-    if (const auto stop = StopReached(game)) {
-        outcome.End = *stop;
-        return true;
-    }
-    return false;
+// The run's spins from `nextSpin`, followed by the sinks when Traced; its end
+// when a stop level ended it.
+template <bool Traced, typename TNextSpin>
+std::optional<TGameEnd> PlaySpinsOf(TGame& game, const TPreparedRun& run, TSpinSinks* trace,
+                                    TRunOutcome& outcome, TNextSpin&& nextSpin) {
+    const TLoopEnd end = PlaySpins(game, run.Method, run.IgnoreStops, nextSpin,
+                                   [trace](const TGame& played, int64_t stakePlayed) {
+                                       if constexpr (Traced) trace->Record(played, stakePlayed);
+                                   });
+    outcome.Staked = end.Staked;
+    return end.Stop;
 }
 
 template <bool Traced>
 TRunOutcome PlayRandom(TGame& game, TRandom& rng, TPreparedRun& run, TSpinSinks* trace) {
     TRunOutcome outcome;
-    for (uint64_t i = 0; i < *run.RandomSpins; ++i) {
-        game.CurrentNumber = static_cast<int32_t>(rng.RandomInt(kWheelNumbers));
-        if (PlaySpin<Traced>(game, run, trace, outcome)) return outcome;
-    }
-    outcome.End = TRunEnd::Done;
+    uint64_t played = 0;
+    const auto nextSpin = [&]() -> std::optional<TLoopSpin> {
+        if (played == *run.RandomSpins) return std::nullopt;
+        ++played;
+        return TLoopSpin{static_cast<int32_t>(rng.RandomInt(kWheelNumbers)), std::nullopt};
+    };
+    outcome.End = PlaySpinsOf<Traced>(game, run, trace, outcome, nextSpin)
+                      .value_or(TGameEnd::Unfinished);
     return outcome;
 }
 
@@ -126,13 +119,15 @@ TRunOutcome PlayRandom(TGame& game, TRandom& rng, TPreparedRun& run, TSpinSinks*
 template <bool Traced> TRunOutcome PlayStream(TGame& game, TPreparedRun& run, TSpinSinks* trace) {
     TRunOutcome outcome;
     TGameStream stream(run.Seed, *run.Game);
-    for (uint64_t i = 0; i < *run.RandomSpins; ++i) {
+    uint64_t played = 0;
+    const auto nextSpin = [&]() -> std::optional<TLoopSpin> {
+        if (played == *run.RandomSpins) return std::nullopt;
+        ++played;
         const TStreamSpin spin = stream.Next();
-        game.CurrentNumber = spin.Number;
-        outcome.Staked = SaturatingAdd(outcome.Staked, StakeOfNextSpin(game, run.Method));
-        if (PlaySpin<Traced>(game, run, trace, outcome, spin.Streets)) return outcome;
-    }
-    outcome.End = TRunEnd::Done;
+        return TLoopSpin{spin.Number, spin.Streets};
+    };
+    outcome.End = PlaySpinsOf<Traced>(game, run, trace, outcome, nextSpin)
+                      .value_or(TGameEnd::Unfinished);
     return outcome;
 }
 
@@ -140,17 +135,20 @@ template <bool Traced>
 TRunOutcome PlayFile(TGame& game, TPreparedRun& run, TSpinSinks* trace) {
     TRunOutcome outcome;
     TSpinFile& file = *run.Spins;
-    while (!file.AtEnd()) {
-        const int32_t number = file.ReadSpin();
-        if (number < 0) {
+    const auto nextSpin = [&]() -> std::optional<TLoopSpin> {
+        while (!file.AtEnd()) {
+            const int32_t number = file.ReadSpin();
+            if (number >= 0) return TLoopSpin{number, std::nullopt};
             ++outcome.SkippedLines;
-            continue;
         }
-        game.CurrentNumber = number;
-        if (PlaySpin<Traced>(game, run, trace, outcome)) return outcome;
+        return std::nullopt;
+    };
+    if (const auto stop = PlaySpinsOf<Traced>(game, run, trace, outcome, nextSpin)) {
+        outcome.End = *stop;
+        return outcome;
     }
     file.Close();
-    outcome.End = TRunEnd::FileEnd;
+    outcome.End = TGameEnd::FileEnd;
     return outcome;
 }
 
@@ -179,6 +177,12 @@ std::vector<TSingleRun::TFigure> RunFigures(const TGame& game, const TPreparedRu
     return figures;
 }
 
+// The summary's "End": the window's words for a run it ends, and "spins
+// done" for a run whose spins ran out, on which the window says nothing.
+const char* EndCaption(TGameEnd end) {
+    return end == TGameEnd::Unfinished ? "spins done" : kItalianEndCaptions[end];
+}
+
 std::string TextSummary(const TGame& game, const TPreparedRun& run, const TRunOutcome& outcome) {
     std::string text;
     auto line = [&text](const std::string& caption, const std::string& value) {
@@ -186,7 +190,7 @@ std::string TextSummary(const TGame& game, const TPreparedRun& run, const TRunOu
     };
     for (const TSingleRun::TFigure& figure : RunFigures(game, run, outcome))
         line(figure.Caption, std::to_string(figure.Value));
-    line("End", RunEndCaption(outcome.End));
+    line("End", EndCaption(outcome.End));
     line("Seed", std::to_string(run.Seed));
     if (run.Game) {
         const std::string number = std::to_string(*run.Game);
@@ -226,8 +230,8 @@ TSingleRun PageRun(const TGame& game, const TPreparedRun& run, const TRunOutcome
     page.Game = run.Game;
     page.IgnoreStops = run.IgnoreStops;
     page.Figures = RunFigures(game, run, outcome);
-    page.EndKey = RunEndKey(outcome.End);
-    page.EndCaption = RunEndCaption(outcome.End);
+    page.End = outcome.End;
+    page.EndCaption = EndCaption(outcome.End);
     return page;
 }
 

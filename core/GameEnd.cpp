@@ -2,38 +2,6 @@
 
 namespace terzine {
 
-const char* RunEndKey(TRunEnd end) {
-    switch (end) {
-    case TRunEnd::Won:
-        return "won";
-    case TRunEnd::Lost:
-        return "lost";
-    case TRunEnd::WonAndLost:
-        return "won+lost";
-    case TRunEnd::FileEnd:
-        return "file_end";
-    case TRunEnd::Done:
-        return "done";
-    }
-    return "done";
-}
-
-const char* RunEndCaption(TRunEnd end) {
-    switch (end) {
-    case TRunEnd::Won:
-        return "Hai Vinto";
-    case TRunEnd::Lost:
-        return "Hai perso";
-    case TRunEnd::WonAndLost:
-        return "Hai Vinto, Hai perso";
-    case TRunEnd::FileEnd:
-        return "Fine Estrazione";
-    case TRunEnd::Done:
-        return "spins done";
-    }
-    return "";
-}
-
 const char* GameEndKey(TGameEnd end) {
     switch (end) {
     case TGameEnd::Won:
@@ -44,8 +12,14 @@ const char* GameEndKey(TGameEnd end) {
         return "won+lost";
     case TGameEnd::Unfinished:
         return "unfinished";
+    case TGameEnd::FileEnd:
+        return "file_end";
     }
     return "unfinished";
+}
+
+const char* RunEndKey(TGameEnd end) {
+    return end == TGameEnd::Unfinished ? "done" : GameEndKey(end);
 }
 
 } // namespace terzine

@@ -25,14 +25,14 @@ nlohmann::ordered_json OrNull(const std::optional<double>& value) {
 } // namespace
 
 std::string ExactText(const TExactQuestion& q, const TExactAnswer& a, double seconds) {
-    static const char* const captions[kGameEnds] = {"Won", "Lost", "Won and lost", "Unfinished"};
     std::string text =
         Format("Exact: one game of at most {} spins, method auto, every state's probability\n",
                static_cast<unsigned long long>(q.MaxSpins));
     text += "Settings: " + SettingsText(q.Settings) + "\n\n";
     text += Format("{:<16} {:>14}\n", "End", "Probability");
     for (int end = 0; end < kGameEnds; ++end)
-        text += Format("{:<16} {:>13.6f}%\n", captions[end], 100 * a.EndProbability[end]);
+        text += Format("{:<16} {:>13.6f}%\n", kEnglishEndCaptions[static_cast<TGameEnd>(end)],
+                       100 * a.EndProbability[end]);
     text += Format("\n{:<16} {:>12}\n", "Spins to the end", "Mean");
     text += Format("{:<16} {:>12}\n", "  won games", MeanText(a.WonMeanSpins).c_str());
     text += Format("{:<16} {:>12}\n\n", "  lost games", MeanText(a.LostMeanSpins).c_str());

@@ -49,12 +49,11 @@ std::string IntervalText(std::optional<TInterval> interval) {
 }
 
 std::string EndRows(const TStudySummary& s) {
-    static const char* const captions[kGameEnds] = {"Won", "Lost", "Won and lost", "Unfinished"};
     std::string text =
         Format("{:<16} {:>12} {:>9}   {}\n", "End", "Games", "Share", "95% interval (Wilson)");
     for (int end = 0; end < kGameEnds; ++end) {
         const TEndShare& share = s.Ends[end];
-        text += Format("{:<16} {:>12} {:>9}   {}\n", captions[end],
+        text += Format("{:<16} {:>12} {:>9}   {}\n", kEnglishEndCaptions[static_cast<TGameEnd>(end)],
                        static_cast<unsigned long long>(share.Games),
                        PercentText(share.Share).c_str(), IntervalText(share.Interval).c_str());
     }

@@ -84,7 +84,7 @@ int32_t TSession::NextSpinNumber() {
         }
         CloseSpinFile(TSpinFileEnd::AtEnd);
         StopRun();
-        Alert("Fine Estrazione");
+        Alert(kItalianEndCaptions[TGameEnd::FileEnd]);
     } catch (const TIoError& error) {
         // A file that cannot be read would fail again at every tick: give
         // it up, go back to the random draw and stop the run before saying so.
@@ -117,14 +117,14 @@ void TSession::PlaySpin(int32_t number, TSpinKind kind) {
 // The figures are shown before a reached stop level ends the game.
 void TSession::Settle() {
     Tell(&TSessionObserver::GameChanged);
-    if (HasReachedStopWin(Play)) EndGame("Hai Vinto");
-    if (HasReachedStopLoss(Play)) EndGame("Hai perso");
+    if (HasReachedStopWin(Play)) EndGame(TGameEnd::Won);
+    if (HasReachedStopLoss(Play)) EndGame(TGameEnd::Lost);
 }
 
-void TSession::EndGame(const char* message) {
+void TSession::EndGame(TGameEnd end) {
     if (Replaying) return;
     Host.StopRun();
-    Host.ShowMessage(message);
+    Host.ShowMessage(kItalianEndCaptions[end]);
     Rng.Randomize();
     Tell(&TSessionObserver::Reseeded, Rng.GetSeed());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Game.h"
+#include "core/GameEnd.h"
 #include "core/Random.h"
 #include "input/BalanceSeries.h"
 #include "input/SpinFile.h"
@@ -97,7 +98,7 @@ private:
     int32_t NextSpinNumber();
     void PlaySpin(int32_t number, TSpinKind kind);
     void Settle();
-    void EndGame(const char* message);
+    void EndGame(TGameEnd end);
     void ClearNumbers();
     void OpenSpinFile(TSpinFile file);
     void CloseSpinFile(TSpinFileEnd why);

@@ -8,12 +8,12 @@
 
 namespace terzine {
 
-std::optional<TRunEnd> StopReached(const TGame& game) {
+std::optional<TGameEnd> StopReached(const TGame& game) {
     const bool won = HasReachedStopWin(game);
     const bool lost = HasReachedStopLoss(game);
-    if (won && lost) return TRunEnd::WonAndLost;
-    if (won) return TRunEnd::Won;
-    if (lost) return TRunEnd::Lost;
+    if (won && lost) return TGameEnd::WonAndLost;
+    if (won) return TGameEnd::Won;
+    if (lost) return TGameEnd::Lost;
     return std::nullopt;
 }
 
@@ -45,7 +45,7 @@ TBlockPlayed PlayDrawnSpins(TAutoFigures& figures, const TAutoRules& rules, cons
 
 } // namespace
 
-TRunEnd PlayAutoRandomRun(TGame& game, uint32_t seed, uint64_t spins, bool ignoreStops) {
+TGameEnd PlayAutoRandomRun(TGame& game, uint32_t seed, uint64_t spins, bool ignoreStops) {
     const TAutoRules rules(TRunSettings::From(game), spins);
     TAutoFigures figures = TAutoFigures::AtStart(rules);
     TAutoSpinDraws draws(seed, TGame::kStreetsToPlay);
@@ -58,7 +58,7 @@ TRunEnd PlayAutoRandomRun(TGame& game, uint32_t seed, uint64_t spins, bool ignor
         game.CurrentNumber = block[played.Spins - 1].Number;
     }
     figures.ApplyTo(game);
-    return played.Stopped ? *StopReached(game) : TRunEnd::Done;
+    return played.Stopped ? *StopReached(game) : TGameEnd::Unfinished;
 }
 
 } // namespace terzine

@@ -11,15 +11,15 @@ namespace terzine {
 
 // Stop-win is tested before stop-loss, as the figures display does; both can
 // hold at once when the levels overlap.
-std::optional<TRunEnd> StopReached(const TGame& game);
+std::optional<TGameEnd> StopReached(const TGame& game);
 
 // An automatic run on random spins: `spins` spins, each the number drawn as
 // RandomInt(37) and then the streets drawn for the next spin, from a
 // generator seeded `seed`, played on `game` from the state ResetGame leaves.
 // Unless `ignoreStops`, the run ends on the first spin that reaches a stop
-// level. Returns how the run ended and leaves the game as its last spin left
+// level. Returns how the run ended (Unfinished when its spins ran out) and leaves the game as its last spin left
 // it: what playing the game spin by spin gives, much faster.
-TRunEnd PlayAutoRandomRun(TGame& game, uint32_t seed, uint64_t spins, bool ignoreStops);
+TGameEnd PlayAutoRandomRun(TGame& game, uint32_t seed, uint64_t spins, bool ignoreStops);
 
 // What the coming spin stakes if it is settled while attacked (stake times
 // streets): the amount a study adds to a game's "staked". Automatic spins

@@ -4,6 +4,7 @@
 #include "core/Random.h"
 #include "study/FastGame.h"
 #include "study/GameStream.h"
+#include "study/SpinLoop.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -41,32 +42,13 @@ namespace {
 
 // How often a long game looks at the stop flag: rarely enough to cost
 // nothing, often enough that Ctrl+C is answered at once.
-constexpr int64_t kSpinsBetweenStopChecks = 1 << 16;
+constexpr uint64_t kSpinsBetweenStopChecks = 1 << 16;
 
-TGameEnd GameEndOf(TRunEnd stop) {
-    switch (stop) {
-    case TRunEnd::Won: return TGameEnd::Won;
-    case TRunEnd::Lost: return TGameEnd::Lost;
-    case TRunEnd::WonAndLost: return TGameEnd::WonAndLost;
-    default: return TGameEnd::Unfinished;
-    }
-}
-
-// The manual procedure draws nothing: it takes only the spin's number.
-template <TMethod Method> void ProcessSpin(TGame& game, const TStreamSpin& spin) {
-    if constexpr (Method == TMethod::Auto) game.ProcessAutoSpin(spin.Streets);
-    else game.ProcessManualSpin();
-}
-
-// The spin loop of a single run with --random, plus the amount staked;
-// `onSpin(game, stake)` sees the game after every spin and the stake it was
-// played with.
-template <TMethod Method, typename TOnSpin>
-std::optional<TGameResult> PlayGame(const TStudyConfig& config, uint64_t index, const std::atomic<bool>& stop,
-                                    TOnSpin onSpin) {
-    TGameResult result;
-    result.Index = index;
-
+// A study's game on its stream, `onSpin(game, stake)` following every spin
+// as PlaySpins says; nothing when `stop` was raised before the game ended.
+template <typename TOnSpin>
+std::optional<TGameResult> PlayGame(const TStudyConfig& config, uint64_t index,
+                                    const std::atomic<bool>& stop, TOnSpin onSpin) {
     TQuietHost host;
     // The game draws nothing from this: its streets come from the stream.
     TRandom unused;
@@ -75,32 +57,31 @@ std::optional<TGameResult> PlayGame(const TStudyConfig& config, uint64_t index, 
     config.Settings.ApplyTo(game);
     game.ResetGame();
 
-    int64_t staked = 0;
-    std::optional<TRunEnd> end;
-    for (uint64_t played = 0; played < config.MaxSpins && !end;) {
-        if (stop.load(std::memory_order_relaxed)) return std::nullopt;
-        const uint64_t blockEnd = played + std::min<uint64_t>(config.MaxSpins - played, kSpinsBetweenStopChecks);
-        for (; played < blockEnd; ++played) {
-            const TStreamSpin spin = stream.Next();
-            game.CurrentNumber = spin.Number;
-            const int64_t cost = StakeOfNextSpin(game, Method);
-            // As the balance chart shows it: the stake of an attacked spin.
-            const int64_t stakePlayed = game.Attacking ? game.Stake : 0;
-            ProcessSpin<Method>(game, spin);
-            staked = SaturatingAdd(staked, cost);
-            onSpin(game, stakePlayed);
-            if ((end = StopReached(game))) break;
+    uint64_t played = 0;
+    bool interrupted = false;
+    const auto nextSpin = [&]() -> std::optional<TLoopSpin> {
+        if (played == config.MaxSpins) return std::nullopt;
+        if (played % kSpinsBetweenStopChecks == 0 && stop.load(std::memory_order_relaxed)) {
+            interrupted = true;
+            return std::nullopt;
         }
-    }
+        ++played;
+        const TStreamSpin spin = stream.Next();
+        return TLoopSpin{spin.Number, spin.Streets};
+    };
+    const TLoopEnd end = PlaySpins(game, config.Method, false, nextSpin, onSpin);
+    if (interrupted) return std::nullopt;
 
-    result.End = end ? GameEndOf(*end) : TGameEnd::Unfinished;
+    TGameResult result;
+    result.Index = index;
+    result.End = end.Stop.value_or(TGameEnd::Unfinished);
     result.Spins = game.SpinCount;
     result.Balance = game.Balance;
     result.MinBalance = game.MinBalance;
     result.MaxBalance = game.MaxBalance;
     result.MaxStake = game.MaxStakeSeen;
     result.Attacks = game.AttackCount;
-    result.Staked = staked;
+    result.Staked = end.Staked;
     return result;
 }
 
@@ -108,17 +89,14 @@ std::optional<TGameResult> PlayGame(const TStudyConfig& config, uint64_t index, 
 
 std::optional<TGameResult> PlayStudyGame(const TStudyConfig& config, uint64_t index,
                                          const std::atomic<bool>& stop) {
-    const auto ignore = [](const TGame&, int64_t) {};
-    return config.Method == TMethod::Auto ? PlayGame<TMethod::Auto>(config, index, stop, ignore)
-                                          : PlayGame<TMethod::Manual>(config, index, stop, ignore);
+    return PlayGame(config, index, stop, [](const TGame&, int64_t) {});
 }
 
 TGameResult ReplayStudyGame(const TStudyConfig& config, uint64_t index,
                             const std::function<void(int64_t balance, int64_t stake)>& onSpin) {
     const std::atomic<bool> never{false};
     const auto report = [&onSpin](const TGame& game, int64_t stake) { onSpin(game.Balance, stake); };
-    return *(config.Method == TMethod::Auto ? PlayGame<TMethod::Auto>(config, index, never, report)
-                                            : PlayGame<TMethod::Manual>(config, index, never, report));
+    return *PlayGame(config, index, never, report);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "ui/BalanceChart.h"
 
+#include "ui/WindowColours.h"
+
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QImage>
@@ -18,15 +20,8 @@
 namespace terzine {
 namespace {
 
-const QColor kBalanceColour(0, 70, 200);
-const QColor kStopWinColour(0, 140, 0);
-const QColor kStopLossColour(210, 0, 0);
-// Opaque: a translucent fill costs a blend per pixel, too slow for a bar in
-// each of a thousand columns.
-const QColor kStakeColour(255, 196, 120);
-const QColor kGridColour(228, 228, 228);
-const QColor kFrameColour(140, 140, 140);
-const QColor kTextColour(30, 30, 30);
+// The stakes' colour is opaque: a translucent fill costs a blend per pixel,
+// too slow for a bar in each of a thousand columns.
 
 // The stakes stand in the lower part of the plot, under most of the curve.
 constexpr double kStakeShare = 0.3;
@@ -111,7 +106,7 @@ class TChartPainter {
         StopLines();
         P.restore();
         // Around the plot, not on its first column.
-        P.setPen(QPen(kFrameColour, 0));
+        P.setPen(QPen(QColorOf(kFrameColour), 0));
         P.drawRect(F.Plot.adjusted(-1, -1, 0, 0));
         Axes(size);
         Legend();
@@ -119,7 +114,7 @@ class TChartPainter {
 
   private:
     void Grid() {
-        P.setPen(QPen(kGridColour, 0));
+        P.setPen(QPen(QColorOf(kGridColour), 0));
         for (double value : F.BalanceTicks)
             P.drawLine(QLineF(F.Plot.left(), F.YOf(value), F.Plot.right(), F.YOf(value)));
         for (double spin : F.SpinTicks)
@@ -135,8 +130,8 @@ class TChartPainter {
         const QSize size(static_cast<int>(F.Plot.width()), static_cast<int>(F.Plot.height()));
         if (layer.size() != size) layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
         const std::vector<TPixelColumn> columns = PixelSpans(size);
-        const QRgb balance = kBalanceColour.rgba();
-        const QRgb stake = kStakeColour.rgba();
+        const QRgb balance = QColorOf(kBalanceColour).rgba();
+        const QRgb stake = QColorOf(kStakeColour).rgba();
         for (int y = 0; y < size.height(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(layer.scanLine(y));
             for (int x = 0; x < size.width(); ++x) {
@@ -185,14 +180,14 @@ class TChartPainter {
             if (column.MaxStake == 0) continue;
             const double top = F.StakeYOf(column.MaxStake);
             P.fillRect(QRectF(F.XOf(column) - width / 2, top, width, F.Plot.bottom() - top),
-                       kStakeColour);
+                       QColorOf(kStakeColour));
         }
     }
 
     void StopLines() {
         P.setRenderHint(QPainter::Antialiasing, false);
-        StopLine(static_cast<double>(F.StopWin), kStopWinColour);
-        StopLine(-static_cast<double>(F.StopLoss), kStopLossColour);
+        StopLine(static_cast<double>(F.StopWin), QColorOf(kStopWinColour));
+        StopLine(-static_cast<double>(F.StopLoss), QColorOf(kStopLossColour));
     }
 
     void StopLine(double level, const QColor& colour) {
@@ -222,20 +217,20 @@ class TChartPainter {
         // hundreds of times slower.
         const bool fine = F.SlotWidth() >= kDotSlotPixels;
         P.setRenderHint(QPainter::Antialiasing, fine);
-        P.setPen(QPen(kBalanceColour, 0));
+        P.setPen(QPen(QColorOf(kBalanceColour), 0));
         P.drawPolyline(line);
         if (fine || line.size() == 1) Dots(line);
     }
 
     void Dots(const QPolygonF& points) {
-        P.setBrush(kBalanceColour);
+        P.setBrush(QColorOf(kBalanceColour));
         for (const QPointF& point : points)
             P.drawEllipse(point, 2.2, 2.2);
     }
 
     void Axes(QSize size) {
         P.setRenderHint(QPainter::Antialiasing, false);
-        P.setPen(kTextColour);
+        P.setPen(QColorOf(kTextColour));
         const double gap = kTickPixels + 2;
         for (double value : F.BalanceTicks) {
             const QString text = Number(value);
@@ -283,12 +278,12 @@ class TChartPainter {
     void Legend() {
         double x = F.Plot.left();
         const double y = Metrics.height() * 0.5 + 4;
-        x = LegendLine(x, y, QPen(kBalanceColour, 2), TBalanceChart::tr("Cassa"));
-        x = LegendLine(x, y, QPen(kStopWinColour, 1.5, Qt::DashLine),
+        x = LegendLine(x, y, QPen(QColorOf(kBalanceColour), 2), TBalanceChart::tr("Cassa"));
+        x = LegendLine(x, y, QPen(QColorOf(kStopWinColour), 1.5, Qt::DashLine),
                        TBalanceChart::tr("Stop Win %1").arg(F.StopWin));
-        x = LegendLine(x, y, QPen(kStopLossColour, 1.5, Qt::DashLine),
+        x = LegendLine(x, y, QPen(QColorOf(kStopLossColour), 1.5, Qt::DashLine),
                        TBalanceChart::tr("Stop Loss %1").arg(-F.StopLoss));
-        P.fillRect(QRectF(x, y - 5, 18, 10), kStakeColour);
+        P.fillRect(QRectF(x, y - 5, 18, 10), QColorOf(kStakeColour));
         LegendText(x, y, TBalanceChart::tr("Puntata"));
     }
 
@@ -300,7 +295,7 @@ class TChartPainter {
 
     // The next entry's place.
     double LegendText(double x, double y, const QString& text) {
-        P.setPen(kTextColour);
+        P.setPen(QColorOf(kTextColour));
         P.drawText(QPointF(x + 24, y + MiddleOffset()), text);
         return x + 24 + Metrics.horizontalAdvance(text) + 18;
     }

@@ -1,5 +1,7 @@
 #include "ui/HistogramView.h"
 
+#include "ui/WindowColours.h"
+
 #include <QEvent>
 #include <QLocale>
 #include <QPainter>
@@ -15,10 +17,6 @@ constexpr int kCaptionHeight = 22;
 constexpr int kAxisHeight = 20;
 // Room the range's end labels need, so that the zero label never covers them.
 constexpr int kEndLabelWidth = 70;
-
-const QColor kLossColour(200, 40, 40);
-const QColor kGainColour(30, 140, 60);
-const QColor kMixedColour(120, 120, 120);
 
 // Bin bounds can pass the int64 range only in their empty outer bins.
 qlonglong Clamped(TBigInt value) {
@@ -36,9 +34,9 @@ QString Count(uint64_t value) {
 }
 
 QColor BarColour(TBigInt low, TBigInt high) {
-    if (high < 0) return kLossColour;
-    if (low >= 0) return kGainColour;
-    return kMixedColour;
+    if (high < 0) return QColorOf(kLossColour);
+    if (low >= 0) return QColorOf(kGainColour);
+    return QColorOf(kMixedColour);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // font, so a window's look reads in one place.
 #pragma once
 
+#include "core/Palette.h"
+
 #include <QColor>
 
 class QWidget;
@@ -19,6 +21,11 @@ inline QColor KeypadGreen() {
 }
 // The scroll-bar colour of the classic desktop scheme, which Qt has no role for.
 inline const QColor kScrollBarColour = QColor(200, 200, 200);
+
+// A chart colour as the window paints it.
+inline QColor QColorOf(const TPaletteColour& colour) {
+    return QColor(colour.R, colour.G, colour.B);
+}
 
 // Paints a widget's background in a solid colour.
 void SetBackground(QWidget* widget, const QColor& colour);

@@ -1,5 +1,7 @@
 #include "report/html/HtmlCaptions.h"
 
+#include "core/GameEnd.h"
+
 #include <iterator>
 
 namespace terzine {
@@ -41,10 +43,10 @@ constexpr const char* kEnglish[] = {
     "95% interval",
     "Exact",
     "No exact answer",
-    "Won",
-    "Lost",
-    "Won and lost",
-    "Unfinished",
+    kEnglishEndCaptions[TGameEnd::Won],
+    kEnglishEndCaptions[TGameEnd::Lost],
+    kEnglishEndCaptions[TGameEnd::WonAndLost],
+    kEnglishEndCaptions[TGameEnd::Unfinished],
     "Mean net per game",
     "Cost of the amount staked",
     "Wheel's edge",

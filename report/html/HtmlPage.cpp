@@ -156,7 +156,7 @@ std::string PathsSection(const TStudyConfig& config, const std::vector<TGamePath
     if (games.empty()) return "";
     std::vector<TSvgPath> paths;
     for (const TGamePath& game : games)
-        paths.push_back({&game.Balance.Columns(), game.Balance.Spins(), GameEndKey(game.Result.End),
+        paths.push_back({&game.Balance.Columns(), game.Balance.Spins(), game.Result.End,
                          PathTip(game.Result, c)});
     const std::string title = c[C::Paths] + " (" + Unsigned(games.size()) + ")";
     return Section(
@@ -287,7 +287,7 @@ std::string RunFiguresTable(const TSingleRun& run, const THtmlCaptions& c) {
                             static_cast<double>(figure.Value)) +
                  "</tr>";
     table += "<tr>" + Element("th", c[C::End]) +
-             Element("td", run.EndCaption, Attribute("data-end", run.EndKey)) + "</tr>";
+             Element("td", run.EndCaption, Attribute("data-end", RunEndKey(run.End))) + "</tr>";
     return table + "</table>";
 }
 
@@ -298,7 +298,7 @@ std::string SingleRunHtmlPage(const TSingleRun& run, const THtmlSource& source,
     std::string page = PageOpen(c[C::RunTitle], c);
     page += ManifestSection(SingleRunManifest(run, c), source, c);
     page += Section("figures", c[C::Figures], RunFiguresTable(run, c));
-    const TSvgPath path{&run.Balance.Columns(), run.Balance.Spins(), run.EndKey, c[C::Balance]};
+    const TSvgPath path{&run.Balance.Columns(), run.Balance.Spins(), run.End, c[C::Balance]};
     page += Section("chart", c[C::Balance],
                     BalanceChartSvg(path, StopsOf(run.Settings, c),
                                     {c[C::Balance], c[C::Spin], c[C::Balance]}, c[C::Stake]));

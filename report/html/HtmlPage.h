@@ -67,7 +67,7 @@ struct TSingleRun {
         int64_t Value = 0;
     };
     std::vector<TFigure> Figures;
-    std::string EndKey;
+    TGameEnd End = TGameEnd::Unfinished;
     std::string EndCaption;
     TSpinEnvelope Balance;
     double Seconds = 0;

@@ -133,6 +133,7 @@ std::string EndCaption(TGameEnd end, const THtmlCaptions& c) {
     case TGameEnd::WonAndLost:
         return c[THtmlCaption::WonAndLost];
     case TGameEnd::Unfinished:
+    case TGameEnd::FileEnd:
         break;
     }
     return c[THtmlCaption::Unfinished];

@@ -1,5 +1,6 @@
 #include "report/html/SvgChart.h"
 
+#include "core/Palette.h"
 #include "report/html/HtmlText.h"
 
 #include <algorithm>
@@ -10,15 +11,6 @@ namespace terzine {
 
 namespace {
 
-// The balance chart's colours, as the window draws them.
-constexpr const char* kBalanceColour = "#0046c8";
-constexpr const char* kStopWinColour = "#008c00";
-constexpr const char* kStopLossColour = "#d20000";
-constexpr const char* kStakeColour = "#ffc478";
-constexpr const char* kGainColour = "#3c9c3c";
-constexpr const char* kLossColour = "#d04040";
-constexpr const char* kUnfinishedColour = "#808080";
-constexpr const char* kEmptyCellColour = "#e8e8e8";
 // The stakes stand in the lower part of the plot, under most of the curve.
 constexpr double kStakeShare = 0.3;
 constexpr int kMaxTicks = 6;
@@ -119,8 +111,9 @@ std::string StopLine(const TFrame& f, double level, const char* colour,
 }
 
 std::string StopLines(const TFrame& f, const TStopLines& stops) {
-    return StopLine(f, static_cast<double>(stops.StopWin), kStopWinColour, stops.WinCaption) +
-           StopLine(f, -static_cast<double>(stops.StopLoss), kStopLossColour, stops.LossCaption);
+    return StopLine(f, static_cast<double>(stops.StopWin), kStopWinColour.Hex, stops.WinCaption) +
+           StopLine(f, -static_cast<double>(stops.StopLoss), kStopLossColour.Hex,
+                    stops.LossCaption);
 }
 
 // Columns that fall on one pixel of the chart, joined: a path costs what
@@ -185,15 +178,15 @@ std::string StakeBars(const std::vector<TChartColumn>& columns, const TFrame& f,
         path += 'v';
         path += Number(-height);
     }
-    return "<path" + Attribute("d", path) + Attribute("stroke", kStakeColour) +
+    return "<path" + Attribute("d", path) + Attribute("stroke", kStakeColour.Hex) +
            Attribute("stroke-width", Number(width)) + Attribute("fill", "none") + ">" +
            Element("title", caption + ", " + Fixed(top, 0) + " at most") + "</path>";
 }
 
-const char* EndColour(const std::string& endKey) {
-    if (endKey == "won") return kStopWinColour;
-    if (endKey == "lost") return kStopLossColour;
-    return kUnfinishedColour;
+const char* EndColour(TGameEnd end) {
+    if (end == TGameEnd::Won) return kStopWinColour.Hex;
+    if (end == TGameEnd::Lost) return kStopLossColour.Hex;
+    return kUnfinishedColour.Hex;
 }
 
 // The balances of the paths, the stop levels and zero.
@@ -235,9 +228,9 @@ std::string BarChartSvg(const std::vector<TSvgBar>& bars, const TChartText& text
     std::string svg = SvgOpen(f.Width, f.Height, text.Title) + Axes(f, text, 1, 1e-6);
     for (const TSvgBar& bar : bars) {
         const double x = f.X(bar.Low), width = std::max(1.0, f.X(bar.High) - x - 0.5);
-        const char* colour = !signColours  ? kBalanceColour
-                             : bar.Low < 0 ? kLossColour
-                                           : kGainColour;
+        const char* colour = !signColours  ? kBalanceColour.Hex
+                             : bar.Low < 0 ? kLossColour.Hex
+                                           : kGainColour.Hex;
         svg += Rect(x, f.Y(bar.Height), width, f.Bottom_() - f.Y(bar.Height),
                     Attribute("fill", colour)) +
                ">" + Element("title", bar.Tip) + "</rect>";
@@ -255,7 +248,7 @@ std::string BalanceChartSvg(const TSvgPath& path, const TStopLines& stops, const
     svg += StakeBars(columns, f, stakeCaption);
     svg += StopLines(f, stops);
     svg += "<polyline" + Attribute("points", CurvePoints(columns, f)) +
-           Attribute("stroke", kBalanceColour) + Attribute("class", "curve") + ">" +
+           Attribute("stroke", kBalanceColour.Hex) + Attribute("class", "curve") + ">" +
            Element("title", path.Tip) + "</polyline>";
     return svg + "</svg>";
 }
@@ -267,7 +260,7 @@ std::string PathsChartSvg(const std::vector<TSvgPath>& paths, const TStopLines& 
     svg += StopLines(f, stops);
     for (const TSvgPath& path : paths)
         svg += "<polyline" + Attribute("points", CurvePoints(JoinedByPixel(*path.Columns, f), f)) +
-               Attribute("stroke", EndColour(path.EndKey)) + Attribute("class", "path") + ">" +
+               Attribute("stroke", EndColour(path.End)) + Attribute("class", "path") + ">" +
                Element("title", path.Tip) + "</polyline>";
     return svg + "</svg>";
 }
@@ -411,7 +404,7 @@ std::string HeatMapSvg(const THeatMap& map, const TChartText& text) {
         for (size_t c = 0; c < map.Columns.size(); ++c) {
             const THeatCell& cell = map.Cells[r * map.Columns.size() + c];
             const std::string fill =
-                cell.Value ? ColourOf(map.Scale, *cell.Value) : kEmptyCellColour;
+                cell.Value ? ColourOf(map.Scale, *cell.Value) : kEmptyCellColour.Hex;
             svg += "<rect" + Attribute("x", std::to_string(c)) + Attribute("y", std::to_string(r)) +
                    " width=\"1\" height=\"1\"" + Attribute("fill", fill) +
                    (cell.Marked ? Attribute("class", "mark") : "") + ">" +
@@ -481,7 +474,7 @@ std::string LineChartSvg(const std::vector<TLinePoint>& points, const TChartText
                 Attribute("cy", Number(f.Y(*p.Value))) + Attribute("r", "3") + ">" +
                 Element("title", p.Tip) + "</circle>";
     }
-    svg += "<polyline" + Attribute("points", line) + Attribute("stroke", kBalanceColour) +
+    svg += "<polyline" + Attribute("points", line) + Attribute("stroke", kBalanceColour.Hex) +
            Attribute("class", "curve") + "/>" + dots;
     return svg + "</svg>";
 }

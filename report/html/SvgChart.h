@@ -4,6 +4,7 @@
 // out, every text escaped. Each mark that carries a figure has a <title>,
 // which browsers show as its tooltip.
 
+#include "core/GameEnd.h"
 #include "input/ChartScale.h"
 
 #include <cstdint>
@@ -44,8 +45,8 @@ struct TStopLines {
 struct TSvgPath {
     const std::vector<TChartColumn>* Columns = nullptr;
     int64_t Spins = 0;
-    // won, lost or anything else, for its colour.
-    std::string EndKey;
+    // For its colour.
+    TGameEnd End = TGameEnd::Unfinished;
     std::string Tip;
 };
 

@@ -46,15 +46,11 @@ struct TEnumeration {
             const int64_t cost = settledAttack ? next.Stake * next.StreetsToPlay : 0;
             next.ProcessAutoSpin(kMarked);
             const double share = weight * (hit ? kHit : kMiss);
-            if (const std::optional<TRunEnd> end = StopReached(next))
-                Record(next, EndOf(*end), share, staked + cost);
+            if (const std::optional<TGameEnd> end = StopReached(next))
+                Record(next, *end, share, staked + cost);
             else
                 Play(next, share, staked + cost);
         }
-    }
-
-    static TGameEnd EndOf(TRunEnd end) {
-        return end == TRunEnd::Won ? TGameEnd::Won : end == TRunEnd::Lost ? TGameEnd::Lost : TGameEnd::WonAndLost;
     }
 
     void Record(const TGame& game, TGameEnd end, double weight, int64_t staked) {
@@ -209,8 +205,8 @@ private:
             TOutcome outcome;
             outcome.Weight = hit ? kHit : kMiss;
             outcome.Attack = static_cast<int>(next.AttackCount - game.AttackCount);
-            if (const std::optional<TRunEnd> end = StopReached(next)) {
-                outcome.End = TEnumeration::EndOf(*end);
+            if (const std::optional<TGameEnd> end = StopReached(next)) {
+                outcome.End = *end;
                 outcome.Balance = next.Balance;
             } else {
                 outcome.Next = StateOf(next);

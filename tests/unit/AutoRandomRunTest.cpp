@@ -14,7 +14,7 @@ namespace terzine {
 namespace {
 
 struct TPlayed {
-    TRunEnd End = TRunEnd::Done;
+    TGameEnd End = TGameEnd::Unfinished;
     TQuietHost Host;
     TRandom Rng;
     TGame Game{Host, Rng};
@@ -61,23 +61,23 @@ struct TRunCase {
     uint64_t Spins;
     // Where the run must end with the stops in force, for the cases named
     // after their end: a fixture is only worth the end it reaches.
-    std::optional<TRunEnd> End = {};
+    std::optional<TGameEnd> End = {};
     int64_t EndSpin = 0;
 };
 
 const TRunCase kRuns[] = {
-    {"defaults, won mid-block", {}, 1, 20000, TRunEnd::Won, 6003},
+    {"defaults, won mid-block", {}, 1, 20000, TGameEnd::Won, 6003},
     {"defaults, a long run", {}, 2024, 100000},
-    {"stop-loss reached", {100000, 5, 1, 64, 5}, 1, 5000, TRunEnd::Lost, 163},
-    {"won on the first spin", {0, 1000, 1, 64, 5}, 1, 100, TRunEnd::Won, 1},
-    {"lost on the first spin", {50, 0, 1, 64, 5}, 1, 100, TRunEnd::Lost, 1},
-    {"won and lost on the first spin", {0, 0, 1, 64, 5}, 1, 100, TRunEnd::WonAndLost, 1},
+    {"stop-loss reached", {100000, 5, 1, 64, 5}, 1, 5000, TGameEnd::Lost, 163},
+    {"won on the first spin", {0, 1000, 1, 64, 5}, 1, 100, TGameEnd::Won, 1},
+    {"lost on the first spin", {50, 0, 1, 64, 5}, 1, 100, TGameEnd::Lost, 1},
+    {"won and lost on the first spin", {0, 0, 1, 64, 5}, 1, 100, TGameEnd::WonAndLost, 1},
     // The draws come in blocks of 256 spins: a stop on a block's last spin.
-    {"won on the 256th spin", {10, 1000, 1, 64, 5}, 217, 1000, TRunEnd::Won, 256},
-    {"no spins", {}, 1, 0, TRunEnd::Done, 0},
-    {"one spin", {}, 1, 1, TRunEnd::Done, 1},
-    {"two spins, none settled", {}, 1, 2, TRunEnd::Done, 2},
-    {"one block and one spin", {}, 7, 257, TRunEnd::Done, 257},
+    {"won on the 256th spin", {10, 1000, 1, 64, 5}, 217, 1000, TGameEnd::Won, 256},
+    {"no spins", {}, 1, 0, TGameEnd::Unfinished, 0},
+    {"one spin", {}, 1, 1, TGameEnd::Unfinished, 1},
+    {"two spins, none settled", {}, 1, 2, TGameEnd::Unfinished, 2},
+    {"one block and one spin", {}, 7, 257, TGameEnd::Unfinished, 257},
     {"always attacking, no cap", {50, 1000, 1, INT32_MAX, 10}, 3, 3000},
     {"huge stakes and levels", {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MIN}, 4, 3000},
     {"huge stakes, attacking soon", {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 9}, 5, 3000},

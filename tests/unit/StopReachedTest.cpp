@@ -15,23 +15,23 @@ TEST(StopReachedTest, StopWinAndStopLossLevels) {
         int32_t StopWin;
         int32_t StopLoss;
         int64_t Balance;
-        std::optional<TRunEnd> End;
+        std::optional<TGameEnd> End;
     };
     const TCase cases[] = {
-        {"balance reaches stop-win", 50, 1000, 50, TRunEnd::Won},
-        {"balance above stop-win", 50, 1000, 51, TRunEnd::Won},
+        {"balance reaches stop-win", 50, 1000, 50, TGameEnd::Won},
+        {"balance above stop-win", 50, 1000, 51, TGameEnd::Won},
         {"just below stop-win", 50, 1000, 49, std::nullopt},
-        {"balance falls to stop-loss", 50, 1000, -1000, TRunEnd::Lost},
-        {"balance below stop-loss", 50, 1000, -1001, TRunEnd::Lost},
+        {"balance falls to stop-loss", 50, 1000, -1000, TGameEnd::Lost},
+        {"balance below stop-loss", 50, 1000, -1001, TGameEnd::Lost},
         {"just above stop-loss", 50, 1000, -999, std::nullopt},
-        {"overlapping levels", -20, 10, -10, TRunEnd::WonAndLost},
-        {"zero levels at zero balance", 0, 0, 0, TRunEnd::WonAndLost},
-        {"lowest stop-loss is lost at once", INT32_MAX, INT32_MIN, 0, TRunEnd::Lost},
-        {"lowest stop-loss reaches up to 2^31", INT32_MAX, INT32_MIN, 2147483648, TRunEnd::WonAndLost},
-        {"lowest stop-loss ends at 2^31", INT32_MAX, INT32_MIN, 2147483649, TRunEnd::Won},
+        {"overlapping levels", -20, 10, -10, TGameEnd::WonAndLost},
+        {"zero levels at zero balance", 0, 0, 0, TGameEnd::WonAndLost},
+        {"lowest stop-loss is lost at once", INT32_MAX, INT32_MIN, 0, TGameEnd::Lost},
+        {"lowest stop-loss reaches up to 2^31", INT32_MAX, INT32_MIN, 2147483648, TGameEnd::WonAndLost},
+        {"lowest stop-loss ends at 2^31", INT32_MAX, INT32_MIN, 2147483649, TGameEnd::Won},
         {"largest stop-win not reached", INT32_MAX, INT32_MAX, 2147483646, std::nullopt},
-        {"balance beyond 32 bits wins", INT32_MAX, 1000, 2147483648, TRunEnd::Won},
-        {"balance beyond 32 bits loses", 50, INT32_MAX, -2147483648LL - 1, TRunEnd::Lost},
+        {"balance beyond 32 bits wins", INT32_MAX, 1000, 2147483648, TGameEnd::Won},
+        {"balance beyond 32 bits loses", 50, INT32_MAX, -2147483648LL - 1, TGameEnd::Lost},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
