@@ -1,6 +1,6 @@
 #include "report/ExactReport.h"
 
-#include "core/Wheel.h"
+#include "report/NumberText.h"
 #include "report/ReportFormat.h"
 #include "report/StudyFigures.h"
 #include "report/StudyReport.h"
@@ -8,18 +8,30 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
-
 namespace terzine {
 
 namespace {
 
-std::string MeanText(const std::optional<double>& mean) {
-    return mean ? Format("{:.1f}", *mean) : "-";
+// The digits the exact answer's own report gives a figure.
+int Digits(TFigure figure) {
+    return FigureDecimals(figure, TFigureOutput::Exact);
 }
 
-nlohmann::ordered_json OrNull(const std::optional<double>& value) {
-    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+std::string EndsText(const TExactAnswer& a) {
+    std::string text = Format("{:<16} {:>14}\n", "End", "Probability");
+    for (int end = 0; end < kGameEnds; ++end)
+        text += Format(
+            "{:<16} {:>14}\n", kEnglishEndCaptions[static_cast<TGameEnd>(end)],
+            PercentText(a.EndProbability[end], Digits(EndFigure(static_cast<TGameEnd>(end)))));
+    return text;
+}
+
+std::string SpinsText(const TExactAnswer& a) {
+    std::string text = Format("{:<16} {:>12}\n", "Spins to the end", "Mean");
+    text += Format("{:<16} {:>12}\n", "  won games",
+                   FixedText(a.WonMeanSpins, Digits(TFigure::WonSpinsMean)));
+    return text + Format("{:<16} {:>12}\n", "  lost games",
+                         FixedText(a.LostMeanSpins, Digits(TFigure::LostSpinsMean)));
 }
 
 } // namespace
@@ -29,22 +41,19 @@ std::string ExactText(const TExactQuestion& q, const TExactAnswer& a, double sec
         Format("Exact: one game of at most {} spins, method auto, every state's probability\n",
                static_cast<unsigned long long>(q.MaxSpins));
     text += "Settings: " + SettingsText(q.Settings) + "\n\n";
-    text += Format("{:<16} {:>14}\n", "End", "Probability");
-    for (int end = 0; end < kGameEnds; ++end)
-        text += Format("{:<16} {:>13.6f}%\n", kEnglishEndCaptions[static_cast<TGameEnd>(end)],
-                       100 * a.EndProbability[end]);
-    text += Format("\n{:<16} {:>12}\n", "Spins to the end", "Mean");
-    text += Format("{:<16} {:>12}\n", "  won games", MeanText(a.WonMeanSpins).c_str());
-    text += Format("{:<16} {:>12}\n\n", "  lost games", MeanText(a.LostMeanSpins).c_str());
-    text += Format("{:<22} mean {:.4f}, 5th pct {}, median {}, 95th pct {}\n", "Final balance",
-                   a.MeanBalance, static_cast<long long>(a.BalanceP5),
-                   static_cast<long long>(a.BalanceMedian), static_cast<long long>(a.BalanceP95));
+    text += EndsText(a) + "\n" + SpinsText(a) + "\n";
+    text += Format("{:<22} mean {}, 5th pct {}, median {}, 95th pct {}\n", "Final balance",
+                   FixedText(a.MeanBalance, Digits(TFigure::MeanBalance)),
+                   static_cast<long long>(a.BalanceP5), static_cast<long long>(a.BalanceMedian),
+                   static_cast<long long>(a.BalanceP95));
     text += Format("{:<22} {:.4f}\n", "Staked per game", a.MeanStaked);
-    text += Format("{:<22} {:.4f}\n", "Attacked spins/game", a.MeanAttacks);
-    const std::string cost = a.CostPercent ? Format("{:.6f}%", *a.CostPercent) : "-";
-    text += Format("{:<22} {} of the amount staked (Wald residual {:.3g})\n", "Cost", cost.c_str(),
+    text += Format("{:<22} {}\n", "Attacked spins/game",
+                   FixedText(a.MeanAttacks, Digits(TFigure::MeanAttacks)));
+    const std::string cost =
+        a.CostPercent ? FixedText(*a.CostPercent, Digits(TFigure::Cost)) + "%" : kNoValue;
+    text += Format("{:<22} {} of the amount staked (Wald residual {:.3g})\n", "Cost", cost,
                    a.WaldResidual);
-    text += Format("{:<22} 1/37 = {:.6f}%\n", "Wheel's edge", kWheelCostPercent);
+    text += Format("{:<22} 1/37 = {}\n", "Wheel's edge", WheelCostText(Digits(TFigure::WheelEdge)));
     text += Format("{:<22} {}\n\n", "States", static_cast<unsigned long long>(a.States));
     text += Format("Elapsed: {:.3f} s\n", seconds);
     text += "Percentiles by nearest rank over the exact distribution.\n";
@@ -88,16 +97,12 @@ struct TBeside {
 };
 
 std::string BesideRow(const TBeside& row) {
-    const auto number = [&row](const std::optional<double>& value) {
-        return value ? Format("{:.{}f}", *value, row.Decimals) : std::string("-");
-    };
-    const std::string interval =
-        row.Interval ? number(row.Interval->Low) + " - " + number(row.Interval->High) : "-";
     const char* inside = !row.Interval || !row.Exact          ? "-"
                          : row.Interval->Contains(*row.Exact) ? "yes"
                                                               : "NO";
-    return Format("{:<24} {:>12} {:>25} {:>12}   {}\n", row.Caption, number(row.Estimate).c_str(),
-                  interval.c_str(), number(row.Exact).c_str(), inside);
+    return Format(
+        "{:<24} {:>12} {:>25} {:>12}   {}\n", row.Caption, FixedText(row.Estimate, row.Decimals),
+        DashIntervalText(row.Interval, row.Decimals), FixedText(row.Exact, row.Decimals), inside);
 }
 
 const char* BesideCaption(TFigure figure) {
@@ -125,27 +130,6 @@ const char* BesideCaption(TFigure figure) {
     }
 }
 
-int BesideDecimals(TFigureUnit unit) {
-    switch (unit) {
-    case TFigureUnit::Spins:
-        return 1;
-    case TFigureUnit::Amount:
-        return 3;
-    default:
-        return 4;
-    }
-}
-
-// Shares in percent, as the rest of the table.
-std::optional<double> Scaled(const std::optional<double>& value, double scale) {
-    return value ? std::optional<double>(scale * *value) : std::nullopt;
-}
-
-std::optional<TInterval> Scaled(const std::optional<TInterval>& interval, double scale) {
-    if (!interval) return std::nullopt;
-    return TInterval{scale * interval->Low, scale * interval->High};
-}
-
 } // namespace
 
 std::string ExactBesideEstimatesText(const TStudySummary& s,
@@ -155,10 +139,11 @@ std::string ExactBesideEstimatesText(const TStudySummary& s,
                               "Estimate", "95% interval", "Exact", "Inside");
     for (const TStudyFigure& figure : StudyFigures(s, meanNet, &a)) {
         if (!figure.HasExact) continue;
+        // Shares in percent, as the rest of the table.
         const double scale = figure.Unit == TFigureUnit::Share ? 100 : 1;
         text += BesideRow({BesideCaption(figure.Figure), Scaled(figure.Value, scale),
                            Scaled(figure.Interval, scale), Scaled(figure.Exact, scale),
-                           BesideDecimals(figure.Unit)});
+                           FigureDecimals(figure.Figure, TFigureOutput::Beside)});
     }
     return text;
 }

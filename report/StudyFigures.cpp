@@ -1,6 +1,9 @@
 #include "report/StudyFigures.h"
 #include "core/Wheel.h"
 
+#include <array>
+#include <iterator>
+
 namespace terzine {
 namespace {
 
@@ -30,7 +33,62 @@ struct TBuilder {
     }
 };
 
+constexpr int N = kNotShown;
+
+// Each figure's decimals, a column per output in TFigureOutput's order, a row
+// per figure in TFigure's order. The exact answer is known far more finely
+// than a sample's estimate, so its columns give more digits.
+struct TFigureDigits {
+    TFigure Figure;
+    std::array<int, kFigureOutputCount> Decimals;
+};
+
+constexpr TFigureDigits kDigits[] = {
+    // Report, Window, Beside, PageExact, Exact, SweepExact
+    {TFigure::Games, {0, 0, N, N, N, N}},
+    {TFigure::Won, {2, 2, 4, 4, 6, 2}},
+    {TFigure::Lost, {2, 2, 4, 4, 6, 2}},
+    {TFigure::WonAndLost, {2, 2, 4, 4, 6, N}},
+    {TFigure::Unfinished, {2, 2, 4, 4, 6, N}},
+    {TFigure::WonSpinsMean, {1, 1, 1, N, 1, N}},
+    {TFigure::WonSpinsMedian, {0, 0, N, N, N, N}},
+    {TFigure::WonSpinsP95, {0, 0, N, N, N, N}},
+    {TFigure::LostSpinsMean, {1, 1, 1, N, 1, N}},
+    {TFigure::LostSpinsMedian, {0, 0, N, N, N, N}},
+    {TFigure::LostSpinsP95, {0, 0, N, N, N, N}},
+    {TFigure::MeanBalance, {2, 2, 3, 4, 4, 2}},
+    {TFigure::MeanLowestBalance, {2, 2, N, N, N, N}},
+    {TFigure::LowestBalanceP5, {0, 0, N, N, N, N}},
+    {TFigure::WorstBalance, {0, 0, N, N, N, N}},
+    {TFigure::MeanHighestStake, {2, 2, N, N, N, N}},
+    {TFigure::HighestStake, {0, 0, N, N, N, N}},
+    {TFigure::MeanAttacks, {2, 2, 3, N, 4, N}},
+    {TFigure::TotalSpins, {0, 0, N, N, N, N}},
+    {TFigure::Staked, {0, 0, N, N, N, N}},
+    {TFigure::Net, {0, 0, N, N, N, N}},
+    {TFigure::Cost, {3, 3, 4, 4, 6, N}},
+    {TFigure::CostError, {3, 3, N, N, N, N}},
+    {TFigure::WheelEdge, {2, 3, N, N, 6, N}},
+};
+
+constexpr bool RowsInFigureOrder() {
+    for (size_t row = 0; row < std::size(kDigits); ++row)
+        if (kDigits[row].Figure != static_cast<TFigure>(row)) return false;
+    return std::size(kDigits) == kFigureCount;
+}
+static_assert(RowsInFigureOrder(), "one row of decimals for every figure, in TFigure's order");
+
 } // namespace
+
+TFigure EndFigure(TGameEnd end) {
+    static constexpr TFigure figures[kGameEnds] = {TFigure::Won, TFigure::Lost, TFigure::WonAndLost,
+                                                   TFigure::Unfinished};
+    return figures[static_cast<size_t>(end)];
+}
+
+int FigureDecimals(TFigure figure, TFigureOutput output) {
+    return kDigits[static_cast<size_t>(figure)].Decimals[static_cast<size_t>(output)];
+}
 
 std::vector<TStudyFigure> StudyFigures(const TStudySummary& s,
                                        const std::optional<TInterval>& meanNet,
@@ -39,11 +97,9 @@ std::vector<TStudyFigure> StudyFigures(const TStudySummary& s,
     std::vector<TStudyFigure> rows;
     TBuilder add{rows, exact};
     add.Add(TFigure::Games, Count, Number(TBigInt{s.Games}));
-    static constexpr TFigure ends[kGameEnds] = {TFigure::Won, TFigure::Lost, TFigure::WonAndLost,
-                                                TFigure::Unfinished};
     for (int end = 0; end < kGameEnds; ++end) {
         const TEndShare& share = s.Ends[end];
-        add.AddBeside(ends[end], Share, share.Share, share.Interval,
+        add.AddBeside(EndFigure(static_cast<TGameEnd>(end)), Share, share.Share, share.Interval,
                       [end](const TExactAnswer& a) { return a.EndProbability[end]; });
         rows.back().Games = share.Games;
     }

@@ -4,8 +4,9 @@
 // the exact answer's value where those exist: what a report lays out in its
 // own words and number format.
 
+#include "core/GameEnd.h"
 #include "exact/Exact.h"
-#include "report/StudyReport.h"
+#include "study/StudySummary.h"
 
 #include <optional>
 #include <vector>
@@ -39,6 +40,34 @@ enum class TFigure {
     CostError,
     WheelEdge,
 };
+inline constexpr size_t kFigureCount = static_cast<size_t>(TFigure::WheelEdge) + 1;
+
+// The figure of the share of games that ended so.
+TFigure EndFigure(TGameEnd end);
+
+// The outputs that write a study's figures, each with the digits it has
+// always shown.
+enum class TFigureOutput {
+    // An estimate on its own: the text reports and pages of a study and a sweep.
+    Report,
+    // The study window's value and interval columns.
+    Window,
+    // The table beside the exact answer (estimate, interval and exact value)
+    // and the window's exact column.
+    Beside,
+    // The exact column of a study's page.
+    PageExact,
+    // The exact answer's own report and page.
+    Exact,
+    // The exact columns of a sweep's text report.
+    SweepExact,
+};
+inline constexpr size_t kFigureOutputCount = static_cast<size_t>(TFigureOutput::SweepExact) + 1;
+
+// The decimals `output` shows of `figure`; kNotShown where it does not show
+// it. The one place that says how many digits each output gives a figure.
+inline constexpr int kNotShown = -1;
+int FigureDecimals(TFigure figure, TFigureOutput output);
 
 enum class TFigureUnit {
     Count,   // whole games, spins or amounts

@@ -2,15 +2,13 @@
 
 #include "commands/CommandWords.h"
 #include "core/Wheel.h"
+#include "report/NumberText.h"
 #include "report/ReportFormat.h"
+#include "report/StudyFigures.h"
 #include "settings/SettingsOutput.h"
 #include "study/GameStream.h"
 
 #include <nlohmann/json.hpp>
-
-#include <cmath>
-#include <cstdio>
-#include <limits>
 
 namespace terzine {
 
@@ -21,31 +19,9 @@ std::string StreamsText(const TStudyConfig& config) {
 
 namespace {
 
-std::string BigIntText(TBigInt value) {
-    if (value == 0) return "0";
-    const bool negative = value < 0;
-    std::string digits;
-    for (; value != 0; value /= 10) {
-        const int digit = static_cast<int>(value % 10);
-        digits.insert(digits.begin(), static_cast<char>('0' + (negative ? -digit : digit)));
-    }
-    return negative ? "-" + digits : digits;
-}
-
-std::string Fixed(std::optional<double> value, int decimals) {
-    return value ? Format("{:.{}f}", *value, decimals) : "-";
-}
-
-template <typename T> std::string Whole(std::optional<T> value) {
-    return value ? std::to_string(*value) : "-";
-}
-
-std::string PercentText(std::optional<double> share) {
-    return share ? Format("{:.2f}%", 100 * *share) : "-";
-}
-
-std::string IntervalText(std::optional<TInterval> interval) {
-    return interval ? Format("{:.2f}% - {:.2f}%", 100 * interval->Low, 100 * interval->High) : "-";
+// The digits of a figure standing on its own, as every report gives it.
+int Digits(TFigure figure) {
+    return FigureDecimals(figure, TFigureOutput::Report);
 }
 
 std::string EndRows(const TStudySummary& s) {
@@ -53,9 +29,11 @@ std::string EndRows(const TStudySummary& s) {
         Format("{:<16} {:>12} {:>9}   {}\n", "End", "Games", "Share", "95% interval (Wilson)");
     for (int end = 0; end < kGameEnds; ++end) {
         const TEndShare& share = s.Ends[end];
-        text += Format("{:<16} {:>12} {:>9}   {}\n", kEnglishEndCaptions[static_cast<TGameEnd>(end)],
-                       static_cast<unsigned long long>(share.Games),
-                       PercentText(share.Share).c_str(), IntervalText(share.Interval).c_str());
+        const int decimals = Digits(EndFigure(static_cast<TGameEnd>(end)));
+        text +=
+            Format("{:<16} {:>12} {:>9}   {}\n", kEnglishEndCaptions[static_cast<TGameEnd>(end)],
+                   static_cast<unsigned long long>(share.Games), PercentText(share.Share, decimals),
+                   DashIntervalText(InPercent(share.Interval), decimals, "%"));
     }
     return text;
 }
@@ -63,46 +41,58 @@ std::string EndRows(const TStudySummary& s) {
 std::string SpinRows(const TStudySummary& s) {
     std::string text =
         Format("{:<16} {:>12} {:>12} {:>12}\n", "Spins to the end", "Mean", "Median", "95th pct");
-    auto row = [&text](const char* caption, const TSpinSummary& spins) {
-        text += Format("{:<16} {:>12} {:>12} {:>12}\n", caption, Fixed(spins.Mean, 1).c_str(),
-                       Whole(spins.Median).c_str(), Whole(spins.P95).c_str());
+    auto row = [&text](const char* caption, const TSpinSummary& spins, TFigure mean) {
+        text +=
+            Format("{:<16} {:>12} {:>12} {:>12}\n", caption, FixedText(spins.Mean, Digits(mean)),
+                   WholeText(spins.Median), WholeText(spins.P95));
     };
-    row("  won games", s.WonSpins);
-    row("  lost games", s.LostSpins);
+    row("  won games", s.WonSpins, TFigure::WonSpinsMean);
+    row("  lost games", s.LostSpins, TFigure::LostSpinsMean);
     return text;
+}
+
+std::string CostText(const TStudySummary& s) {
+    if (!s.CostPercent) return kNoValue;
+    std::string cost = FixedText(*s.CostPercent, Digits(TFigure::Cost)) + "%";
+    if (const auto interval = CostIntervalPercent(s))
+        cost += Format(" (standard error {}%, 95% interval {})",
+                       FixedText(*s.CostErrorPercent, Digits(TFigure::CostError)),
+                       DashIntervalText(interval, Digits(TFigure::Cost), "%"));
+    return cost;
 }
 
 std::string FigureRows(const TStudySummary& s) {
     std::string text;
     auto line = [&text](const char* caption, const std::string& value) {
-        text += Format("{:<22} {}\n", caption, value.c_str());
+        text += Format("{:<22} {}\n", caption, value);
     };
-    line("Final balance", "mean " + Fixed(s.MeanBalance, 2));
-    line("Lowest balance", "mean " + Fixed(s.MeanLowestBalance, 2) + ", 5th pct " +
-                               Whole(s.LowestBalanceP5) + ", worst " + Whole(s.WorstBalance));
-    line("Highest stake",
-         "mean " + Fixed(s.MeanHighestStake, 2) + ", max " + Whole(s.HighestStake));
-    line("Attacked spins/game", "mean " + Fixed(s.MeanAttacks, 2));
-    line("Spins played", BigIntText(s.TotalSpins));
-    line("Total staked", BigIntText(s.Staked));
-    line("Net result", BigIntText(s.Net));
-    std::string cost = "-";
-    if (s.CostPercent) {
-        cost = Format("{:.3f}%", *s.CostPercent);
-        if (const auto interval = CostIntervalPercent(s))
-            cost += Format(" (standard error {:.3f}%, 95% interval {:.3f}% - {:.3f}%)",
-                           *s.CostErrorPercent, interval->Low, interval->High);
-    }
-    line("Observed cost", cost + " of the amount staked");
-    line("Wheel's edge", Format("1/37 = {:.2f}%", kWheelCostPercent));
+    const auto mean = [](std::optional<double> value, TFigure figure) {
+        return Format("mean {}", FixedText(value, Digits(figure)));
+    };
+    line("Final balance", mean(s.MeanBalance, TFigure::MeanBalance));
+    line("Lowest balance", mean(s.MeanLowestBalance, TFigure::MeanLowestBalance) + ", 5th pct " +
+                               WholeText(s.LowestBalanceP5) + ", worst " +
+                               WholeText(s.WorstBalance));
+    line("Highest stake", mean(s.MeanHighestStake, TFigure::MeanHighestStake) + ", max " +
+                              WholeText(s.HighestStake));
+    line("Attacked spins/game", mean(s.MeanAttacks, TFigure::MeanAttacks));
+    line("Spins played", WholeText(s.TotalSpins));
+    line("Total staked", WholeText(s.Staked));
+    line("Net result", WholeText(s.Net));
+    line("Observed cost", CostText(s) + " of the amount staked");
+    line("Wheel's edge", Format("1/37 = {}", WheelCostText(Digits(TFigure::WheelEdge))));
     return text;
 }
 
-double SpinsPerSecond(const TStudySummary& s) {
-    return s.Seconds > 0 ? ToDouble(s.TotalSpins) / s.Seconds : 0;
+} // namespace
+
+double SpinsPerSecond(double spins, double seconds) {
+    return seconds > 0 ? spins / seconds : 0;
 }
 
-} // namespace
+double SpinsPerSecond(const TStudySummary& s) {
+    return SpinsPerSecond(ToDouble(s.TotalSpins), s.Seconds);
+}
 
 std::string ShardLine(const TShard& shard, const char* scope) {
     const auto number = [](uint64_t value) { return static_cast<unsigned long long>(value); };
@@ -140,24 +130,11 @@ std::string StudyText(const TStudyConfig& config, const TStudySummary& s) {
 
 namespace {
 
-nlohmann::ordered_json BigIntJson(TBigInt value) {
-    if (value >= std::numeric_limits<int64_t>::min() &&
-        value <= std::numeric_limits<int64_t>::max())
-        return static_cast<int64_t>(value);
-    return ToDouble(value);
-}
-
-template <typename T> nlohmann::ordered_json OrNull(const std::optional<T>& value) {
-    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
-}
-
 nlohmann::ordered_json EndJson(const TEndShare& share) {
     nlohmann::ordered_json j;
     j["games"] = share.Games;
     j["share"] = OrNull(share.Share);
-    j["ci95"] = share.Interval
-                    ? nlohmann::ordered_json::array({share.Interval->Low, share.Interval->High})
-                    : nlohmann::ordered_json(nullptr);
+    j["ci95"] = IntervalJson(share.Interval);
     return j;
 }
 
@@ -172,10 +149,7 @@ nlohmann::ordered_json CostJson(const TStudySummary& s) {
     nlohmann::ordered_json j;
     j["percent"] = OrNull(s.CostPercent);
     j["standard_error_percent"] = OrNull(s.CostErrorPercent);
-    if (const auto interval = CostIntervalPercent(s))
-        j["ci95_percent"] = {interval->Low, interval->High};
-    else
-        j["ci95_percent"] = nullptr;
+    j["ci95_percent"] = IntervalJson(CostIntervalPercent(s));
     j["wheel_percent"] = kWheelCostPercent;
     j["standard_error_method"] = "delta method over games";
     return j;

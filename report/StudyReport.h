@@ -28,6 +28,10 @@ constexpr const char* kIndependenceText =
 std::string ShardLine(const TShard& shard, const char* scope);
 std::string ElapsedLine(double seconds, double spinsPerSecond, unsigned threads);
 
+// The speed every report and page gives; 0 when no time was measured.
+double SpinsPerSecond(double spins, double seconds);
+double SpinsPerSecond(const TStudySummary& summary);
+
 std::string StudyText(const TStudyConfig& config, const TStudySummary& summary);
 // One line. Everything that depends on the machine or the thread count is
 // under the key "performance"; the rest is the same for every thread count.

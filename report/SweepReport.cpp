@@ -3,14 +3,15 @@
 #include "commands/CommandWords.h"
 #include "core/Wheel.h"
 #include "report/ExactReport.h"
+#include "report/NumberText.h"
 #include "report/ReportFormat.h"
+#include "report/StudyFigures.h"
 #include "settings/SettingsOutput.h"
 #include "study/GameStream.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace terzine {
 
@@ -20,20 +21,11 @@ std::string Unsigned(uint64_t value) {
     return std::to_string(value);
 }
 
-double Seconds(const TSweepOutcome& outcome) {
-    return std::chrono::duration<double>(outcome.Elapsed).count();
-}
-
 double TotalSpins(const TSweepOutcome& outcome) {
     double spins = 0;
     for (const TSweepCell& cell : outcome.Cells)
         spins += static_cast<double>(cell.Summary.TotalSpins);
     return spins;
-}
-
-double SpinsPerSecond(const TSweepOutcome& outcome) {
-    const double seconds = Seconds(outcome);
-    return seconds > 0 ? TotalSpins(outcome) / seconds : 0;
 }
 
 // Long lists show their ends only: a range of thousands would fill the screen.
@@ -52,14 +44,6 @@ std::string ValuesText(const std::vector<int32_t>& values) {
         text += Unsigned(values.size());
         text += " values)";
     }
-    return text;
-}
-
-std::string SweptSettingsText(const TSweepConfig& config, const TRunSettings& settings) {
-    std::string text;
-    for (const TSweepAxis& axis : config.Grid.Axes())
-        text += (text.empty() ? "" : ", ") + std::string(InfoOf(axis.Setting).Key) + " " +
-                std::to_string(settings[axis.Setting]);
     return text;
 }
 
@@ -120,32 +104,21 @@ std::string HeaderText(const TSweepConfig& config, const TSweepOutcome& outcome)
     return text;
 }
 
-std::string ShareText(const TEndShare& share) {
-    if (!share.Share || !share.Interval) return "-";
-    return Format("{:.2f}% [{:.2f}, {:.2f}]", 100 * *share.Share, 100 * share.Interval->Low,
-                  100 * share.Interval->High);
+std::string ShareText(const TStudySummary& s, TGameEnd end) {
+    const TEndShare& share = s.Ends[static_cast<int>(end)];
+    if (!share.Interval) return kNoValue;
+    return WithIntervalText(InPercent(share.Share), InPercent(share.Interval),
+                            FigureDecimals(EndFigure(end), TFigureOutput::Report), "%");
 }
 
 std::string MeanNetText(const TSweepCell& cell) {
-    if (!cell.Summary.MeanBalance) return "-";
-    if (!cell.MeanNet) return Format("{:.2f}", *cell.Summary.MeanBalance);
-    return Format("{:.2f} [{:.2f}, {:.2f}]", *cell.Summary.MeanBalance, cell.MeanNet->Low,
-                  cell.MeanNet->High);
+    return WithIntervalText(cell.Summary.MeanBalance, cell.MeanNet,
+                            FigureDecimals(TFigure::MeanBalance, TFigureOutput::Report));
 }
 
 std::string CostText(const TStudySummary& s) {
-    if (!s.CostPercent) return "-";
-    const auto interval = CostIntervalPercent(s);
-    if (!interval) return Format("{:.3f}%", *s.CostPercent);
-    return Format("{:.3f}% [{:.3f}, {:.3f}]", *s.CostPercent, interval->Low, interval->High);
-}
-
-template <typename T> std::string Whole(std::optional<T> value) {
-    return value ? std::to_string(*value) : "-";
-}
-
-std::string Fixed(std::optional<double> value, int decimals) {
-    return value ? Format("{:.{}f}", *value, decimals) : "-";
+    return WithIntervalText(s.CostPercent, CostIntervalPercent(s),
+                            FigureDecimals(TFigure::Cost, TFigureOutput::Report), "%");
 }
 
 bool AnyExact(const TSweepOutcome& outcome) {
@@ -167,15 +140,10 @@ std::string TableHeader(const TSweepConfig& config, bool exact) {
 }
 
 // An exact value, and whether it lies inside the estimate's 95% interval.
-std::string ExactValueText(double exact, const std::optional<TInterval>& interval) {
-    std::string text = Format("{:.2f}", exact);
+std::string ExactValueText(double exact, const std::optional<TInterval>& interval, TFigure figure) {
+    std::string text = FixedText(exact, FigureDecimals(figure, TFigureOutput::SweepExact));
     if (interval) text += interval->Contains(exact) ? " in" : " OUT";
     return text;
-}
-
-std::optional<TInterval> Percent(const std::optional<TInterval>& share) {
-    if (!share) return std::nullopt;
-    return TInterval{100 * share->Low, 100 * share->High};
 }
 
 std::string ExactColumns(const TSweepCell& cell) {
@@ -184,10 +152,10 @@ std::string ExactColumns(const TSweepCell& cell) {
     const auto percent = [&](TGameEnd end) {
         const int index = static_cast<int>(end);
         return ExactValueText(100 * answer.EndProbability[index],
-                              Percent(cell.Summary.Ends[index].Interval));
+                              InPercent(cell.Summary.Ends[index].Interval), EndFigure(end));
     };
-    return Format(kExactColumns, percent(TGameEnd::Won).c_str(), percent(TGameEnd::Lost).c_str(),
-                  ExactValueText(answer.MeanBalance, cell.MeanNet).c_str());
+    return Format(kExactColumns, percent(TGameEnd::Won), percent(TGameEnd::Lost),
+                  ExactValueText(answer.MeanBalance, cell.MeanNet, TFigure::MeanBalance));
 }
 
 std::string TableRow(const TSweepConfig& config, const TSweepCell& cell, bool exact) {
@@ -197,11 +165,9 @@ std::string TableRow(const TSweepConfig& config, const TSweepCell& cell, bool ex
     for (const TSweepAxis& axis : config.Grid.Axes())
         text += Format(" {:>11}", cell.Config.Settings[axis.Setting]);
     text += Format(" {:>10}  {:<24} {:<24} {:<30} {:<28} {:>11} {:>10}",
-                   static_cast<unsigned long long>(s.Games),
-                   ShareText(s.Ends[static_cast<int>(TGameEnd::Won)]).c_str(),
-                   ShareText(s.Ends[static_cast<int>(TGameEnd::Lost)]).c_str(),
-                   MeanNetText(cell).c_str(), CostText(s).c_str(), Whole(s.LowestBalanceP5).c_str(),
-                   Fixed(MeanSpins(s), 1).c_str());
+                   static_cast<unsigned long long>(s.Games), ShareText(s, TGameEnd::Won),
+                   ShareText(s, TGameEnd::Lost), MeanNetText(cell), CostText(s),
+                   WholeText(s.LowestBalanceP5), FixedText(MeanSpins(s), kMeanSpinsDecimals));
     if (exact) text += ExactColumns(cell);
     return text + "\n";
 }
@@ -232,13 +198,29 @@ std::string VerdictText(const TSweepConfig& config, const TSweepOutcome& outcome
             named += (named.empty() ? "" : "; ") +
                      Format("cell {}", static_cast<unsigned long long>(cell.Index)) + " (" +
                      SweptSettingsText(config, cell.Config.Settings) + ")";
-    if (named.empty())
-        return Format("No cell's cost interval excludes the wheel's {:.2f}%.\n", kWheelCostPercent);
-    return Format("The cost interval excludes the wheel's {:.2f}% in: ", kWheelCostPercent) +
-           named + ".\n";
+    const std::string wheel =
+        WheelCostText(FigureDecimals(TFigure::WheelEdge, TFigureOutput::Report));
+    if (named.empty()) return "No cell's cost interval excludes the wheel's " + wheel + ".\n";
+    return "The cost interval excludes the wheel's " + wheel + " in: " + named + ".\n";
 }
 
 } // namespace
+
+double ElapsedSeconds(const TSweepOutcome& outcome) {
+    return std::chrono::duration<double>(outcome.Elapsed).count();
+}
+
+double SpinsPerSecond(const TSweepOutcome& outcome) {
+    return SpinsPerSecond(TotalSpins(outcome), ElapsedSeconds(outcome));
+}
+
+std::string SweptSettingsText(const TSweepConfig& config, const TRunSettings& settings) {
+    std::string text;
+    for (const TSweepAxis& axis : config.Grid.Axes())
+        text += (text.empty() ? "" : ", ") + std::string(InfoOf(axis.Setting).Key) + " " +
+                std::to_string(settings[axis.Setting]);
+    return text;
+}
 
 bool CostExcludesWheel(const TSweepCell& cell) {
     const auto interval = CostIntervalPercent(cell.Summary);
@@ -265,18 +247,13 @@ std::string SweepText(const TSweepConfig& config, const TSweepOutcome& outcome) 
         text += "Exact: the true value of one game beside the estimate; in/OUT: inside or outside "
                 "its 95% interval.\n";
     if (exact) text += ExactNoneText(outcome);
-    text += ElapsedLine(Seconds(outcome), SpinsPerSecond(outcome), config.Study.Threads);
+    text += ElapsedLine(ElapsedSeconds(outcome), SpinsPerSecond(outcome), config.Study.Threads);
     text += "Intervals: Wilson for shares, normal for the mean net and the cost (standard error x "
             "1.96).\n";
     return text;
 }
 
 namespace {
-
-nlohmann::ordered_json IntervalJson(const std::optional<TInterval>& interval) {
-    return interval ? nlohmann::ordered_json::array({interval->Low, interval->High})
-                    : nlohmann::ordered_json(nullptr);
-}
 
 nlohmann::ordered_json CellJson(const TSweepCell& cell) {
     nlohmann::ordered_json j;
@@ -312,7 +289,7 @@ std::string SweepJson(const TSweepConfig& config, const TSweepOutcome& outcome) 
         cells.push_back(CellJson(cell));
     j["cells"] = std::move(cells);
     j["performance"] = {{"threads", config.Study.Threads},
-                        {"elapsed_seconds", Seconds(outcome)},
+                        {"elapsed_seconds", ElapsedSeconds(outcome)},
                         {"spins_per_second", SpinsPerSecond(outcome)}};
     return j.dump() + "\n";
 }

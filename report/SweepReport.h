@@ -19,6 +19,16 @@ bool CostExcludesWheel(const TSweepCell& cell);
 // The mean number of spins a game of the cell lasted; nothing without games.
 std::optional<double> MeanSpins(const TStudySummary& summary);
 
+// A cell's mean spins per game, in its text report and on its page.
+inline constexpr int kMeanSpinsDecimals = 1;
+
+// The sweep's time and speed, as its reports and page give them.
+double ElapsedSeconds(const TSweepOutcome& outcome);
+double SpinsPerSecond(const TSweepOutcome& outcome);
+
+// The settings that make a cell differ from the others: "risk 4, stop_win 30".
+std::string SweptSettingsText(const TSweepConfig& config, const TRunSettings& settings);
+
 std::string SweepText(const TSweepConfig& config, const TSweepOutcome& outcome);
 // One line. Each cell holds the keys of `terzine-sim study --json` for its
 // settings; what depends on the machine is under "performance".

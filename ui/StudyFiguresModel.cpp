@@ -6,38 +6,26 @@
 namespace terzine {
 namespace {
 
-// The digits a figure deserves: the exact answer is known far more finely
-// than a sample's estimate.
-int Decimals(TFigureUnit unit, bool exact) {
-    switch (unit) {
-    case TFigureUnit::Count:
-        return 0;
-    case TFigureUnit::Share:
-        return exact ? 4 : 2;
-    case TFigureUnit::Spins:
-        return 1;
-    case TFigureUnit::Amount:
-        return exact ? 3 : 2;
-    case TFigureUnit::Percent:
-        return exact ? 4 : 3;
-    }
-    return 2;
-}
-
 const QString kNoValue = QStringLiteral("–");
 
-QString NumberText(double value, TFigureUnit unit, bool exact) {
+// The window's estimates and its exact column, each with the digits the
+// table of figures gives that output.
+constexpr TFigureOutput kEstimate = TFigureOutput::Window;
+constexpr TFigureOutput kExact = TFigureOutput::Beside;
+
+QString LocaleNumber(double value, const TStudyFigure& figure, TFigureOutput output) {
     const QLocale locale;
-    const int decimals = Decimals(unit, exact);
-    if (unit == TFigureUnit::Share)
+    const int decimals = FigureDecimals(figure.Figure, output);
+    if (figure.Unit == TFigureUnit::Share)
         return locale.toString(100 * value, 'f', decimals) + locale.percent();
-    if (unit == TFigureUnit::Percent)
+    if (figure.Unit == TFigureUnit::Percent)
         return locale.toString(value, 'f', decimals) + locale.percent();
     return locale.toString(value, 'f', decimals);
 }
 
-QString NumberText(const std::optional<double>& value, TFigureUnit unit, bool exact) {
-    return value ? NumberText(*value, unit, exact) : kNoValue;
+QString LocaleNumber(const std::optional<double>& value, const TStudyFigure& figure,
+                     TFigureOutput output) {
+    return value ? LocaleNumber(*value, figure, output) : kNoValue;
 }
 
 bool ExactOutside(const TStudyFigure& figure) {
@@ -116,7 +104,7 @@ QVariant TStudyFiguresModel::headerData(int section, Qt::Orientation orientation
 }
 
 QString TStudyFiguresModel::ValueText(const TStudyFigure& figure) const {
-    const QString value = NumberText(figure.Value, figure.Unit, false);
+    const QString value = LocaleNumber(figure.Value, figure, kEstimate);
     if (!figure.Games) return value;
     // A share beside the games it counts, as "88,95% (8.895)".
     return QStringLiteral("%1 (%2)").arg(
@@ -125,12 +113,12 @@ QString TStudyFiguresModel::ValueText(const TStudyFigure& figure) const {
 
 QString TStudyFiguresModel::IntervalText(const TStudyFigure& figure) const {
     if (!figure.Interval) return kNoValue;
-    return QStringLiteral("%1 – %2").arg(NumberText(figure.Interval->Low, figure.Unit, false),
-                                         NumberText(figure.Interval->High, figure.Unit, false));
+    return QStringLiteral("%1 – %2").arg(LocaleNumber(figure.Interval->Low, figure, kEstimate),
+                                         LocaleNumber(figure.Interval->High, figure, kEstimate));
 }
 
 QString TStudyFiguresModel::ExactText(const TStudyFigure& figure) const {
-    return figure.HasExact ? NumberText(figure.Exact, figure.Unit, true) : QString();
+    return figure.HasExact ? LocaleNumber(figure.Exact, figure, kExact) : QString();
 }
 
 QString TStudyFiguresModel::Caption(TFigure figure) const {

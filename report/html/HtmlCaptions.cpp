@@ -1,6 +1,8 @@
 #include "report/html/HtmlCaptions.h"
 
 #include "core/GameEnd.h"
+#include "report/NumberText.h"
+#include "report/StudyFigures.h"
 
 #include <iterator>
 
@@ -72,7 +74,7 @@ constexpr const char* kEnglish[] = {
     "Cost %",
     "5th percentile of the lowest balance",
     "Mean spins",
-    "Cost interval excludes the wheel's 2.70%",
+    "Cost interval excludes the wheel's ", // and its edge, written from the constant
     "yes",
     "no",
     "Figures",
@@ -87,6 +89,8 @@ THtmlCaptions EnglishHtmlCaptions() {
     THtmlCaptions captions;
     for (size_t i = 0; i < kHtmlCaptionCount; ++i)
         captions.Text[i] = kEnglish[i];
+    captions[THtmlCaption::CostExcludes] +=
+        WheelCostText(FigureDecimals(TFigure::WheelEdge, TFigureOutput::Report));
     return captions;
 }
 

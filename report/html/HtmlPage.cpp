@@ -1,7 +1,9 @@
 #include "report/html/HtmlPage.h"
 
 #include "core/Wheel.h"
+#include "report/NumberText.h"
 #include "report/ReportFormat.h"
+#include "report/StudyFigures.h"
 #include "report/html/HtmlParts.h"
 #include "report/html/SvgChart.h"
 #include "settings/SettingsOutput.h"
@@ -14,6 +16,10 @@ namespace terzine {
 namespace {
 
 using C = THtmlCaption;
+
+int Digits(TFigure figure, TFigureOutput output = TFigureOutput::Report) {
+    return FigureDecimals(figure, output);
+}
 
 std::string Unsigned(uint64_t value) {
     return std::to_string(value);
@@ -41,7 +47,8 @@ std::string ExactShareCell(const TSweepCell& cell, int end) {
     const bool outside = interval && !interval->Contains(exact);
     const std::string pointer =
         std::string("/exact/ends/") + GameEndKey(static_cast<TGameEnd>(end)) + "/probability";
-    return FigureCell(Format("{:.4f}%", 100 * exact) + (outside ? " !" : ""), pointer, exact);
+    const int decimals = Digits(EndFigure(static_cast<TGameEnd>(end)), TFigureOutput::PageExact);
+    return FigureCell(PercentText(exact, decimals) + (outside ? " !" : ""), pointer, exact);
 }
 
 std::string EndsTable(const TSweepCell& cell, const THtmlCaptions& c) {
@@ -52,14 +59,15 @@ std::string EndsTable(const TSweepCell& cell, const THtmlCaptions& c) {
     for (int end = 0; end < kGameEnds; ++end) {
         const TEndShare& share = s.Ends[end];
         const std::string key = std::string("/ends/") + GameEndKey(static_cast<TGameEnd>(end));
+        const int decimals = Digits(EndFigure(static_cast<TGameEnd>(end)));
         table +=
             "<tr>" + Element("th", EndCaption(static_cast<TGameEnd>(end), c)) +
             FigureCell(Unsigned(share.Games), key + "/games", static_cast<double>(share.Games)) +
-            FigureCell(PercentText(share.Share), key + "/share", share.Share);
+            FigureCell(PercentText(share.Share, decimals), key + "/share", share.Share);
         table += share.Interval
-                     ? FigureCell(PercentIntervalText(share.Interval->Low, share.Interval->High),
+                     ? FigureCell(BracketIntervalText(*InPercent(share.Interval), decimals),
                                   key + "/ci95/0", share.Interval->Low)
-                     : Element("td", "-");
+                     : Element("td", kNoValue);
         table += ExactShareCell(cell, end) + "</tr>";
     }
     return table + "</table>";
@@ -67,17 +75,17 @@ std::string EndsTable(const TSweepCell& cell, const THtmlCaptions& c) {
 
 std::string MeanNetRow(const TSweepCell& cell, const THtmlCaptions& c) {
     const TStudySummary& s = cell.Summary;
+    const int decimals = Digits(TFigure::MeanBalance);
     const std::string interval =
-        cell.MeanNet ? Format("[{:.2f}, {:.2f}]", cell.MeanNet->Low, cell.MeanNet->High)
-                     : std::string("-");
+        cell.MeanNet ? BracketIntervalText(*cell.MeanNet, decimals) : kNoValue;
     const bool exact = cell.Exact && cell.Exact->Answer;
     return "<tr>" + Element("th", c[C::MeanNet]) +
-           FigureCell(s.MeanBalance ? Format("{:.2f}", *s.MeanBalance) : "-", "/final_balance/mean",
-                      s.MeanBalance) +
+           FigureCell(FixedText(s.MeanBalance, decimals), "/final_balance/mean", s.MeanBalance) +
            Element("td", interval) +
-           (exact ? FigureCell(Format("{:.4f}", cell.Exact->Answer->MeanBalance),
+           (exact ? FigureCell(FixedText(cell.Exact->Answer->MeanBalance,
+                                         Digits(TFigure::MeanBalance, TFigureOutput::PageExact)),
                                "/exact/final_balance/mean", cell.Exact->Answer->MeanBalance)
-                  : Element("td", "-")) +
+                  : Element("td", kNoValue)) +
            "</tr>";
 }
 
@@ -86,16 +94,19 @@ std::string CostRow(const TSweepCell& cell, const THtmlCaptions& c) {
     const std::optional<TInterval> interval = CostIntervalPercent(s);
     const std::optional<double> exact =
         cell.Exact && cell.Exact->Answer ? cell.Exact->Answer->CostPercent : std::nullopt;
+    const int decimals = Digits(TFigure::Cost);
     return "<tr>" + Element("th", c[C::Cost]) +
-           FigureCell(s.CostPercent ? Format("{:.3f}%", *s.CostPercent) : "-", "/cost/percent",
-                      s.CostPercent) +
-           (interval ? FigureCell(Format("[{:.3f}, {:.3f}]", interval->Low, interval->High),
-                                  "/cost/ci95_percent/0", interval->Low)
-                     : Element("td", "-")) +
-           (exact ? FigureCell(Format("{:.4f}%", *exact), "/exact/cost/percent", exact)
-                  : Element("td", "-")) +
+           FigureCell(s.CostPercent ? FixedText(*s.CostPercent, decimals) + "%" : kNoValue,
+                      "/cost/percent", s.CostPercent) +
+           (interval ? FigureCell(BracketIntervalText(*interval, decimals), "/cost/ci95_percent/0",
+                                  interval->Low)
+                     : Element("td", kNoValue)) +
+           (exact ? FigureCell(FixedText(*exact, Digits(TFigure::Cost, TFigureOutput::PageExact)) +
+                                   "%",
+                               "/exact/cost/percent", exact)
+                  : Element("td", kNoValue)) +
            "</tr><tr>" + Element("th", c[C::WheelEdge]) +
-           FigureCell(Format("{:.2f}%", kWheelCostPercent), "/cost/wheel_percent",
+           FigureCell(WheelCostText(Digits(TFigure::WheelEdge)), "/cost/wheel_percent",
                       kWheelCostPercent) +
            "</tr>";
 }
@@ -166,11 +177,9 @@ std::string PathsSection(const TStudyConfig& config, const std::vector<TGamePath
 }
 
 std::string StudyTiming(const TStudySummary& s, const THtmlCaptions& c) {
-    const double seconds = s.Seconds;
-    const double rate = seconds > 0 ? static_cast<double>(s.TotalSpins) / seconds : 0;
-    return TimingSection({{c[C::Elapsed], Format("{:.3f}", seconds)},
+    return TimingSection({{c[C::Elapsed], Format("{:.3f}", s.Seconds)},
                           {c[C::Threads], std::to_string(s.Threads)},
-                          {c[C::SpinsPerSecond], Format("{:.0f}", rate)}},
+                          {c[C::SpinsPerSecond], Format("{:.0f}", SpinsPerSecond(s))}},
                          c);
 }
 
@@ -221,12 +230,15 @@ std::vector<TSvgBar> LawBars(const std::vector<std::pair<int64_t, double>>& law,
     return bars;
 }
 
+constexpr TFigureOutput kExact = TFigureOutput::Exact;
+
 std::string ExactFiguresTable(const TExactAnswer& a, const THtmlCaptions& c) {
     std::string table =
         "<table><tr>" + Element("th", c[C::End]) + Element("th", c[C::Probability]) + "</tr>";
     for (int end = 0; end < kGameEnds; ++end)
         table += "<tr>" + Element("th", EndCaption(static_cast<TGameEnd>(end), c)) +
-                 FigureCell(Format("{:.6f}%", 100 * a.EndProbability[end]),
+                 FigureCell(PercentText(a.EndProbability[end],
+                                        Digits(EndFigure(static_cast<TGameEnd>(end)), kExact)),
                             std::string("/ends/") + GameEndKey(static_cast<TGameEnd>(end)) +
                                 "/probability",
                             a.EndProbability[end]) +
@@ -235,15 +247,18 @@ std::string ExactFiguresTable(const TExactAnswer& a, const THtmlCaptions& c) {
                               const std::string& pointer, std::optional<double> value) {
         table += "<tr>" + Element("th", caption) + FigureCell(text, pointer, value) + "</tr>";
     };
-    const auto mean = [](std::optional<double> v) {
-        return v ? Format("{:.1f}", *v) : std::string("-");
+    const auto number = [](std::optional<double> value, TFigure figure) {
+        return FixedText(value, Digits(figure, kExact));
     };
-    row(c[C::WonSpins], mean(a.WonMeanSpins), "/spins_to_end/won/mean", a.WonMeanSpins);
-    row(c[C::LostSpins], mean(a.LostMeanSpins), "/spins_to_end/lost/mean", a.LostMeanSpins);
-    row(c[C::MeanNet], Format("{:.4f}", a.MeanBalance), "/final_balance/mean", a.MeanBalance);
-    row(c[C::Cost], a.CostPercent ? Format("{:.6f}%", *a.CostPercent) : "-", "/cost/percent",
-        a.CostPercent);
-    row(c[C::WheelEdge], Format("{:.6f}%", kWheelCostPercent), "", std::nullopt);
+    row(c[C::WonSpins], number(a.WonMeanSpins, TFigure::WonSpinsMean), "/spins_to_end/won/mean",
+        a.WonMeanSpins);
+    row(c[C::LostSpins], number(a.LostMeanSpins, TFigure::LostSpinsMean), "/spins_to_end/lost/mean",
+        a.LostMeanSpins);
+    row(c[C::MeanNet], number(a.MeanBalance, TFigure::MeanBalance), "/final_balance/mean",
+        a.MeanBalance);
+    row(c[C::Cost], a.CostPercent ? number(a.CostPercent, TFigure::Cost) + "%" : kNoValue,
+        "/cost/percent", a.CostPercent);
+    row(c[C::WheelEdge], WheelCostText(Digits(TFigure::WheelEdge, kExact)), "", std::nullopt);
     return table + "</table>";
 }
 

@@ -1,9 +1,8 @@
 #include "report/html/HtmlParts.h"
 
+#include "report/NumberText.h"
 #include "report/ReportFormat.h"
 #include "settings/SettingsOutput.h"
-
-#include <charconv>
 
 namespace terzine {
 
@@ -57,8 +56,7 @@ std::string RowsTable(const TManifestRows& rows) {
 std::string ShardsText(const std::pair<std::string, TShard>& file) {
     const TShard& shard = file.second;
     const auto number = [](uint64_t value) { return static_cast<unsigned long long>(value); };
-    std::string text =
-        file.first + ": " + ShardText(shard) + ", ";
+    std::string text = file.first + ": " + ShardText(shard) + ", ";
     if (shard.Games.First == shard.Games.End) return text + "-";
     return text + Format("{}..{}", number(shard.Games.First), number(shard.Games.End - 1));
 }
@@ -103,25 +101,11 @@ std::string TimingSection(const TManifestRows& rows, const THtmlCaptions& c) {
            body + "</section>\n";
 }
 
-std::string ExactNumber(double value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
-
 std::string FigureCell(const std::string& text, const std::string& pointer,
                        std::optional<double> value) {
     if (pointer.empty() || !value) return Element("td", text, Attribute("class", "n"));
     return Element("td", text,
                    Attribute("data-json", pointer) + Attribute("data-value", ExactNumber(*value)));
-}
-
-std::string PercentText(std::optional<double> share) {
-    return share ? Format("{:.2f}%", 100 * *share) : "-";
-}
-
-std::string PercentIntervalText(double low, double high) {
-    return Format("[{:.2f}, {:.2f}]", 100 * low, 100 * high);
 }
 
 std::string EndCaption(TGameEnd end, const THtmlCaptions& c) {

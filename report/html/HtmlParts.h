@@ -32,14 +32,6 @@ std::string TimingSection(const TManifestRows& rows, const THtmlCaptions& c);
 std::string FigureCell(const std::string& text, const std::string& pointer = "",
                        std::optional<double> value = std::nullopt);
 
-// The shortest text that reads back as the same double.
-std::string ExactNumber(double value);
-
-// A share as the text reports print it, "88.95%"; "-" for none.
-std::string PercentText(std::optional<double> share);
-// An interval of shares, "[87.66, 90.39]" in percent.
-std::string PercentIntervalText(double low, double high);
-
 std::string EndCaption(TGameEnd end, const THtmlCaptions& c);
 
 // A section with its heading.

@@ -1,6 +1,6 @@
 #include "report/html/HtmlText.h"
 
-#include <cstdio>
+#include "report/NumberText.h"
 
 namespace terzine {
 
@@ -116,13 +116,7 @@ std::string Element(std::string_view tag, std::string_view text, std::string_vie
 }
 
 std::string Fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    // "-0.0" reads oddly in a chart or a table.
-    std::string result = text;
-    if (result.starts_with('-') && result.find_first_not_of("-0.") == std::string::npos)
-        result.erase(0, 1);
-    return result;
+    return FixedText(value, decimals, TMinusZero::Dropped);
 }
 
 } // namespace terzine

@@ -22,7 +22,8 @@ std::string Attribute(std::string_view name, std::string_view value);
 // builds them.
 std::string Element(std::string_view tag, std::string_view text, std::string_view attributes = "");
 
-// A number with `decimals` decimals, for coordinates and figures.
+// A number with `decimals` decimals, for coordinates and figures: as the
+// reports write it, but never "-0.0".
 std::string Fixed(double value, int decimals);
 
 } // namespace terzine

@@ -1,7 +1,9 @@
 // The sweep's page: its charts by the shape of its grid, then every cell.
 
 #include "core/Wheel.h"
+#include "report/NumberText.h"
 #include "report/ReportFormat.h"
+#include "report/StudyFigures.h"
 #include "report/SweepReport.h"
 #include "report/html/HtmlPage.h"
 #include "report/html/HtmlParts.h"
@@ -32,57 +34,44 @@ struct TCellFigure {
     bool MarksCostExcludingWheel;
 };
 
-std::optional<double> Percent(const std::optional<double>& share) {
-    return share ? std::optional<double>(100 * *share) : std::nullopt;
-}
-
-std::optional<TInterval> Percent(const std::optional<TInterval>& share) {
-    return share ? std::optional<TInterval>(TInterval{100 * share->Low, 100 * share->High})
-                 : std::nullopt;
+int Digits(TFigure figure) {
+    return FigureDecimals(figure, TFigureOutput::Report);
 }
 
 std::vector<TCellFigure> CellFigures() {
     const auto end = [](TGameEnd e) { return static_cast<size_t>(e); };
     return {
         {C::WonPercent,
-         [=](const TSweepCell& x) { return Percent(x.Summary.Ends[end(TGameEnd::Won)].Share); },
-         [=](const TSweepCell& x) { return Percent(x.Summary.Ends[end(TGameEnd::Won)].Interval); },
-         2, "%", std::nullopt, true, false},
+         [=](const TSweepCell& x) { return InPercent(x.Summary.Ends[end(TGameEnd::Won)].Share); },
+         [=](const TSweepCell& x) {
+             return InPercent(x.Summary.Ends[end(TGameEnd::Won)].Interval);
+         },
+         Digits(TFigure::Won), "%", std::nullopt, true, false},
         {C::LostPercent,
-         [=](const TSweepCell& x) { return Percent(x.Summary.Ends[end(TGameEnd::Lost)].Share); },
-         [=](const TSweepCell& x) { return Percent(x.Summary.Ends[end(TGameEnd::Lost)].Interval); },
-         2, "%", std::nullopt, false, false},
+         [=](const TSweepCell& x) { return InPercent(x.Summary.Ends[end(TGameEnd::Lost)].Share); },
+         [=](const TSweepCell& x) {
+             return InPercent(x.Summary.Ends[end(TGameEnd::Lost)].Interval);
+         },
+         Digits(TFigure::Lost), "%", std::nullopt, false, false},
         {C::MeanNet, [](const TSweepCell& x) { return x.Summary.MeanBalance; },
-         [](const TSweepCell& x) { return x.MeanNet; }, 2, "", 0.0, true, false},
+         [](const TSweepCell& x) { return x.MeanNet; }, Digits(TFigure::MeanBalance), "", 0.0, true,
+         false},
         {C::CostPercent, [](const TSweepCell& x) { return x.Summary.CostPercent; },
-         [](const TSweepCell& x) { return CostIntervalPercent(x.Summary); }, 3, "%",
-         kWheelCostPercent, false, true},
+         [](const TSweepCell& x) { return CostIntervalPercent(x.Summary); }, Digits(TFigure::Cost),
+         "%", kWheelCostPercent, false, true},
         {C::LowestP5,
          [](const TSweepCell& x) {
              const auto p5 = x.Summary.LowestBalanceP5;
              return p5 ? std::optional<double>(static_cast<double>(*p5)) : std::nullopt;
          },
-         [](const TSweepCell&) { return std::optional<TInterval>(); }, 0, "", std::nullopt, true,
-         false},
+         [](const TSweepCell&) { return std::optional<TInterval>(); },
+         Digits(TFigure::LowestBalanceP5), "", std::nullopt, true, false},
     };
 }
 
 std::string ValueText(const TCellFigure& figure, const TSweepCell& cell) {
-    const std::optional<double> value = figure.Value(cell);
-    if (!value) return "-";
-    std::string text = Fixed(*value, figure.Decimals) + figure.Unit;
-    if (const std::optional<TInterval> interval = figure.Interval(cell))
-        text += " [" + Fixed(interval->Low, figure.Decimals) + ", " +
-                Fixed(interval->High, figure.Decimals) + "]";
-    return text;
-}
-
-std::string SweptText(const TSweepConfig& config, const TSweepCell& cell) {
-    std::string text;
-    for (const TSweepAxis& axis : config.Grid.Axes())
-        text += (text.empty() ? "" : ", ") + std::string(InfoOf(axis.Setting).Key) + " " +
-                std::to_string(cell.Config.Settings[axis.Setting]);
-    return text;
+    return WithIntervalText(figure.Value(cell), figure.Interval(cell), figure.Decimals, figure.Unit,
+                            TMinusZero::Dropped);
 }
 
 // The cells played, by their number in the grid; null for a cell an
@@ -122,7 +111,8 @@ THeatCell HeatCellOf(const TCellFigure& figure, const TSweepConfig& config,
     if (!cell) return {};
     // The chart's title names the figure; a sweep's page holds tens of
     // thousands of these.
-    return {figure.Value(*cell), SweptText(config, *cell) + ": " + ValueText(figure, *cell),
+    return {figure.Value(*cell),
+            SweptSettingsText(config, cell->Config.Settings) + ": " + ValueText(figure, *cell),
             figure.MarksCostExcludingWheel && CostExcludesWheel(*cell)};
 }
 
@@ -190,7 +180,7 @@ std::string LineCharts(const TSweepConfig& config, const std::vector<const TSwee
         charts +=
             LineChartSvg(points, {c[figure.Caption], InfoOf(axis.Setting).Key, c[figure.Caption]},
                          cost ? std::optional<double>(kWheelCostPercent) : std::nullopt,
-                         c[C::WheelEdge] + " " + Format("{:.2f}%", kWheelCostPercent));
+                         c[C::WheelEdge] + " " + WheelCostText(Digits(TFigure::WheelEdge)));
     }
     return charts;
 }
@@ -236,7 +226,7 @@ std::string TableRow(const TSweepConfig& config, const TSweepCell& cell, size_t 
                          : Element("td", "-");
     const std::optional<double> spins = MeanSpins(s);
     return row + Element("td", CostExcludesWheel(cell) ? c[C::Yes] : c[C::No]) +
-           Element("td", spins ? Fixed(*spins, 1) : "-") + "</tr>\n";
+           Element("td", spins ? Fixed(*spins, kMeanSpinsDecimals) : kNoValue) + "</tr>\n";
 }
 
 std::string TableSection(const TSweepConfig& config, const TSweepOutcome& outcome,
@@ -272,15 +262,10 @@ TManifestRows SweepManifest(const TSweepConfig& config, const THtmlCaptions& c) 
 
 std::string SweepTiming(const TSweepConfig& config, const TSweepOutcome& outcome,
                         const THtmlCaptions& c) {
-    const double seconds = std::chrono::duration<double>(outcome.Elapsed).count();
-    double spins = 0;
-    for (const TSweepCell& cell : outcome.Cells)
-        spins += static_cast<double>(cell.Summary.TotalSpins);
-    return TimingSection(
-        {{c[C::Elapsed], Format("{:.3f}", seconds)},
-         {c[C::Threads], std::to_string(config.Study.Threads)},
-         {c[C::SpinsPerSecond], Format("{:.0f}", seconds > 0 ? spins / seconds : 0)}},
-        c);
+    return TimingSection({{c[C::Elapsed], Format("{:.3f}", ElapsedSeconds(outcome))},
+                          {c[C::Threads], std::to_string(config.Study.Threads)},
+                          {c[C::SpinsPerSecond], Format("{:.0f}", SpinsPerSecond(outcome))}},
+                         c);
 }
 
 } // namespace

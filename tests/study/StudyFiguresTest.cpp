@@ -2,10 +2,13 @@
 // exact answer's value of the same figure, and nothing beside the rest.
 
 #include "report/StudyFigures.h"
+#include "report/ExactReport.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
+#include <string>
 
 namespace terzine {
 namespace {
@@ -93,6 +96,57 @@ TEST(StudyFiguresTest, WithoutAnExactAnswerTheSameRowsHaveNoExactValue) {
         EXPECT_EQ(without[row].HasExact, withExact[row].HasExact);
         EXPECT_FALSE(without[row].Exact);
     }
+}
+
+// Every output has digits for every figure it shows: the reports and the
+// window for all of them, the table beside the exact answer (and the
+// window's exact column) for exactly those the exact answer gives.
+TEST(StudyFiguresTest, TheTableOfDecimalsCoversEveryFigureEachOutputShows) {
+    const TExactAnswer answer = DistinctAnswer();
+    const auto rows = ByFigure(StudyFigures(DistinctSummary(), std::nullopt, &answer));
+    ASSERT_EQ(rows.size(), kFigureCount);
+    for (const auto& [figure, row] : rows) {
+        EXPECT_GE(FigureDecimals(figure, TFigureOutput::Report), 0) << static_cast<int>(figure);
+        EXPECT_GE(FigureDecimals(figure, TFigureOutput::Window), 0) << static_cast<int>(figure);
+        EXPECT_EQ(FigureDecimals(figure, TFigureOutput::Beside) >= 0, row.HasExact)
+            << static_cast<int>(figure);
+        if (row.HasExact) {
+            EXPECT_GE(FigureDecimals(figure, TFigureOutput::Exact), 0) << static_cast<int>(figure);
+        }
+    }
+}
+
+// The decimals after the point in `number`, 0 without a point.
+int DecimalsOf(const std::string& number) {
+    const size_t point = number.find('.');
+    return point == std::string::npos ? 0 : static_cast<int>(number.size() - point - 1);
+}
+
+// The text beside the exact answer writes each row with the table's digits:
+// estimate, both ends of the interval and the exact value.
+TEST(StudyFiguresTest, TheTableBesideTheExactAnswerTakesItsDigitsFromTheTable) {
+    const TStudySummary summary = DistinctSummary();
+    const TExactAnswer answer = DistinctAnswer();
+    const TInterval meanNet{-4, -3};
+    std::istringstream text(ExactBesideEstimatesText(summary, meanNet, answer));
+    std::string line;
+    std::getline(text, line); // the heading
+    for (const TStudyFigure& figure : StudyFigures(summary, meanNet, &answer)) {
+        if (!figure.HasExact) continue;
+        ASSERT_TRUE(std::getline(text, line));
+        // Past the caption's column: the estimate, the interval's ends and the
+        // exact value are the fields with digits.
+        std::istringstream fields(line.substr(25));
+        const int decimals = FigureDecimals(figure.Figure, TFigureOutput::Beside);
+        int numbers = 0;
+        for (std::string field; fields >> field;) {
+            if (field.find_first_of("0123456789") == std::string::npos) continue;
+            EXPECT_EQ(DecimalsOf(field), decimals) << line;
+            ++numbers;
+        }
+        EXPECT_EQ(numbers, figure.Interval ? 4 : 2) << line;
+    }
+    EXPECT_FALSE(std::getline(text, line)) << line;
 }
 
 } // namespace
