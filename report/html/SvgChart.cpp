@@ -356,8 +356,10 @@ std::vector<std::string> WrappedLines(const std::string& text, size_t width) {
         size_t end = text.find(' ', start);
         if (end == std::string::npos) end = text.size();
         const std::string word = text.substr(start, end - start);
-        if (!lines.empty() && lines.back().size() + 1 + word.size() <= width) lines.back() += " " + word;
-        else lines.push_back(word);
+        if (!lines.empty() && lines.back().size() + 1 + word.size() <= width)
+            lines.back() += " " + word;
+        else
+            lines.push_back(word);
         start = end + 1;
     }
     return lines;
@@ -381,7 +383,8 @@ std::string HeatLegend(const THeatMap& map, const THeatLayout& l) {
         svg += "<text" + Attribute("y", Number(y + 12)) + Attribute("class", "note") + ">";
         bool first = true;
         for (const std::string& line : WrappedLines(map.MarkCaption, kLegendLineChars)) {
-            svg += Element("tspan", line, Attribute("x", Number(x + 22)) + (first ? "" : Attribute("dy", "13")));
+            svg += Element("tspan", line,
+                           Attribute("x", Number(x + 22)) + (first ? "" : Attribute("dy", "13")));
             first = false;
         }
         svg += "</text>";
