@@ -1,6 +1,10 @@
 #include "ui/HtmlCaptions.h"
 
+#include "core/Wheel.h"
+#include "report/StudyFigures.h"
+
 #include <QCoreApplication>
+#include <QLocale>
 
 namespace terzine {
 namespace {
@@ -85,7 +89,7 @@ constexpr TCaptionText kCaptions[] = {
     {THtmlCaption::LowestP5, QT_TRANSLATE_NOOP("HtmlCaptions", "5° percentile del saldo minimo")},
     {THtmlCaption::MeanSpins, QT_TRANSLATE_NOOP("HtmlCaptions", "Boules medie")},
     {THtmlCaption::CostExcludes,
-     QT_TRANSLATE_NOOP("HtmlCaptions", "L'intervallo del costo esclude il 2,70% del banco")},
+     QT_TRANSLATE_NOOP("HtmlCaptions", "L'intervallo del costo esclude il %1 del banco")},
     {THtmlCaption::Yes, QT_TRANSLATE_NOOP("HtmlCaptions", "sì")},
     {THtmlCaption::No, QT_TRANSLATE_NOOP("HtmlCaptions", "no")},
     {THtmlCaption::Figures, QT_TRANSLATE_NOOP("HtmlCaptions", "Valori")},
@@ -95,13 +99,24 @@ constexpr TCaptionText kCaptions[] = {
 };
 static_assert(std::size(kCaptions) == kHtmlCaptionCount, "one window caption for every caption");
 
+// The wheel's edge in the page's language ("2,70%" in Italian), from its
+// constant and with the digits the reports give it.
+QString WheelCostInLanguage(const QString& language) {
+    const int decimals = FigureDecimals(TFigure::WheelEdge, TFigureOutput::Report);
+    return QLocale(language).toString(kWheelCostPercent, 'f', decimals) + QLatin1Char('%');
+}
+
 } // namespace
 
 THtmlCaptions WindowHtmlCaptions() {
     THtmlCaptions captions;
-    for (const TCaptionText& text : kCaptions)
-        captions[text.Caption] =
-            QCoreApplication::translate("HtmlCaptions", text.Source).toStdString();
+    for (const TCaptionText& text : kCaptions) {
+        QString caption = QCoreApplication::translate("HtmlCaptions", text.Source);
+        if (text.Caption == THtmlCaption::CostExcludes)
+            caption = caption.arg(WheelCostInLanguage(
+                QString::fromStdString(captions[THtmlCaption::Language])));
+        captions[text.Caption] = caption.toStdString();
+    }
     return captions;
 }
 

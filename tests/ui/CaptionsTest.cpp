@@ -17,6 +17,7 @@ class CaptionsTest : public QObject {
     Q_OBJECT
   private slots:
     void englishPagesSayWhatTheCommandLineSays();
+    void italianPagesWriteTheWheelsEdgeFromItsConstant();
     void pagesNameTheEndsAsTheTableDoes();
     void endMessagesAreTheTablesAndTranslated();
 };
@@ -42,6 +43,15 @@ void CaptionsTest::englishPagesSayWhatTheCommandLineSays() {
                  where + ": window \"" + window.Text[i].c_str() + "\", terzine-sim \"" +
                      commandLine.Text[i].c_str() + "\"");
     }
+}
+
+// The Italian page writes the wheel's edge with a decimal comma, from the
+// same constant and digits as the English one.
+void CaptionsTest::italianPagesWriteTheWheelsEdgeFromItsConstant() {
+    TTranslations translations;
+    translations.Apply(TLanguage::Italian);
+    QCOMPARE(Text(WindowHtmlCaptions()[THtmlCaption::CostExcludes]),
+             QStringLiteral("L'intervallo del costo esclude il 2,70% del banco"));
 }
 
 void CaptionsTest::pagesNameTheEndsAsTheTableDoes() {

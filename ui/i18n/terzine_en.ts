@@ -295,8 +295,8 @@
         <translation>Mean spins</translation>
     </message>
     <message>
-        <source>L&apos;intervallo del costo esclude il 2,70% del banco</source>
-        <translation>Cost interval excludes the wheel&apos;s 2.70%</translation>
+        <source>L&apos;intervallo del costo esclude il %1 del banco</source>
+        <translation>Cost interval excludes the wheel&apos;s %1</translation>
     </message>
     <message>
         <source>sì</source>
