@@ -86,10 +86,6 @@ std::string FigureRows(const TStudySummary& s) {
 
 } // namespace
 
-double SpinsPerSecond(double spins, double seconds) {
-    return seconds > 0 ? spins / seconds : 0;
-}
-
 double SpinsPerSecond(const TStudySummary& s) {
     return SpinsPerSecond(ToDouble(s.TotalSpins), s.Seconds);
 }

@@ -5,6 +5,7 @@
 
 #include "runfiles/ShardJson.h"
 #include "study/Study.h"
+#include "study/StudyProgress.h"
 #include "study/StudySummary.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -28,8 +29,7 @@ constexpr const char* kIndependenceText =
 std::string ShardLine(const TShard& shard, const char* scope);
 std::string ElapsedLine(double seconds, double spinsPerSecond, unsigned threads);
 
-// The speed every report and page gives; 0 when no time was measured.
-double SpinsPerSecond(double spins, double seconds);
+// The speed every report and page gives (study/StudyProgress.h).
 double SpinsPerSecond(const TStudySummary& summary);
 
 std::string StudyText(const TStudyConfig& config, const TStudySummary& summary);

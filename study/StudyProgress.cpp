@@ -9,7 +9,7 @@ TProgressFigures ProgressFigures(const TStudyProgress& p) {
     const auto done = static_cast<double>(p.GamesDone);
     TProgressFigures figures;
     figures.Done = p.GamesTotal ? done / static_cast<double>(p.GamesTotal) : 1;
-    figures.SpinsPerSecond = seconds > 0 ? static_cast<double>(p.Spins) / seconds : 0;
+    figures.SpinsPerSecond = SpinsPerSecond(static_cast<double>(p.Spins), seconds);
     if (p.GamesDone)
         figures.SecondsLeft = seconds * static_cast<double>(p.GamesTotal - p.GamesDone) / done;
     return figures;

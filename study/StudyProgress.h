@@ -20,6 +20,12 @@ struct TProgressFigures {
 
 TProgressFigures ProgressFigures(const TStudyProgress& progress);
 
+// The speed every display, report and page gives; 0 when no time was
+// measured.
+inline double SpinsPerSecond(double spins, double seconds) {
+    return seconds > 0 ? spins / seconds : 0;
+}
+
 // h:mm:ss, rounded to the second.
 std::string DurationText(double seconds);
 
