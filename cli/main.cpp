@@ -104,10 +104,11 @@ template <bool Traced>
 TRunOutcome PlayRandom(TGame& game, TRandom& rng, TPreparedRun& run, TSpinSinks* trace) {
     TRunOutcome outcome;
     uint64_t played = 0;
-    const auto nextSpin = [&]() -> std::optional<TLoopSpin> {
-        if (played == *run.RandomSpins) return std::nullopt;
+    const auto nextSpin = [&](TLoopSpin& next) {
+        if (played == *run.RandomSpins) return false;
         ++played;
-        return TLoopSpin{static_cast<int32_t>(rng.RandomInt(kWheelNumbers)), std::nullopt};
+        next = {static_cast<int32_t>(rng.RandomInt(kWheelNumbers)), std::nullopt};
+        return true;
     };
     outcome.End = PlaySpinsOf<Traced>(game, run, trace, outcome, nextSpin)
                       .value_or(TGameEnd::Unfinished);
@@ -120,11 +121,12 @@ template <bool Traced> TRunOutcome PlayStream(TGame& game, TPreparedRun& run, TS
     TRunOutcome outcome;
     TGameStream stream(run.Seed, *run.Game);
     uint64_t played = 0;
-    const auto nextSpin = [&]() -> std::optional<TLoopSpin> {
-        if (played == *run.RandomSpins) return std::nullopt;
+    const auto nextSpin = [&](TLoopSpin& next) {
+        if (played == *run.RandomSpins) return false;
         ++played;
         const TStreamSpin spin = stream.Next();
-        return TLoopSpin{spin.Number, spin.Streets};
+        next = {spin.Number, spin.Streets};
+        return true;
     };
     outcome.End = PlaySpinsOf<Traced>(game, run, trace, outcome, nextSpin)
                       .value_or(TGameEnd::Unfinished);
@@ -135,13 +137,16 @@ template <bool Traced>
 TRunOutcome PlayFile(TGame& game, TPreparedRun& run, TSpinSinks* trace) {
     TRunOutcome outcome;
     TSpinFile& file = *run.Spins;
-    const auto nextSpin = [&]() -> std::optional<TLoopSpin> {
+    const auto nextSpin = [&](TLoopSpin& next) {
         while (!file.AtEnd()) {
             const int32_t number = file.ReadSpin();
-            if (number >= 0) return TLoopSpin{number, std::nullopt};
+            if (number >= 0) {
+                next = {number, std::nullopt};
+                return true;
+            }
             ++outcome.SkippedLines;
         }
-        return std::nullopt;
+        return false;
     };
     if (const auto stop = PlaySpinsOf<Traced>(game, run, trace, outcome, nextSpin)) {
         outcome.End = *stop;

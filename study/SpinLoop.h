@@ -42,23 +42,30 @@ inline void ProcessSpin(TGame& game, TMethod method, std::optional<uint32_t> str
         game.ProcessAutoSpin();
 }
 
-// Plays the spins `nextSpin()` gives (a std::optional<TLoopSpin>, none once
-// they run out) until one reaches a stop level, unless `ignoreStops`.
+// Plays the spins `nextSpin(spin)` gives (it fills `spin` and returns true,
+// or returns false once they run out) until one reaches a stop level, unless
+// `ignoreStops`. The source fills a spin in place rather than returning an
+// optional one, which keeps a generator's draw inlined in the loop: the
+// single run's manual spins take a third less time so.
 // `onSpin(game, stakePlayed)` follows every spin, with the stake the balance
 // chart shows for it: the stake of an attacked spin, else 0.
 template <typename TNextSpin, typename TOnSpin>
 TLoopEnd PlaySpins(TGame& game, TMethod method, bool ignoreStops, TNextSpin&& nextSpin,
                    TOnSpin&& onSpin) {
-    TLoopEnd end;
-    while (const std::optional<TLoopSpin> spin = nextSpin()) {
-        game.CurrentNumber = spin->Number;
-        end.Staked = SaturatingAdd(end.Staked, StakeOfNextSpin(game, method));
+    // Kept in locals, not in the returned struct, so that they stay in
+    // registers across the spin's out-of-line call.
+    int64_t staked = 0;
+    std::optional<TGameEnd> stop;
+    TLoopSpin spin;
+    while (nextSpin(spin)) {
+        game.CurrentNumber = spin.Number;
+        staked = SaturatingAdd(staked, StakeOfNextSpin(game, method));
         const int64_t stakePlayed = game.Attacking ? game.Stake : 0;
-        ProcessSpin(game, method, spin->Streets);
+        ProcessSpin(game, method, spin.Streets);
         onSpin(std::as_const(game), stakePlayed);
-        if (!ignoreStops && (end.Stop = StopReached(game))) break;
+        if (!ignoreStops && (stop = StopReached(game))) break;
     }
-    return end;
+    return {stop, staked};
 }
 
 } // namespace terzine

@@ -59,15 +59,16 @@ std::optional<TGameResult> PlayGame(const TStudyConfig& config, uint64_t index,
 
     uint64_t played = 0;
     bool interrupted = false;
-    const auto nextSpin = [&]() -> std::optional<TLoopSpin> {
-        if (played == config.MaxSpins) return std::nullopt;
+    const auto nextSpin = [&](TLoopSpin& next) {
+        if (played == config.MaxSpins) return false;
         if (played % kSpinsBetweenStopChecks == 0 && stop.load(std::memory_order_relaxed)) {
             interrupted = true;
-            return std::nullopt;
+            return false;
         }
         ++played;
         const TStreamSpin spin = stream.Next();
-        return TLoopSpin{spin.Number, spin.Streets};
+        next = {spin.Number, spin.Streets};
+        return true;
     };
     const TLoopEnd end = PlaySpins(game, config.Method, false, nextSpin, onSpin);
     if (interrupted) return std::nullopt;
