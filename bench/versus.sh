@@ -61,6 +61,7 @@ figure "single run, 20M automatic spins" --random 20000000 --seed 1 --ignore-sto
 figure "single run, 5M manual spins" --method manual --random 5000000 --seed 1 --ignore-stops --json
 figure "study, 100000 games, 1 thread" study --games 100000 --seed 1 --threads 1 --quiet --json
 figure "study, 100000 games, 2 threads" study --games 100000 --seed 1 --threads 2 --quiet --json
+figure "study, 20000 manual games, 1 thread" study --games 20000 --seed 1 --threads 1 --method manual --quiet --json
 figure "exact, risk 5, 100000 spins" exact --max-spins 100000 --risk 5 --quiet --json
 figure "exact, risk 1, 100000 spins" exact --max-spins 100000 --risk 1 --quiet --json
 echo "(machine load when measured: $(uptime | sed 's/.*load average/load average/'))"
