@@ -27,8 +27,12 @@ class TEntryLog final : public TJournalVisitor {
 
     void OnStart(const TRunSettings& s, uint32_t seed) override {
         std::string line = "start";
-        for (const TSettingInfo& info : kSettings)
-            line += " " + std::to_string(s.*info.Member);
+        // Appended piece by piece: GCC 12 at -O3 takes a literal + temporary
+        // string for an overlapping copy (-Werror=restrict).
+        for (const TSettingInfo& info : kSettings) {
+            line += ' ';
+            line += std::to_string(s.*info.Member);
+        }
         Lines.push_back(line + " seed " + std::to_string(seed));
     }
     void OnReseed(uint32_t seed) override { Lines.push_back("reseed " + std::to_string(seed)); }
