@@ -2,14 +2,19 @@
 
 #include "cli/Terminal.h"
 
+#include "core/Saturating.h"
 #include "core/TextFile.h"
 #include "report/ExactReport.h"
 #include "report/SweepReport.h"
 #include "report/html/HtmlPage.h"
+#include "runfiles/Checkpoint.h"
 #include "runfiles/StudyCsv.h"
 #include "settings/SettingsOutput.h"
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -17,35 +22,70 @@ namespace terzine {
 
 namespace {
 
+// A run's checkpoint, when it has one: what it resumed, and the keeper that
+// saves it while the run plays.
+struct TRunCheckpoint {
+    TCheckpointRun Run;
+    std::optional<TCheckpointState> Resumed;
+    std::unique_ptr<TCheckpointKeeper> Keeper;
+
+    // The rows kept beside the checkpoint, from where it left them.
+    TSpoolFile Rows() const {
+        TSpoolFile file{CheckpointRowsPath(Keeper->Path())};
+        if (Resumed) {
+            file.Keep = Resumed->RowsMark.Bytes;
+            file.KeepCrc = Resumed->RowsMark.Crc;
+        }
+        return file;
+    }
+    uint64_t RowsBefore() const { return Resumed ? Resumed->Rows : 0; }
+};
+
 // The CSV of a study, a row per game written as the games end, or of a
 // sweep, a row per cell once every cell is played. Opened once the input has
 // passed every check, so bad input never leaves a file behind, and before
-// any game, so a CSV that cannot be written fails at once.
+// any game, so a CSV that cannot be written fails at once. With a
+// checkpoint, a study's rows go beside it first, to be resumed, and into the
+// CSV once the study ends.
 class TRunCsv {
   public:
-    TRunCsv(const TSweepConfig& config, const std::optional<std::string>& path) {
+    TRunCsv(const TSweepConfig& config, const std::optional<std::string>& path,
+            TRunCheckpoint* checkpoint = nullptr)
+        : Path(path.value_or("")) {
         if (!path) return;
-        if (IsStudy(config))
+        if (IsStudy(config) && checkpoint) {
+            // The output is checked at once, as without a checkpoint.
+            TOutputFile check(*path);
+            Kept = std::make_unique<TStudyCsvSpool>(checkpoint->Rows());
+            checkpoint->Keeper->KeepRows(Kept->Text(), [this, rows = checkpoint->RowsBefore()] {
+                return rows + KeptRows;
+            });
+        } else if (IsStudy(config)) {
             Games = std::make_unique<TStudyCsvFile>(*path);
-        else
+        } else {
             Cells = std::make_unique<TOutputFile>(*path);
+        }
     }
 
-    // Where the rows of the games go, if anywhere.
-    TStudyCsvFile* GameRows() { return Games.get(); }
-
     std::function<void(const TGameResult&)> OnGame() {
+        if (Kept)
+            return [this](const TGameResult& game) {
+                Kept->WriteRow(game);
+                ++KeptRows;
+            };
         if (!Games) return {};
         return [rows = Games.get()](const TGameResult& game) { rows->WriteRow(game); };
     }
 
     bool ToStandardOutput() const {
+        if (Kept) return Path == TOutputFile::kStandardOutput;
         return Games ? Games->ToStandardOutput() : Cells && Cells->ToStandardOutput();
     }
 
     // The rows of an interrupted study are exactly the games of its report,
     // so they are kept too.
     void Commit(const TSweepOutcome& outcome) {
+        if (Kept) Kept->Save(Path);
         if (Games) Games->Commit();
         if (!Cells) return;
         Cells->Write(SweepCsv(outcome));
@@ -53,7 +93,10 @@ class TRunCsv {
     }
 
   private:
+    std::string Path;
     std::unique_ptr<TStudyCsvFile> Games;
+    std::unique_ptr<TStudyCsvSpool> Kept;
+    uint64_t KeptRows = 0;
     std::unique_ptr<TOutputFile> Cells;
 };
 
@@ -62,9 +105,14 @@ class TRunCsv {
 // replays its first games once they are all played.
 class TRunHtml {
   public:
-    TRunHtml(const TSweepConfig& config, const std::optional<std::string>& path, THtmlSource source)
+    TRunHtml(const TSweepConfig& config, const std::optional<std::string>& path, THtmlSource source,
+             TRunCheckpoint* checkpoint = nullptr)
         : Source(std::move(source)), Study(IsStudy(config)) {
         if (path) Page = std::make_unique<TOutputFile>(*path);
+        if (!Page || !Study || !checkpoint) return;
+        if (checkpoint->Resumed && checkpoint->Resumed->Histograms)
+            Charts.Histograms = *checkpoint->Resumed->Histograms;
+        checkpoint->Keeper->KeepHistograms(Charts.Histograms);
     }
 
     bool Wanted() const { return Page != nullptr; }
@@ -109,62 +157,179 @@ void WriteRun(const TSweepConfig& config, const TSweepOutcome& outcome, bool jso
     html.Commit(config, outcome);
 }
 
-TSweepOutcome Play(const TSweepConfig& config, bool quiet, TSweepCallbacks callbacks,
-                   bool& interrupted) {
-    return PlayInTerminal(quiet, interrupted, [&](const std::atomic<bool>& stop, auto onProgress) {
+// For tests only: a stop as if by SIGTERM once this many games (over every
+// cell) were gathered, so that a test stops a run at a point it chooses.
+std::optional<uint64_t> StopAfterGamesForTests() {
+    const char* text = std::getenv("TERZINE_SIM_STOP_AFTER_GAMES");
+    const std::optional<uint64_t> games = text ? ParseWholeNumber(text, UINT64_MAX) : std::nullopt;
+    return games && *games > 0 ? games : std::nullopt;
+}
+
+// The checkpoint's and the test's hooks on the sweep's callbacks.
+void WatchGathering(TSweepCallbacks& callbacks, const TSweepConfig& config, TRunCheckpoint* checkpoint) {
+    const std::optional<uint64_t> stopAfter = StopAfterGamesForTests();
+    if (!checkpoint && !stopAfter) return;
+    const uint64_t cellGames = CellConfig(config, 0).Games;
+    callbacks.OnGathered = [checkpoint, stopAfter, cellGames, raised = false](uint64_t cell,
+                                                                            const TStudyStats& prefix) mutable {
+        if (checkpoint) checkpoint->Keeper->Gathered(cell, prefix);
+        if (stopAfter && !raised && SaturatingAdd(SaturatingProduct(cell, cellGames), prefix.Games) >= *stopAfter) {
+            raised = true;
+            std::raise(SIGTERM);
+        }
+    };
+    if (!checkpoint) return;
+    std::function<void(uint64_t, const TStudyOutcome&)> onCell = std::move(callbacks.OnCell);
+    callbacks.OnCell = [checkpoint, onCell](uint64_t cell, const TStudyOutcome& outcome) {
+        checkpoint->Keeper->CellDone(cell, outcome.Stats);
+        if (onCell) onCell(cell, outcome);
+    };
+}
+
+std::optional<TSweepStart> StartOf(const TRunCheckpoint* checkpoint) {
+    if (!checkpoint || !checkpoint->Resumed) return std::nullopt;
+    return checkpoint->Resumed->Start;
+}
+
+TSweepOutcome Play(const TSweepConfig& config, bool quiet, TSweepCallbacks callbacks, int& stopSignal,
+                   TRunCheckpoint* checkpoint) {
+    WatchGathering(callbacks, config, checkpoint);
+    if (checkpoint) checkpoint->Keeper->Begin();
+    return PlayInTerminal(quiet, stopSignal, [&](const std::atomic<bool>& stop, auto onProgress) {
         callbacks.OnProgress = std::move(onProgress);
-        return RunSweep(config, stop, callbacks);
+        return RunSweep(config, stop, callbacks, StartOf(checkpoint));
     });
 }
 
 // Each cell's exact answer once the games are played. After a Ctrl+C, here
 // or during the games, the cells left say "interrupted".
-void AddExactAnswers(TSweepOutcome& outcome, bool& interrupted) {
+void AddExactAnswers(TSweepOutcome& outcome, int& stopSignal) {
     TInterruptGuard interrupt;
     for (TSweepCell& cell : outcome.Cells) {
-        interrupted = interrupted || interrupt.Flag().load();
-        cell.Exact = interrupted ? TExactBeside{std::nullopt, "interrupted"}
-                                 : ExactBeside(cell.Config.Settings, cell.Config.MaxSpins, cell.Config.Method, interrupt.Flag());
+        if (!stopSignal && interrupt.Flag().load()) stopSignal = interrupt.Signal();
+        cell.Exact = stopSignal ? TExactBeside{std::nullopt, "interrupted"}
+                                : ExactBeside(cell.Config.Settings, cell.Config.MaxSpins, cell.Config.Method, interrupt.Flag());
     }
-    interrupted = interrupted || interrupt.Flag().load();
+    if (!stopSignal && interrupt.Flag().load()) stopSignal = interrupt.Signal();
 }
 
-int PlayReport(const TSweepConfig& config, const TStudyOptions& o) {
-    TRunCsv csv(config, o.CsvPath);
-    TRunHtml html(config, o.HtmlPath, {o.HtmlPath ? ReproducingCommand(config, o.Exact, *o.HtmlPath) : "", {}});
+// A stopped run's checkpoint, saved once every game gathered is in it, and
+// the line that says how to go on.
+void SaveStopped(TRunCheckpoint& checkpoint) {
+    checkpoint.Keeper->SaveNow();
+    std::fprintf(stderr, "stopped: the games done are kept in %s; run the same command again to go on\n",
+                 checkpoint.Keeper->Path().c_str());
+}
+
+int PlayReport(const TSweepConfig& config, const TStudyOptions& o, TRunCheckpoint* checkpoint) {
+    TRunCsv csv(config, o.CsvPath, checkpoint);
+    TRunHtml html(config, o.HtmlPath, {o.HtmlPath ? ReproducingCommand(config, o.Exact, *o.HtmlPath) : "", {}},
+                  checkpoint);
     TSweepCallbacks callbacks;
     callbacks.OnGame = OnEveryGame(csv, html);
-    bool interrupted = false;
-    TSweepOutcome outcome = Play(config, o.Quiet, callbacks, interrupted);
-    if (o.Exact) AddExactAnswers(outcome, interrupted);
+    int stopSignal = 0;
+    TSweepOutcome outcome = Play(config, o.Quiet, callbacks, stopSignal, checkpoint);
+    if (o.Exact) AddExactAnswers(outcome, stopSignal);
+    // A stopped run's checkpoint is saved before its report, which takes
+    // time and might itself be cut short.
+    if (stopSignal && checkpoint) SaveStopped(*checkpoint);
     WriteRun(config, outcome, o.Json, csv, html);
-    return interrupted ? kExitInterrupted : 0;
+    if (!stopSignal && checkpoint) RemoveCheckpoint(checkpoint->Keeper->Path());
+    return stopSignal ? ExitStatusOfSignal(stopSignal) : 0;
 }
 
 // Every cell's exact figures over the shard, and a study's rows, instead of
 // a report. A partial file stands for its whole shard, so an interrupted
 // shard writes none: merged, it would pass for complete.
-int PlayPartial(const TSweepConfig& config, const TStudyOptions& o) {
+int PlayPartial(const TSweepConfig& config, const TStudyOptions& o, TRunCheckpoint* checkpoint) {
     TOutputFile out(*o.PartialPath);
-    TPartialRowSpool rows;
+    std::unique_ptr<TPartialRowSpool> rows = checkpoint
+                                                 ? std::make_unique<TPartialRowSpool>(checkpoint->Rows(), checkpoint->RowsBefore())
+                                                 : std::make_unique<TPartialRowSpool>();
+    if (checkpoint && IsStudy(config))
+        checkpoint->Keeper->KeepRows(rows->Text(), [&rows] { return rows->Rows(); });
     std::vector<TPartialCell> cells;
     TSweepCallbacks callbacks;
     callbacks.OnCell = [&cells, &config](uint64_t cell, const TStudyOutcome& outcome) {
         cells.push_back({config.Grid.CellSettings(cell), outcome.Stats});
     };
-    if (IsStudy(config)) callbacks.OnGame = [&rows](const TGameResult& game) { rows.Write(game); };
-    bool interrupted = false;
-    const TSweepOutcome outcome = Play(config, o.Quiet, callbacks, interrupted);
-    if (interrupted || outcome.Interrupted) return FailInterruptedPartial(out.Name());
+    if (IsStudy(config)) callbacks.OnGame = [&rows](const TGameResult& game) { rows->Write(game); };
+    int stopSignal = 0;
+    const TSweepOutcome outcome = Play(config, o.Quiet, callbacks, stopSignal, checkpoint);
+    if (stopSignal && checkpoint) SaveStopped(*checkpoint);
+    if (stopSignal || outcome.Interrupted) {
+        FailInterruptedPartial(out.Name());
+        return ExitStatusOfSignal(stopSignal);
+    }
     WritePartial(out, PartialHeader(config, std::move(cells), outcome.Elapsed),
-                 IsStudy(config) ? &rows : nullptr);
+                 IsStudy(config) ? rows.get() : nullptr);
+    if (checkpoint) RemoveCheckpoint(checkpoint->Keeper->Path());
     return 0;
+}
+
+TCheckpointRun CheckpointRunOf(const TSweepConfig& config, const TStudyOptions& o) {
+    TCheckpointRun run;
+    run.Config = config;
+    run.SeedGiven = o.Seed.has_value();
+    run.Json = o.Json;
+    run.Exact = o.Exact;
+    run.Csv = o.CsvPath;
+    run.Html = o.HtmlPath;
+    run.Partial = o.PartialPath;
+    if (IsStudy(config) && o.PartialPath) run.Rows = TCheckpointRows::Partial;
+    else if (IsStudy(config) && o.CsvPath) run.Rows = TCheckpointRows::Csv;
+    run.Histograms = IsStudy(config) && o.HtmlPath;
+    return run;
+}
+
+TCheckpointSchedule ScheduleOf(const TStudyOptions& o) {
+    TCheckpointSchedule schedule;
+    schedule.Every = CheckpointInterval(o);
+    // For tests only: a save every so many games, so that a kill at any
+    // moment finds checkpoints of a small run.
+    if (const char* text = std::getenv("TERZINE_SIM_CHECKPOINT_EVERY_GAMES"))
+        schedule.EveryGames = ParseWholeNumber(text, UINT64_MAX).value_or(0);
+    return schedule;
+}
+
+void RefuseOutputAsCheckpoint(const std::string& checkpoint, const TStudyOptions& o) {
+    for (const std::optional<std::string>& output : {o.CsvPath, o.HtmlPath, o.PartialPath})
+        if (output && (*output == checkpoint || *output == CheckpointRowsPath(checkpoint)))
+            throw TCheckpointRefused(std::string(o.Command) + ": --checkpoint " + checkpoint +
+                                     " is also an output");
 }
 
 } // namespace
 
-int PlayRun(const TSweepConfig& config, const TStudyOptions& options) {
-    return options.PartialPath ? PlayPartial(config, options) : PlayReport(config, options);
+std::chrono::seconds CheckpointInterval(const TStudyOptions& o) {
+    if (o.CheckpointEvery && !o.CheckpointPath)
+        throw TUsageError(std::string(o.Command) + ": --checkpoint-every needs --checkpoint");
+    if (!o.CheckpointEvery) return std::chrono::seconds(60);
+    return std::chrono::seconds(ParseUnsigned<uint32_t>(*o.CheckpointEvery, UINT32_MAX, "--checkpoint-every"));
+}
+
+int PlayRun(const TSweepConfig& given, const TStudyOptions& options) {
+    if (!options.CheckpointPath) {
+        return options.PartialPath ? PlayPartial(given, options, nullptr) : PlayReport(given, options, nullptr);
+    }
+    TRunCheckpoint checkpoint;
+    TSweepConfig config = given;
+    try {
+        RefuseOutputAsCheckpoint(*options.CheckpointPath, options);
+        checkpoint.Run = CheckpointRunOf(config, options);
+        checkpoint.Resumed = ReadCheckpoint(*options.CheckpointPath, checkpoint.Run);
+    } catch (const TCheckpointRefused& e) {
+        return Fail(kExitBadInput, e.what());
+    }
+    if (checkpoint.Resumed) {
+        // A run given no seed goes on with the one it drew when it started.
+        config.Study.Seed = checkpoint.Resumed->Seed;
+        checkpoint.Run.Config.Study.Seed = config.Study.Seed;
+    }
+    checkpoint.Keeper = std::make_unique<TCheckpointKeeper>(*options.CheckpointPath, checkpoint.Run,
+                                                            ScheduleOf(options), checkpoint.Resumed);
+    return options.PartialPath ? PlayPartial(config, options, &checkpoint)
+                               : PlayReport(config, options, &checkpoint);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 // What `study`, `sweep` and `merge` share once their options are checked. A
 // study is the sweep of one cell, so one path plays either and writes its
 // partial file, or its report and CSV.
@@ -17,6 +19,9 @@ namespace terzine {
 // its partial file when asked, else its report and CSV. Returns the exit
 // status: 0, or 130 after Ctrl+C. Throws TIoError when an output cannot be
 // written.
+// The checkpoint's interval; throws TUsageError.
+std::chrono::seconds CheckpointInterval(const TStudyOptions& options);
+
 int PlayRun(const TSweepConfig& config, const TStudyOptions& options);
 
 // The report, and the CSV when asked, of the whole study or sweep whose

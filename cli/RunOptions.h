@@ -28,6 +28,8 @@ struct TStudyOptions {
     std::optional<std::string> Shard;
     std::optional<std::string> PartialPath;
     bool Exact = false;
+    std::optional<std::string> CheckpointPath;
+    std::optional<std::string> CheckpointEvery;
 };
 
 // The defaults, for the command named.

@@ -72,6 +72,7 @@ TStudyConfig CheckStudyOptions(const TStudyOptions& o) {
     config.Method = ParseMethod(o.Method);
     config.Seed = ResolveStudySeed(o.Seed);
     CheckOneStandardOutput(o.HtmlPath, o.Json, o.CsvPath, "--csv");
+    CheckpointInterval(o);
     return config;
 }
 
@@ -102,6 +103,11 @@ void AddPlayOptions(CLI::App& command, const TCommandWords& words, TStudyOptions
     AddTableOption(command, words, "--html", o.HtmlPath);
 }
 
+void AddCheckpointOptions(CLI::App& command, const TCommandWords& words, TStudyOptions& o) {
+    AddTableOption(command, words, "--checkpoint", o.CheckpointPath);
+    AddTableOption(command, words, "--checkpoint-every", o.CheckpointEvery);
+}
+
 CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& o) {
     const TCommandWords words = CommandWords(TSubcommand::Study);
     CLI::App* study = AddSubcommand(app, words);
@@ -112,6 +118,7 @@ CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& o) {
     AddTableOption(*study, words, "--csv", o.CsvPath);
     AddTableOption(*study, words, "--shard", o.Shard);
     AddTableOption(*study, words, "--partial", o.PartialPath);
+    AddCheckpointOptions(*study, words, o);
     return study;
 }
 

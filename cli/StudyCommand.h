@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,9 @@ CLI::App* AddStudyCommand(CLI::App& app, TStudyOptions& options);
 // The options that a study and a sweep take alike: how many games, how they
 // are played and shown.
 void AddPlayOptions(CLI::App& command, const TCommandWords& words, TStudyOptions& options);
+// --checkpoint and --checkpoint-every, which a study and a sweep take alike.
+void AddCheckpointOptions(CLI::App& command, const TCommandWords& words, TStudyOptions& options);
+
 
 // Everything but the settings, which may come from a file, checked in the
 // order the messages are reported. Throws TUsageError.

@@ -58,6 +58,7 @@ CLI::App* AddSweepCommand(CLI::App& app, TSweepOptions& o) {
     AddTableOption(*sweep, words, "--csv", s.CsvPath);
     AddTableOption(*sweep, words, "--shard", s.Shard);
     AddTableOption(*sweep, words, "--partial", s.PartialPath);
+    AddCheckpointOptions(*sweep, words, s);
     auto first = std::make_shared<size_t>(0);
     sweep->preparse_callback([sweep, first](size_t) { *first = sweep->parse_order().size(); });
     sweep->parse_complete_callback([sweep, first, &o] { TakeOrder(*sweep, *first, o.Order); });

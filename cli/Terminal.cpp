@@ -5,6 +5,7 @@
 #include "study/StudyProgress.h"
 
 #include <climits>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -16,10 +17,16 @@ namespace {
 
 // The one piece of global state: a signal handler can reach nothing else.
 std::atomic<bool> InterruptRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free,
-              "the Ctrl+C flag must be safe to set in a signal handler");
+std::atomic<int> InterruptSignal{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "the stop flag must be safe to set in a signal handler");
 
-extern "C" void OnInterrupt(int) {
+// Ctrl+C, what a cluster or `kill` sends first, and a closed terminal.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void OnInterrupt(int signal) {
+    int none = 0;
+    InterruptSignal.compare_exchange_strong(none, signal);
     InterruptRequested.store(true);
 }
 
@@ -47,15 +54,26 @@ std::atomic<bool> ReadySaid{false};
 
 TInterruptGuard::TInterruptGuard() {
     InterruptRequested.store(false);
+    InterruptSignal.store(0);
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND;
-    ::sigaction(SIGINT, &action, &Previous);
+    for (size_t i = 0; i < std::size(kStopSignals); ++i)
+        ::sigaction(kStopSignals[i], &action, &Previous[i]);
 }
 
 TInterruptGuard::~TInterruptGuard() {
-    ::sigaction(SIGINT, &Previous, nullptr);
+    for (size_t i = 0; i < std::size(kStopSignals); ++i)
+        ::sigaction(kStopSignals[i], &Previous[i], nullptr);
+}
+
+int TInterruptGuard::Signal() const {
+    return InterruptSignal.load();
+}
+
+int ExitStatusOfSignal(int signal) {
+    return signal > 0 ? 128 + signal : kExitInterrupted;
 }
 
 const std::atomic<bool>& TInterruptGuard::Flag() const {

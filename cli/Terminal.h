@@ -14,8 +14,12 @@ namespace terzine {
 
 constexpr int kExitInterrupted = 130;
 
-// Catches the first Ctrl+C for a clean stop; SA_RESETHAND lets a second one
-// end the program at once, should a game be very long.
+// The status of a run stopped by `signal`: 128 + its number, as a shell
+// reports a program the signal ended.
+int ExitStatusOfSignal(int signal);
+
+// Catches the first Ctrl+C, SIGTERM or SIGHUP for a clean stop; SA_RESETHAND
+// lets a second one end the program at once, should a game be very long.
 class TInterruptGuard {
   public:
     TInterruptGuard();
@@ -24,6 +28,8 @@ class TInterruptGuard {
     TInterruptGuard& operator=(const TInterruptGuard&) = delete;
 
     const std::atomic<bool>& Flag() const;
+    // The signal that raised the flag; 0 while none has.
+    int Signal() const;
 
     // For tests only: when TERZINE_SIM_READY_FD names a pipe (not 0, 1 or
     // 2), the first call writes "ready" and a newline to it and closes it;
@@ -34,7 +40,7 @@ class TInterruptGuard {
     bool UnderWayWanted() const;
 
   private:
-    struct sigaction Previous {};
+    struct sigaction Previous[3] {};
 };
 
 // One line on standard error, redrawn in place.
@@ -55,9 +61,9 @@ class TProgressBar {
 bool ShowProgress(bool quiet);
 
 // Calls play(stop, onProgress) with Ctrl+C caught and a progress bar on a
-// terminal (unless `quiet`), and returns what it returns; `interrupted` says
-// whether Ctrl+C was pressed.
-template <typename TPlay> auto PlayInTerminal(bool quiet, bool& interrupted, TPlay play) {
+// terminal (unless `quiet`), and returns what it returns; `stopSignal` says
+// which signal stopped it, 0 for none.
+template <typename TPlay> auto PlayInTerminal(bool quiet, int& stopSignal, TPlay play) {
     TProgressBar progress;
     const bool bar = ShowProgress(quiet);
     TInterruptGuard interrupt;
@@ -69,7 +75,7 @@ template <typename TPlay> auto PlayInTerminal(bool quiet, bool& interrupted, TPl
         };
     auto outcome = play(interrupt.Flag(), onProgress);
     progress.Clear();
-    interrupted = interrupt.Flag().load();
+    stopSignal = !interrupt.Flag().load() ? 0 : interrupt.Signal() ? interrupt.Signal() : SIGINT;
     return outcome;
 }
 

@@ -41,6 +41,18 @@ void AddPlayOptions(std::vector<TOptionWord>& options, const std::string& whose)
          HtmlOption()});
 }
 
+// Long runs that may be stopped and go on later.
+void AddCheckpointOptions(std::vector<TOptionWord>& options) {
+    options.insert(
+        options.end(),
+        {{"--checkpoint", "FILE",
+          "keep the games done in FILE (and FILE.rows) while playing; the same command run "
+          "again goes on from it; removed once the run ends"},
+         {"--checkpoint-every", "SECONDS",
+          "bring the checkpoint up to date every SECONDS whole seconds (default 60; 0: only when "
+          "stopped by a signal)"}});
+}
+
 TCommandWords SingleRun() {
     TCommandWords words{
         "", "Plays the Terzine betting method without a window and reports the figures.", {}};
@@ -78,6 +90,7 @@ TCommandWords Study() {
               {"--shard", "K/N", "play only shard K of N (K/N, 0 <= K < N) of the games"},
               {"--partial", "FILE",
                "the shard's exact figures and rows for terzine-sim merge, instead of a report"}});
+    AddCheckpointOptions(o);
     return words;
 }
 
@@ -106,6 +119,7 @@ TCommandWords Sweep() {
          {"--partial", "FILE",
           "every cell's exact figures over the shard for terzine-sim merge, instead of a "
           "report"}});
+    AddCheckpointOptions(o);
     return words;
 }
 

@@ -104,6 +104,11 @@ std::string ElapsedLine(double seconds, double spinsPerSecond, unsigned threads)
                   spinsPerSecond / 1e6, threads, threads == 1 ? "" : "s");
 }
 
+std::string ResumedLine(std::optional<uint64_t> games) {
+    if (!games) return "";
+    return Format("Resumed: went on from a checkpoint of {} games\n", static_cast<unsigned long long>(*games));
+}
+
 std::string StudyText(const TStudyConfig& config, const TStudySummary& s) {
     std::string text;
     if (s.Partial)
@@ -120,6 +125,7 @@ std::string StudyText(const TStudyConfig& config, const TStudySummary& s) {
     text += "Replay game G: " + ReplayCommand(config, "G") + "\n\n";
     text += EndRows(s) + "\n" + SpinRows(s) + "\n" + FigureRows(s) + "\n";
     text += ElapsedLine(s.Seconds, SpinsPerSecond(s), s.Threads);
+    text += ResumedLine(s.ResumedFromGames);
     text += "Percentiles by nearest rank; exact below 131072, else within 1/65536 of the value.\n";
     return text;
 }
@@ -186,6 +192,7 @@ nlohmann::ordered_json StudyJsonObject(const TStudyConfig& config, const TStudyS
     j["performance"] = {{"threads", s.Threads},
                         {"elapsed_seconds", s.Seconds},
                         {"spins_per_second", SpinsPerSecond(s)}};
+    if (s.ResumedFromGames) j["performance"]["resumed_from_games"] = *s.ResumedFromGames;
     return j;
 }
 

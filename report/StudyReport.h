@@ -32,6 +32,9 @@ std::string ElapsedLine(double seconds, double spinsPerSecond, unsigned threads)
 // The speed every report and page gives (study/StudyProgress.h).
 double SpinsPerSecond(const TStudySummary& summary);
 
+// One line saying that a run went on from a checkpoint; empty when it did not.
+std::string ResumedLine(std::optional<uint64_t> games);
+
 std::string StudyText(const TStudyConfig& config, const TStudySummary& summary);
 // One line. Everything that depends on the machine or the thread count is
 // under the key "performance"; the rest is the same for every thread count.

@@ -248,6 +248,7 @@ std::string SweepText(const TSweepConfig& config, const TSweepOutcome& outcome) 
                 "its 95% interval.\n";
     if (exact) text += ExactNoneText(outcome);
     text += ElapsedLine(ElapsedSeconds(outcome), SpinsPerSecond(outcome), config.Study.Threads);
+    text += ResumedLine(outcome.ResumedFromGames);
     text += "Intervals: Wilson for shares, normal for the mean net and the cost (standard error x "
             "1.96).\n";
     return text;
@@ -291,6 +292,7 @@ std::string SweepJson(const TSweepConfig& config, const TSweepOutcome& outcome) 
     j["performance"] = {{"threads", config.Study.Threads},
                         {"elapsed_seconds", ElapsedSeconds(outcome)},
                         {"spins_per_second", SpinsPerSecond(outcome)}};
+    if (outcome.ResumedFromGames) j["performance"]["resumed_from_games"] = *outcome.ResumedFromGames;
     return j.dump() + "\n";
 }
 

@@ -388,7 +388,19 @@ std::string StatsText(const TStudyStats& stats) {
     return j.dump();
 }
 
+
 } // namespace
+
+nlohmann::ordered_json StudyStatsJson(const TStudyStats& stats) {
+    TOrderedJson j;
+    AddFigures(j, stats);
+    return j;
+}
+
+TStudyStats StudyStatsFromJson(const std::string& path, const nlohmann::json& figures,
+                               const std::string& where) {
+    return FiguresFrom(TFields(path, figures, where));
+}
 
 TPartialFile ReadPartial(const std::string& path) {
     TStudyStats fromRows;

@@ -23,6 +23,8 @@
 #include "study/Shard.h"
 #include "study/Study.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -66,9 +68,15 @@ struct TPartialHeader {
 // that memory does not grow with the games.
 class TPartialRowSpool {
   public:
+    TPartialRowSpool() = default;
+    // The first `rows` rows already in `file`, which a checkpoint resumes.
+    TPartialRowSpool(const TSpoolFile& file, uint64_t rows) : Spool(file), RowCount(rows) {}
+
+
     // Never throws: a write failure is kept for WritePartial to report.
     void Write(const TGameResult& game);
     uint64_t Rows() const { return RowCount; }
+    TTextSpool& Text() { return Spool; }
 
   private:
     friend void WritePartial(TOutputFile& out, const TPartialHeader& header,
@@ -93,6 +101,13 @@ struct TPartialFile {
     TPartialHeader Header;
     bool HasRows = false;
 };
+
+// A cell's exact figures as a partial file holds them, and back: the
+// latter checks every figure and throws TPartialError naming `path` and the
+// key, prefixed with `where`, that does not read.
+nlohmann::ordered_json StudyStatsJson(const TStudyStats& stats);
+TStudyStats StudyStatsFromJson(const std::string& path, const nlohmann::json& figures,
+                               const std::string& where);
 
 // Reads and checks the whole file: its format and version, every figure, and
 // for a study that its rows give exactly its figures. Memory stays bounded

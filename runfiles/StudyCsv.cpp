@@ -1,5 +1,6 @@
 #include "runfiles/StudyCsv.h"
 
+#include "core/Crc32c.h"
 #include "core/Text.h"
 #include "runfiles/GameRow.h"
 
@@ -55,8 +56,19 @@ int OpenUnnamedFile(const std::string& folder) {
 
 } // namespace
 
-TTextSpool::TTextSpool() : Fd(OpenUnnamedFile(TemporaryFolder())) {
+TTextSpool::TTextSpool() : Fd(OpenUnnamedFile(TemporaryFolder())), CrcState(kCrc32cStart) {
     if (Fd < 0) Error = errno;
+}
+
+TTextSpool::TTextSpool(const TSpoolFile& file)
+    : Fd(::open(file.Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)), Size(file.Keep),
+      CrcState(~file.KeepCrc) {
+    if (Fd < 0) throw TIoError(file.Path, errno);
+    if (::ftruncate(Fd, static_cast<off_t>(file.Keep)) != 0) {
+        const int error = errno;
+        ::close(Fd);
+        throw TIoError(file.Path, error);
+    }
 }
 
 TTextSpool::~TTextSpool() {
@@ -76,6 +88,8 @@ void TTextSpool::WriteToFile(std::string_view text) {
             Error = written < 0 ? errno : EIO;
             break;
         }
+        CrcState = Crc32cUpdate(CrcState, reinterpret_cast<const uint8_t*>(text.data() + done),
+                                static_cast<size_t>(written));
         done += static_cast<size_t>(written);
         Size += static_cast<uint64_t>(written);
     }
@@ -84,6 +98,12 @@ void TTextSpool::WriteToFile(std::string_view text) {
 void TTextSpool::Check(const std::string& path) {
     Buffered.Flush();
     if (Error) throw TIoError(path, Error);
+}
+
+TSpoolMark TTextSpool::Sync(const std::string& path) {
+    Check(path);
+    if (::fdatasync(Fd) != 0) throw TIoError(path, errno);
+    return {Size, ~CrcState};
 }
 
 void TTextSpool::CopyTo(TOutputFile& out, const std::string& path) {

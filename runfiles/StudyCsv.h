@@ -37,6 +37,21 @@ class TStudyCsvFile {
     TBufferedText Buffered{[this](std::string_view text) { File.Write(text); }};
 };
 
+// A spool kept in a named file, to outlive the program: the text of a run
+// that a checkpoint will resume. Its first `Keep` bytes, whose CRC-32C is
+// `KeepCrc`, stay (the caller has checked them); anything after is cut off.
+struct TSpoolFile {
+    std::string Path;
+    uint64_t Keep = 0;
+    uint32_t KeepCrc = 0;
+};
+
+// How much of a spool is on the disk, and its CRC-32C.
+struct TSpoolMark {
+    uint64_t Bytes = 0;
+    uint32_t Crc = 0;
+};
+
 // Text kept aside in an unnamed temporary file, to be copied into an output
 // once a study is over: on disk, since the rows of millions of games would not
 // fit in memory. The file vanishes with the spool, even when the program is
@@ -45,6 +60,8 @@ class TTextSpool {
   public:
     // In $TMPDIR, else /tmp. Never throws: a failure is kept for Check.
     TTextSpool();
+    // In `file`, created when missing; throws TIoError naming its path.
+    explicit TTextSpool(const TSpoolFile& file);
     ~TTextSpool();
     TTextSpool(const TTextSpool&) = delete;
     TTextSpool& operator=(const TTextSpool&) = delete;
@@ -53,6 +70,8 @@ class TTextSpool {
     void Write(std::string_view text);
     // Throws TIoError naming `path` if any text was lost.
     void Check(const std::string& path);
+    // Everything written so far, made durable; throws TIoError naming `path`.
+    TSpoolMark Sync(const std::string& path);
     // Appends everything written so far to `out`; throws TIoError naming
     // `path` when it cannot be read back.
     void CopyTo(TOutputFile& out, const std::string& path);
@@ -63,6 +82,8 @@ class TTextSpool {
     int Fd = -1;
     int Error = 0;
     uint64_t Size = 0;
+    // The CRC-32C register of the bytes written, before its final inversion.
+    uint32_t CrcState;
     TBufferedText Buffered{[this](std::string_view text) { WriteToFile(text); }};
 };
 
@@ -70,11 +91,17 @@ class TTextSpool {
 // over.
 class TStudyCsvSpool {
   public:
+    TStudyCsvSpool() = default;
+    // The rows in `file`, which a checkpoint resumes.
+    explicit TStudyCsvSpool(const TSpoolFile& file) : Spool(file) {}
+
+
     // Never throws: a write failure is kept for Save to report.
     void WriteRow(const TGameResult& game);
     // The header and every row so far, as the whole content of `path`
     // through a TOutputFile; throws TIoError naming `path`.
     void Save(const std::string& path);
+    TTextSpool& Text() { return Spool; }
 
   private:
     TTextSpool Spool;

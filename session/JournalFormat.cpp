@@ -1,7 +1,7 @@
 #include "session/JournalFormat.h"
 
 #include "core/Wheel.h"
-#include "session/Crc32c.h"
+#include "core/Crc32c.h"
 
 #include <optional>
 

@@ -113,13 +113,27 @@ struct TChunk {
     bool Complete = true;
 };
 
+// The games of `config` after the first `done`.
+TStudyConfig GamesLeft(TStudyConfig config, uint64_t done) {
+    config.FirstGame += done;
+    config.Games -= done;
+    return config;
+}
+
+uint64_t SpinsOf(const TStudyStats& stats) {
+    return stats.TotalSpins > static_cast<TBigInt>(UINT64_MAX) ? UINT64_MAX
+                                                               : static_cast<uint64_t>(stats.TotalSpins);
+}
+
 class TStudyRunner {
 public:
-    TStudyRunner(const TStudyConfig& config, const std::atomic<bool>& stop, const TStudyCallbacks& callbacks)
-        : Config(config), Stop(stop), Callbacks(callbacks),
-          ChunkCount(config.Games / kGamesPerChunk + (config.Games % kGamesPerChunk != 0)),
+    TStudyRunner(const TStudyConfig& config, const std::atomic<bool>& stop, const TStudyCallbacks& callbacks,
+                 TStudyStats done)
+        : GamesAsked(config.Games), Config(GamesLeft(config, done.Games)), Stop(stop), Callbacks(callbacks),
+          ChunkCount(Config.Games / kGamesPerChunk + (Config.Games % kGamesPerChunk != 0)),
           WorkerCount(static_cast<unsigned>(std::clamp<uint64_t>(config.Threads, 1, std::max<uint64_t>(ChunkCount, 1)))),
-          MaxChunksAhead(kChunksAheadPerThread * WorkerCount) {}
+          MaxChunksAhead(kChunksAheadPerThread * WorkerCount), GatheredGames(done.Games),
+          GatheredSpins(SpinsOf(done)), Stats(std::move(done)) {}
 
     TStudyOutcome Run() {
         const auto start = std::chrono::steady_clock::now();
@@ -131,7 +145,7 @@ public:
         TStudyOutcome outcome;
         outcome.Stats = std::move(Stats);
         outcome.GamesDone = outcome.Stats.Games;
-        outcome.Interrupted = outcome.GamesDone < Config.Games;
+        outcome.Interrupted = outcome.GamesDone < GamesAsked;
         outcome.Elapsed = std::chrono::steady_clock::now() - start;
         return outcome;
     }
@@ -141,7 +155,7 @@ private:
         std::unique_lock lock(Mutex);
         while (!WorkersDone.wait_for(lock, std::chrono::milliseconds(100), [this] { return RunningWorkers == 0; })) {
             if (!Callbacks.OnProgress) continue;
-            TStudyProgress progress{GatheredGames, Config.Games, GatheredSpins,
+            TStudyProgress progress{GatheredGames, GamesAsked, GatheredSpins,
                                     std::chrono::steady_clock::now() - start};
             lock.unlock();
             Callbacks.OnProgress(progress);
@@ -230,10 +244,13 @@ private:
             ++gathered.Games;
             gathered.Spins += static_cast<uint64_t>(game.Spins);
         }
+        if (Callbacks.OnGathered && !chunk.Games.empty()) Callbacks.OnGathered(Stats);
         return gathered;
     }
 
-    const TStudyConfig& Config;
+    const uint64_t GamesAsked;
+    // Only the games left to play.
+    const TStudyConfig Config;
     const std::atomic<bool>& Stop;
     const TStudyCallbacks& Callbacks;
     const uint64_t ChunkCount;
@@ -246,8 +263,8 @@ private:
     unsigned RunningWorkers = WorkerCount;
     uint64_t NextChunk = 0;
     uint64_t GatheredChunks = 0;
-    uint64_t GatheredGames = 0;
-    uint64_t GatheredSpins = 0;
+    uint64_t GatheredGames;
+    uint64_t GatheredSpins;
     std::map<uint64_t, TChunk> Waiting;
     bool Gathering = false;
     // Set once a chunk was cut short: no later game may enter the figures,
@@ -260,8 +277,9 @@ private:
 
 } // namespace
 
-TStudyOutcome RunStudy(const TStudyConfig& config, const std::atomic<bool>& stop, const TStudyCallbacks& callbacks) {
-    return TStudyRunner(config, stop, callbacks).Run();
+TStudyOutcome RunStudy(const TStudyConfig& config, const std::atomic<bool>& stop, const TStudyCallbacks& callbacks,
+                       TStudyStats done) {
+    return TStudyRunner(config, stop, callbacks, std::move(done)).Run();
 }
 
 } // namespace terzine

@@ -73,6 +73,10 @@ struct TStudyCallbacks {
     std::function<void(const TGameResult&)> OnGame;
     // About ten times a second, on the thread that called RunStudy.
     std::function<void(const TStudyProgress&)> OnProgress;
+    // After every few games gathered, on the thread that gathered them and
+    // after OnGame saw them: the figures of every game so far, a prefix of
+    // the study that a checkpoint can keep.
+    std::function<void(const TStudyStats&)> OnGathered;
 };
 
 struct TStudyOutcome {
@@ -85,8 +89,10 @@ struct TStudyOutcome {
 
 // Plays the games on `config.Threads` threads. Once `stop` is raised no new
 // game starts, and the outcome covers exactly the games before the first one
-// that did not finish.
+// that did not finish. The first `done.Games` games are not played again:
+// `done` holds their figures, as a checkpoint kept them, and the outcome is
+// that of a study never stopped.
 TStudyOutcome RunStudy(const TStudyConfig& config, const std::atomic<bool>& stop,
-                       const TStudyCallbacks& callbacks = {});
+                       const TStudyCallbacks& callbacks = {}, TStudyStats done = {});
 
 } // namespace terzine

@@ -12,7 +12,7 @@ void TGrowingHistogram::Add(int64_t value) {
         GrowDown();
     while (value >= Origin + Width * kBins)
         GrowUp();
-    ++Counts[static_cast<int>((value - Origin) / Width)];
+    ++Counts[BinOf(value)];
     ++Total;
 }
 
@@ -35,6 +35,36 @@ void TGrowingHistogram::GrowUp() {
         merged[bin / 2] += Counts[bin];
     Counts = merged;
     Width *= 2;
+}
+
+std::optional<TGrowingHistogram> TGrowingHistogram::FromParts(const TParts& parts) {
+    TBigInt counted = 0;
+    for (const uint64_t count : parts.Counts) counted += count;
+    const bool widthValid = parts.Width > 0 && (parts.Width & (parts.Width - 1)) == 0 &&
+                            parts.Width <= (TBigInt{1} << 64);
+    if (!widthValid || counted != parts.Total) return std::nullopt;
+    const bool empty = parts.Total == 0;
+    if (empty && (parts.Origin != 0 || parts.Width != 1 || parts.Low != 0 || parts.High != 0))
+        return std::nullopt;
+    // The bins must cover every value seen, and the extremes must fall in
+    // bins that hold a count.
+    const TBigInt end = parts.Origin + parts.Width * kBins;
+    if (!empty && (parts.Low > parts.High || parts.Low < parts.Origin || parts.High >= end))
+        return std::nullopt;
+    TGrowingHistogram histogram;
+    histogram.Counts = parts.Counts;
+    histogram.Origin = parts.Origin;
+    histogram.Width = parts.Width;
+    histogram.Total = parts.Total;
+    histogram.Low = parts.Low;
+    histogram.High = parts.High;
+    if (!empty && (!parts.Counts[histogram.BinOf(parts.Low)] || !parts.Counts[histogram.BinOf(parts.High)]))
+        return std::nullopt;
+    return histogram;
+}
+
+int TGrowingHistogram::BinOf(int64_t value) const {
+    return static_cast<int>((value - Origin) / Width);
 }
 
 int TGrowingHistogram::FirstUsedBin() const {

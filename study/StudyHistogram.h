@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace terzine {
 
@@ -33,7 +34,22 @@ class TGrowingHistogram {
     int FirstUsedBin() const;
     int LastUsedBin() const;
 
+    // Everything the histogram holds, so that a saved one goes on exactly:
+    // where its bins lie depends on the order the values came in.
+    struct TParts {
+        std::array<uint64_t, kBins> Counts{};
+        TBigInt Origin = 0;
+        TBigInt Width = 1;
+        uint64_t Total = 0;
+        int64_t Low = 0;
+        int64_t High = 0;
+    };
+    TParts Parts() const { return {Counts, Origin, Width, Total, Low, High}; }
+    // Nothing unless the parts are those of a histogram Add could have built.
+    static std::optional<TGrowingHistogram> FromParts(const TParts& parts);
+
   private:
+    int BinOf(int64_t value) const;
     void GrowDown();
     void GrowUp();
 

@@ -62,6 +62,8 @@ struct TStudySummary {
     std::optional<double> CostPercent, CostErrorPercent;
     double Seconds = 0;
     unsigned Threads = 1;
+    // Set when a study went on from a checkpoint that held this many games.
+    std::optional<uint64_t> ResumedFromGames;
     // Set for a report of one shard of a study.
     std::optional<TShard> Shard;
 };

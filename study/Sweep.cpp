@@ -91,24 +91,45 @@ TSweepCell SummarizeCell(const TSweepConfig& config, uint64_t cell, const TStudy
     return result;
 }
 
+namespace {
+
+// The cell's games so far, kept by a checkpoint; none when it kept none.
+TStudyStats CellDone(const std::optional<TSweepStart>& start, uint64_t cell) {
+    return start && cell < start->Cells.size() ? start->Cells[cell] : TStudyStats{};
+}
+
+uint64_t GamesOf(const TSweepStart& start) {
+    uint64_t games = 0;
+    for (const TStudyStats& cell : start.Cells) games = SaturatingAdd(games, cell.Games);
+    return games;
+}
+
+} // namespace
+
 TSweepOutcome RunSweep(const TSweepConfig& config, const std::atomic<bool>& stop,
-                       const TSweepCallbacks& sweepCallbacks) {
+                       const TSweepCallbacks& sweepCallbacks, std::optional<TSweepStart> start) {
     TSweepOutcome sweep;
+    if (start) sweep.ResumedFromGames = GamesOf(*start);
     TSweepProgress progress(config, sweepCallbacks.OnProgress);
     TStudyCallbacks callbacks;
     if (sweepCallbacks.OnProgress)
         callbacks.OnProgress = [&progress](const TStudyProgress& p) { progress.OnCellProgress(p); };
     callbacks.OnGame = sweepCallbacks.OnGame;
     for (uint64_t cell = 0; cell < config.Grid.Cells() && !sweep.Interrupted; ++cell) {
-        const TStudyOutcome outcome = RunStudy(CellConfig(config, cell), stop, callbacks);
+        if (sweepCallbacks.OnGathered)
+            callbacks.OnGathered = [&sweepCallbacks, cell](const TStudyStats& stats) {
+                sweepCallbacks.OnGathered(cell, stats);
+            };
+        const TStudyOutcome outcome = RunStudy(CellConfig(config, cell), stop, callbacks, CellDone(start, cell));
         sweep.Interrupted = outcome.Interrupted || stop.load();
         // A study reports even no games, saying it was interrupted.
         if (outcome.GamesDone == 0 && sweep.Interrupted && !IsStudy(config)) break;
         if (sweepCallbacks.OnCell) sweepCallbacks.OnCell(cell, outcome);
         sweep.Cells.push_back(SummarizeCell(config, cell, outcome));
+        if (IsStudy(config)) sweep.Cells.back().Summary.ResumedFromGames = sweep.ResumedFromGames;
         progress.OnCellDone(sweep.Cells.back().Summary);
     }
-    sweep.Elapsed = progress.Elapsed();
+    sweep.Elapsed = progress.Elapsed() + (start ? start->Elapsed : std::chrono::steady_clock::duration{});
     return sweep;
 }
 

@@ -65,6 +65,16 @@ struct TSweepOutcome {
     std::vector<TSweepCell> Cells;
     bool Interrupted = false;
     std::chrono::steady_clock::duration Elapsed{};
+    // Set when the run went on from a checkpoint that held this many games,
+    // over every cell.
+    std::optional<uint64_t> ResumedFromGames;
+};
+
+// What a checkpoint kept of a run: the figures of its first cells in grid
+// order, the last of which may be partly played, and the time they took.
+struct TSweepStart {
+    std::vector<TStudyStats> Cells;
+    std::chrono::steady_clock::duration Elapsed{};
 };
 
 struct TSweepCallbacks {
@@ -75,10 +85,15 @@ struct TSweepCallbacks {
     std::function<void(uint64_t cell, const TStudyOutcome&)> OnCell;
     // Every game of every cell, in game order, as RunStudy gives them.
     std::function<void(const TGameResult&)> OnGame;
+    // The figures of a cell's games so far, as RunStudy's OnGathered.
+    std::function<void(uint64_t cell, const TStudyStats&)> OnGathered;
 };
 
 // Plays the cells one after another, each on `config.Study.Threads` threads.
+// With `start`, the games it holds are not played again, and the outcome is
+// that of a run never stopped.
 TSweepOutcome RunSweep(const TSweepConfig& config, const std::atomic<bool>& stop,
-                       const TSweepCallbacks& callbacks = {});
+                       const TSweepCallbacks& callbacks = {},
+                       std::optional<TSweepStart> start = std::nullopt);
 
 } // namespace terzine

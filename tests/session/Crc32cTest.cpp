@@ -1,4 +1,4 @@
-#include "session/Crc32c.h"
+#include "core/Crc32c.h"
 
 #include "session/JournalFormat.h"
 
