@@ -8,7 +8,9 @@
 # CXX picks the compiler (default clang++), JOBS the build jobs, and RUNS
 # ends a target after that many inputs if sooner than SECONDS. FORK=N runs
 # each target as N worker processes on one shared corpus (libFuzzer's
-# -fork); the count is then the workers' total. Findings are
+# -fork); the count is then the workers' total, and KEEP_GOING=1 lets the
+# workers go on after a finding (-ignore_crashes), so that a long run counts
+# its inputs past a finding already known. Findings are
 # copied to build-fuzz/findings/TARGET/; the corpus grown by a run is thrown
 # away, so the committed seeds stay small.
 set -euo pipefail
@@ -24,7 +26,7 @@ shift
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(game_fuzz text_fuzz settings_fuzz cli_fuzz journal_fuzz)
+[[ ${#targets[@]} -gt 0 ]] || targets=(game_fuzz text_fuzz settings_fuzz cli_fuzz journal_fuzz checkpoint_fuzz)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="${CXX:-clang++}" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_FUZZ=ON -DBUILD_TESTING=OFF -DBUILD_GUI=OFF >/dev/null
@@ -63,6 +65,7 @@ fuzz() {
     [[ -f $root/fuzz/$target.dict ]] && options+=(-dict="$root/fuzz/$target.dict")
     [[ -n ${RUNS:-} ]] && options+=(-runs="$RUNS")
     [[ -n ${FORK:-} ]] && options+=(-fork="$FORK")
+    [[ -n ${FORK:-} && -n ${KEEP_GOING:-} ]] && options+=(-ignore_crashes=1)
 
     local status=0
     "$build/fuzz/$target" "${options[@]}" "$work/corpus" >"$work/log" 2>&1 || status=$?
