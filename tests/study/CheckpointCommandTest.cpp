@@ -1,0 +1,256 @@
+// Runs stopped and killed part-way with --checkpoint, then run again until
+// they end: every output must be that of the run never stopped, timings
+// aside.
+
+#include "SimFolderTest.h"
+#include "support/Environment.h"
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace terzine::test {
+namespace {
+
+// Where each output of a case goes, and how it is compared.
+enum class TOutput { Text, Json, Csv, Html, Partial };
+
+struct TResumeCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    TOutput Output;
+    // Games over every cell, for the points a test stops at.
+    uint64_t Games;
+};
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Lines that hold timings, or say that the run was resumed, vary.
+std::string WithoutTimingLines(const std::string& text) {
+    std::istringstream lines(text);
+    std::string kept, line;
+    while (std::getline(lines, line))
+        if (!line.starts_with("Elapsed:") && !line.starts_with("Resumed:") &&
+            line.find("id=\"timing\"") == std::string::npos)
+            kept += line + "\n";
+    return kept;
+}
+
+void DropPerformance(nlohmann::json& json) {
+    if (json.is_object()) {
+        json.erase("performance");
+        for (auto& [key, value] : json.items()) DropPerformance(value);
+    } else if (json.is_array()) {
+        for (nlohmann::json& value : json) DropPerformance(value);
+    }
+}
+
+// `args` with `option` set to `value`, or added when absent; a flag is
+// added alone.
+std::vector<std::string> WithOption(std::vector<std::string> args, const std::string& option,
+                                    const std::optional<std::string>& value) {
+    const auto at = std::find(args.begin(), args.end(), option);
+    if (at != args.end() && value) *(at + 1) = *value;
+    if (at != args.end()) return args;
+    args.push_back(option);
+    if (value) args.push_back(*value);
+    return args;
+}
+
+std::string Comparable(TOutput output, const std::string& text) {
+    if (output != TOutput::Json && output != TOutput::Partial) return output == TOutput::Csv ? text : WithoutTimingLines(text);
+    nlohmann::json json = nlohmann::json::parse(text);
+    DropPerformance(json);
+    return json.dump(1);
+}
+
+const TResumeCase kCases[] = {
+    {"study text, 2 threads", {"study", "--games", "6000", "--threads", "2"}, TOutput::Text, 6000},
+    {"study json, 1 thread", {"study", "--games", "6000", "--threads", "1", "--json"}, TOutput::Json, 6000},
+    {"study csv, 2 threads", {"study", "--games", "6000", "--threads", "2", "--csv", "@out"}, TOutput::Csv, 6000},
+    {"study csv, manual", {"study", "--games", "3000", "--method", "manual", "--csv", "@out"}, TOutput::Csv, 3000},
+    {"study html", {"study", "--games", "6000", "--threads", "2", "--html", "@out"}, TOutput::Html, 6000},
+    {"study shard partial", {"study", "--games", "12000", "--shard", "1/2", "--partial", "@out"}, TOutput::Partial, 6000},
+    {"sweep json", {"sweep", "--games", "2000", "--risk", "2,5,9", "--threads", "2", "--json"}, TOutput::Json, 6000},
+    {"sweep csv", {"sweep", "--games", "2000", "--stake-cap", "16,64", "--risk", "3,7", "--csv", "@out"}, TOutput::Csv, 8000},
+    {"sweep shard partial", {"sweep", "--games", "4000", "--risk", "4,6", "--shard", "0/2", "--partial", "@out"}, TOutput::Partial, 4000},
+};
+
+class CheckpointCommandTest : public TSimFolderTest {
+  protected:
+    // The case's command line, its output in out/`output`.
+    std::vector<std::string> Args(const TResumeCase& c, const std::string& output) const {
+        std::vector<std::string> args;
+        for (const std::string& arg : c.Args) args.push_back(arg == "@out" ? OutFile(output).string() : arg);
+        args.insert(args.end(), {"--seed", "77", "--quiet"});
+        return args;
+    }
+    std::vector<std::string> WithCheckpoint(const TResumeCase& c) const {
+        std::vector<std::string> args = Args(c, "output");
+        args.insert(args.end(), {"--checkpoint", Checkpoint().string()});
+        return args;
+    }
+    std::filesystem::path Checkpoint() const { return OutFile("run.ckpt"); }
+
+    // What a case's output says once its run ended.
+    std::string Output(const TResumeCase& c, const TProcessResult& run, const std::string& file) {
+        return Comparable(c.Output, c.Output == TOutput::Text || c.Output == TOutput::Json ? run.Out : ReadAll(OutFile(file)));
+    }
+
+    // Runs the case with its checkpoint to the end, and holds its outputs to
+    // those of the run never stopped; no checkpoint may be left.
+    void ExpectResumedEqualsWhole(const TResumeCase& c) {
+        // One output name for both runs: a page names its own path.
+        const TProcessResult whole = Sim(Args(c, "output"));
+        ASSERT_EQ(whole.Status, 0) << whole.Err;
+        const std::string wholeOutput = Output(c, whole, "output");
+        const TProcessResult last = Sim(WithCheckpoint(c));
+        ASSERT_EQ(last.Status, 0) << last.Err;
+        EXPECT_EQ(Output(c, last, "output"), wholeOutput);
+        EXPECT_FALSE(std::filesystem::exists(Checkpoint()));
+        EXPECT_FALSE(std::filesystem::exists(Checkpoint().string() + ".rows"));
+    }
+};
+
+TEST_F(CheckpointCommandTest, RunsStoppedTwiceGoOnToTheOutputsOfARunNeverStopped) {
+    TEnvGuard stopAfter("TERZINE_SIM_STOP_AFTER_GAMES");
+    TEnvGuard every("TERZINE_SIM_CHECKPOINT_EVERY_GAMES");
+    for (const TResumeCase& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        every.Set("500");
+        for (const uint64_t stop : {c.Games / 3, c.Games * 2 / 3}) {
+            stopAfter.Set(std::to_string(stop));
+            const TProcessResult stopped = Sim(WithCheckpoint(c));
+            ASSERT_EQ(stopped.Status, 128 + SIGTERM) << stopped.Err;
+            EXPECT_NE(stopped.Err.find("run the same command again"), std::string::npos) << stopped.Err;
+            ASSERT_TRUE(std::filesystem::exists(Checkpoint()));
+        }
+        stopAfter.Unset();
+        every.Unset();
+        ExpectResumedEqualsWhole(c);
+        // The resumed run says so, beside its timings.
+        if (c.Output == TOutput::Text || c.Output == TOutput::Json) {
+            const TProcessResult again = Sim(WithCheckpoint(c));
+            EXPECT_EQ(again.Out.find("esumed"), std::string::npos) << "a run that did not resume says it did";
+        }
+    }
+}
+
+TEST_F(CheckpointCommandTest, ResumedRunsSayFromHowManyGames) {
+    TEnvGuard stopAfter("TERZINE_SIM_STOP_AFTER_GAMES");
+    TEnvGuard every("TERZINE_SIM_CHECKPOINT_EVERY_GAMES");
+    const TResumeCase& study = kCases[1];
+    every.Set("1000000");
+    stopAfter.Set("3000");
+    ASSERT_EQ(Sim(WithCheckpoint(study)).Status, 128 + SIGTERM);
+    stopAfter.Unset();
+    const TProcessResult json = Sim(WithCheckpoint(study));
+    ASSERT_EQ(json.Status, 0) << json.Err;
+    const nlohmann::json report = nlohmann::json::parse(json.Out);
+    // The stop saves every game gathered: at least the 3000 asked for, in
+    // whole chunks.
+    const uint64_t resumed = report["performance"]["resumed_from_games"].get<uint64_t>();
+    EXPECT_GE(resumed, 3000u);
+    EXPECT_LT(resumed, 6000u);
+}
+
+// Real signals at pseudo-random moments, twice in a row, then a run to the
+// end; SIGKILL loses the games since the last save and nothing else.
+TEST_F(CheckpointCommandTest, RunsKilledForRealGoOnToTheSameOutputs) {
+    TEnvGuard every("TERZINE_SIM_CHECKPOINT_EVERY_GAMES");
+    every.Set("200");
+    std::mt19937 random(20261218);
+    const TResumeCase killed[] = {
+        {"study csv, 2 threads", {"study", "--games", "40000", "--threads", "2", "--csv", "@out"}, TOutput::Csv, 40000},
+        {"study shard partial, manual", {"study", "--games", "8000", "--method", "manual", "--shard", "0/1", "--partial", "@out"}, TOutput::Partial, 8000},
+        {"sweep json", {"sweep", "--games", "10000", "--risk", "3,8", "--json"}, TOutput::Json, 20000},
+    };
+    for (const TResumeCase& c : killed) {
+        SCOPED_TRACE(c.Name);
+        for (const int signal : {SIGKILL, SIGTERM, SIGKILL}) {
+            TSimProcess run(WithCheckpoint(c), IoFolder("killed"), TSimProcess::TReadyPipe::Open);
+            // A run that ends before it says it is under way is simply over.
+            if (run.WaitUntilUnderWay())
+                std::this_thread::sleep_for(std::chrono::milliseconds(random() % 40));
+            run.SendSignal(signal);
+            const TProcessResult result = run.Wait(std::chrono::seconds(60));
+            if (result.Status == 0) break;
+            if (signal == SIGTERM) EXPECT_EQ(result.Status, 128 + SIGTERM) << result.Err;
+            else EXPECT_EQ(result.Signal, SIGKILL);
+        }
+        ExpectResumedEqualsWhole(c);
+    }
+}
+
+TEST_F(CheckpointCommandTest, ACheckpointOfAnotherRunIsRefusedAndLeftAsItIs) {
+    TEnvGuard stopAfter("TERZINE_SIM_STOP_AFTER_GAMES");
+    const TResumeCase& study = kCases[2];
+    stopAfter.Set("2000");
+    ASSERT_EQ(Sim(WithCheckpoint(study)).Status, 128 + SIGTERM);
+    stopAfter.Unset();
+    const std::string kept = ReadAll(Checkpoint());
+    struct TOther {
+        const char* Change;
+        std::string Option;
+        std::optional<std::string> Value;
+        const char* Says;
+    };
+    const TOther others[] = {
+        {"seed", "--seed", "78", "its seed is 77, this command's is 78"},
+        {"games", "--games", "6001", "its games is 6000"},
+        {"max spins", "--max-spins", "5000", "its max_spins is 100000"},
+        {"a setting", "--risk", "6", "its settings.risk is 5"},
+        {"method", "--method", "manual", "its method is auto"},
+        {"shard", "--shard", "0/1", "its shard is none"},
+        {"outputs", "--json", std::nullopt, "its outputs.json is false"},
+        {"output path", "--csv", "other.csv", "its outputs.csv is"},
+    };
+    for (const TOther& other : others) {
+        SCOPED_TRACE(other.Change);
+        const TProcessResult run = Sim(WithOption(WithCheckpoint(study), other.Option, other.Value));
+        EXPECT_EQ(run.Status, 2) << run.Err;
+        EXPECT_NE(run.Err.find(other.Says), std::string::npos) << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+        EXPECT_EQ(ReadAll(Checkpoint()), kept);
+    }
+    // The threads may differ.
+    EXPECT_EQ(Sim(WithOption(WithCheckpoint(study), "--threads", "1")).Status, 0);
+}
+
+TEST_F(CheckpointCommandTest, DamagedOrUnreadableCheckpointsAreRefusedAndUnwritableOnesFail) {
+    const TResumeCase& study = kCases[0];
+    struct TDamage {
+        const char* Name;
+        std::string Content;
+    };
+    const TDamage damages[] = {{"empty", ""}, {"garbage", "not a checkpoint\n"}, {"JSON without a sum", "{}\n"}};
+    for (const TDamage& damage : damages) {
+        SCOPED_TRACE(damage.Name);
+        WriteBytes(Checkpoint().string(), damage.Content);
+        const TProcessResult run = Sim(WithCheckpoint(study));
+        EXPECT_EQ(run.Status, 2) << run.Err;
+        EXPECT_NE(run.Err.find("damaged checkpoint"), std::string::npos) << run.Err;
+        EXPECT_EQ(ReadAll(Checkpoint()), damage.Content);
+    }
+    std::filesystem::remove(Checkpoint());
+    std::filesystem::create_directory(Checkpoint());
+    EXPECT_EQ(Sim(WithCheckpoint(study)).Status, 2) << "a folder is not a checkpoint";
+    std::filesystem::remove(Checkpoint());
+
+    std::vector<std::string> unwritable = Args(study, "x");
+    unwritable.insert(unwritable.end(), {"--checkpoint", OutFile("missing/run.ckpt").string()});
+    const TProcessResult run = Sim(unwritable);
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_EQ(run.Out, "");
+}
+
+} // namespace
+} // namespace terzine::test
