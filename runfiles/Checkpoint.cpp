@@ -37,9 +37,12 @@ TOrderedJson OptionalPath(const std::optional<std::string>& path) {
 
 const char* RowsName(TCheckpointRows rows) {
     switch (rows) {
-    case TCheckpointRows::Csv: return "csv";
-    case TCheckpointRows::Partial: return "partial";
-    case TCheckpointRows::None: break;
+    case TCheckpointRows::Csv:
+        return "csv";
+    case TCheckpointRows::Partial:
+        return "partial";
+    case TCheckpointRows::None:
+        break;
     }
     return "none";
 }
@@ -61,8 +64,10 @@ TOrderedJson RunJson(const TCheckpointRun& run, uint64_t seed) {
     j["shard"] = run.Config.Shard ? TOrderedJson{{"index", run.Config.Shard->Index},
                                                  {"count", run.Config.Shard->Count}}
                                   : TOrderedJson(nullptr);
-    j["outputs"] = {{"json", run.Json},          {"exact", run.Exact},
-                    {"csv", OptionalPath(run.Csv)}, {"html", OptionalPath(run.Html)},
+    j["outputs"] = {{"json", run.Json},
+                    {"exact", run.Exact},
+                    {"csv", OptionalPath(run.Csv)},
+                    {"html", OptionalPath(run.Html)},
                     {"partial", OptionalPath(run.Partial)}};
     j["keeps"] = {{"rows", RowsName(run.Rows)}, {"histograms", run.Histograms}};
     return j;
@@ -79,7 +84,8 @@ TOrderedJson GrowingJson(const TGrowingHistogram& histogram) {
 }
 
 // The histograms by name, for writing and reading alike.
-template <typename THistograms, typename TVisit> void ForEachHistogram(THistograms& h, TVisit visit) {
+template <typename THistograms, typename TVisit>
+void ForEachHistogram(THistograms& h, TVisit visit) {
     visit("final_balance", h.FinalBalance);
     visit("lowest_balance", h.LowestBalance);
     visit("highest_stake", h.HighestStake);
@@ -89,7 +95,9 @@ template <typename THistograms, typename TVisit> void ForEachHistogram(THistogra
 
 TOrderedJson HistogramsJson(const TGameHistograms& histograms) {
     TOrderedJson j;
-    ForEachHistogram(histograms, [&j](const char* name, const TGrowingHistogram& h) { j[name] = GrowingJson(h); });
+    ForEachHistogram(histograms, [&j](const char* name, const TGrowingHistogram& h) {
+        j[name] = GrowingJson(h);
+    });
     return j;
 }
 
@@ -111,17 +119,21 @@ class TReader {
         CheckRun(json.at("run"), state.Seed);
         state.Start.Elapsed = ElapsedFrom(json);
         state.Start.Cells = CellsFrom(json);
-        if (Run.Histograms) state.Histograms = HistogramsFrom(Get(json, "histograms"), state.Games());
-        else if (json.contains("histograms")) Damaged("histograms it should not keep");
-        if (Run.Rows != TCheckpointRows::None) ReadRows(Get(json, "rows"), state);
-        else if (json.contains("rows")) Damaged("rows it should not keep");
+        if (Run.Histograms)
+            state.Histograms = HistogramsFrom(Get(json, "histograms"), state.Games());
+        else if (json.contains("histograms"))
+            Damaged("histograms it should not keep");
+        if (Run.Rows != TCheckpointRows::None)
+            ReadRows(Get(json, "rows"), state);
+        else if (json.contains("rows"))
+            Damaged("rows it should not keep");
         return state;
     }
 
   private:
     [[noreturn]] void Damaged(const std::string& what) const {
-        throw TCheckpointRefused(
-            fmt::format("{}: damaged checkpoint ({}); remove it to start the run again", Path, what));
+        throw TCheckpointRefused(fmt::format(
+            "{}: damaged checkpoint ({}); remove it to start the run again", Path, what));
     }
 
     std::string ReadFigures() const {
@@ -147,7 +159,8 @@ class TReader {
 
     // The figures, once the CRC line at the end vouches for every byte.
     TJson ParseChecked(const std::string& text) const {
-        const size_t lineStart = text.size() < 2 ? std::string::npos : text.rfind('\n', text.size() - 2);
+        const size_t lineStart =
+            text.size() < 2 ? std::string::npos : text.rfind('\n', text.size() - 2);
         if (lineStart == std::string::npos || text.back() != '\n') Damaged("cut short");
         const std::string_view line(text.data() + lineStart + 1, text.size() - lineStart - 2);
         const std::string_view figures(text.data(), lineStart + 1);
@@ -163,7 +176,8 @@ class TReader {
 
     const TJson& Get(const TJson& object, const char* key) const {
         const auto found = object.find(key);
-        if (!object.is_object() || found == object.end()) Damaged(fmt::format("{} is missing", key));
+        if (!object.is_object() || found == object.end())
+            Damaged(fmt::format("{} is missing", key));
         return *found;
     }
 
@@ -174,12 +188,13 @@ class TReader {
     }
 
     void CheckFormat(const TJson& json) const {
-        if (!json.is_object() || json.value("format", "") != kFormat) Damaged("not a terzine-sim checkpoint");
+        if (!json.is_object() || json.value("format", "") != kFormat)
+            Damaged("not a terzine-sim checkpoint");
         const TJson& version = Get(json, "version");
         if (version != kCheckpointVersion)
-            throw TCheckpointRefused(fmt::format(
-                "{}: checkpoint written by another version of its format ({}; this program writes {})",
-                Path, version.dump(), kCheckpointVersion));
+            throw TCheckpointRefused(fmt::format("{}: checkpoint written by another version of its "
+                                                 "format ({}; this program writes {})",
+                                                 Path, version.dump(), kCheckpointVersion));
         if (Get(json, "generator") != kStreamGenerator) Damaged("another generator");
     }
 
@@ -193,18 +208,21 @@ class TReader {
         const TJson wanted = TJson::parse(RunJson(Run, seed).dump());
         if (kept == wanted) return;
         const std::string where = FirstDifference(kept, wanted, "");
-        throw TCheckpointRefused(fmt::format(
-            "{}: checkpoint of another run: its {} is {}, this command's is {}; remove it or run that "
-            "command",
-            Path, where, Describe(kept, where), Describe(wanted, where)));
+        throw TCheckpointRefused(fmt::format("{}: checkpoint of another run: its {} is {}, this "
+                                             "command's is {}; remove it or run that "
+                                             "command",
+                                             Path, where, Describe(kept, where),
+                                             Describe(wanted, where)));
     }
 
-    static std::string FirstDifference(const TJson& kept, const TJson& wanted, const std::string& prefix) {
+    static std::string FirstDifference(const TJson& kept, const TJson& wanted,
+                                       const std::string& prefix) {
         if (!kept.is_object() || !wanted.is_object()) return prefix.empty() ? "run" : prefix;
         for (const auto& [key, value] : wanted.items()) {
             const std::string name = prefix.empty() ? key : prefix + "." + key;
             const auto other = kept.find(key);
-            if (other == kept.end() || *other != value) return FirstDifference(other == kept.end() ? TJson() : *other, value, name);
+            if (other == kept.end() || *other != value)
+                return FirstDifference(other == kept.end() ? TJson() : *other, value, name);
         }
         return prefix.empty() ? "run" : prefix;
     }
@@ -232,7 +250,8 @@ class TReader {
 
     std::vector<TStudyStats> CellsFrom(const TJson& json) const {
         const TJson& cells = Get(json, "cells");
-        if (!cells.is_array() || cells.size() > Run.Config.Grid.Cells()) Damaged("cells is not a list of the run's cells");
+        if (!cells.is_array() || cells.size() > Run.Config.Grid.Cells())
+            Damaged("cells is not a list of the run's cells");
         std::vector<TStudyStats> result;
         for (size_t i = 0; i < cells.size(); ++i) {
             try {
@@ -252,18 +271,22 @@ class TReader {
         try {
             TGrowingHistogram::TParts parts;
             const TJson& counts = j.at("counts");
-            if (!counts.is_array() || counts.size() != parts.Counts.size()) throw std::out_of_range("counts");
-            for (size_t i = 0; i < parts.Counts.size(); ++i) parts.Counts[i] = counts.at(i).get<uint64_t>();
+            if (!counts.is_array() || counts.size() != parts.Counts.size())
+                throw std::out_of_range("counts");
+            for (size_t i = 0; i < parts.Counts.size(); ++i)
+                parts.Counts[i] = counts.at(i).get<uint64_t>();
             const auto origin = TWideInt::FromDecimal(j.at("origin").get<std::string>());
             const auto width = TWideInt::FromDecimal(j.at("width").get<std::string>());
-            if (!origin || !width || !origin->ToBigInt() || !width->ToBigInt()) throw std::out_of_range("origin");
+            if (!origin || !width || !origin->ToBigInt() || !width->ToBigInt())
+                throw std::out_of_range("origin");
             parts.Origin = *origin->ToBigInt();
             parts.Width = *width->ToBigInt();
             if (!j.at("total").is_number_unsigned()) throw std::out_of_range("total");
             parts.Total = j.at("total").get<uint64_t>();
             parts.Low = j.at("low").get<int64_t>();
             parts.High = j.at("high").get<int64_t>();
-            if (const std::optional<TGrowingHistogram> histogram = TGrowingHistogram::FromParts(parts))
+            if (const std::optional<TGrowingHistogram> histogram =
+                    TGrowingHistogram::FromParts(parts))
                 return *histogram;
         } catch (const std::exception&) {
         }
@@ -272,8 +295,11 @@ class TReader {
 
     TGameHistograms HistogramsFrom(const TJson& j, uint64_t games) const {
         TGameHistograms histograms;
-        ForEachHistogram(histograms, [&](const char* name, TGrowingHistogram& h) { h = GrowingFrom(Get(j, name), name); });
-        if (histograms.FinalBalance.Count() != games) Damaged("the histograms do not count the games");
+        ForEachHistogram(histograms, [&](const char* name, TGrowingHistogram& h) {
+            h = GrowingFrom(Get(j, name), name);
+        });
+        if (histograms.FinalBalance.Count() != games)
+            Damaged("the histograms do not count the games");
         return histograms;
     }
 
@@ -301,14 +327,16 @@ class TReader {
         std::string block(1 << 20, '\0');
         int error = 0;
         while (done < mark.Bytes) {
-            const ssize_t got = ::pread(fd, block.data(), std::min<uint64_t>(block.size(), mark.Bytes - done),
-                                        static_cast<off_t>(done));
+            const ssize_t got =
+                ::pread(fd, block.data(), std::min<uint64_t>(block.size(), mark.Bytes - done),
+                        static_cast<off_t>(done));
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) {
                 error = got < 0 ? errno : 0;
                 break;
             }
-            state = Crc32cUpdate(state, reinterpret_cast<const uint8_t*>(block.data()), static_cast<size_t>(got));
+            state = Crc32cUpdate(state, reinterpret_cast<const uint8_t*>(block.data()),
+                                 static_cast<size_t>(got));
             done += static_cast<uint64_t>(got);
         }
         ::close(fd);
@@ -325,7 +353,8 @@ class TReader {
 
 uint64_t TCheckpointState::Games() const {
     uint64_t games = 0;
-    for (const TStudyStats& cell : Start.Cells) games = SaturatingAdd(games, cell.Games);
+    for (const TStudyStats& cell : Start.Cells)
+        games = SaturatingAdd(games, cell.Games);
     return games;
 }
 
@@ -347,10 +376,12 @@ std::string CheckpointText(const TCheckpointRun& run, const TCheckpointState& st
     j["run"] = RunJson(run, state.Seed);
     j["elapsed_seconds"] = Seconds(state.Start.Elapsed);
     j["cells"] = TOrderedJson::array();
-    for (const TStudyStats& cell : state.Start.Cells) j["cells"].push_back(StudyStatsJson(cell));
+    for (const TStudyStats& cell : state.Start.Cells)
+        j["cells"].push_back(StudyStatsJson(cell));
     if (run.Histograms && state.Histograms) j["histograms"] = HistogramsJson(*state.Histograms);
     if (run.Rows != TCheckpointRows::None)
-        j["rows"] = {{"count", state.Rows}, {"bytes", state.RowsMark.Bytes}, {"crc32c", state.RowsMark.Crc}};
+        j["rows"] = {
+            {"count", state.Rows}, {"bytes", state.RowsMark.Bytes}, {"crc32c", state.RowsMark.Crc}};
     std::string text = j.dump();
     text += '\n';
     const uint32_t crc = Crc32c(text);
@@ -359,7 +390,8 @@ std::string CheckpointText(const TCheckpointRun& run, const TCheckpointState& st
     return text;
 }
 
-void SaveCheckpoint(const std::string& path, const TCheckpointRun& run, const TCheckpointState& state) {
+void SaveCheckpoint(const std::string& path, const TCheckpointRun& run,
+                    const TCheckpointState& state) {
     WriteWholeFile(path, CheckpointText(run, state));
 }
 
@@ -369,11 +401,11 @@ void RemoveCheckpoint(const std::string& path) {
     ::unlink(CheckpointRowsPath(path).c_str());
 }
 
-TCheckpointKeeper::TCheckpointKeeper(std::string path, TCheckpointRun run, TCheckpointSchedule schedule,
+TCheckpointKeeper::TCheckpointKeeper(std::string path, TCheckpointRun run,
+                                     TCheckpointSchedule schedule,
                                      const std::optional<TCheckpointState>& resumed)
     : File(std::move(path)), Run(std::move(run)), Schedule(schedule),
-      Seed(resumed ? resumed->Seed : Run.Config.Study.Seed),
-      Resumed(resumed.has_value()),
+      Seed(resumed ? resumed->Seed : Run.Config.Study.Seed), Resumed(resumed.has_value()),
       ElapsedBefore(resumed ? resumed->Start.Elapsed : std::chrono::steady_clock::duration{}),
       GamesAtLastSave(resumed ? resumed->Games() : 0) {}
 
@@ -397,7 +429,8 @@ void TCheckpointKeeper::CellDone(uint64_t cell, const TStudyStats& stats) {
 
 void TCheckpointKeeper::Gathered(uint64_t cell, const TStudyStats& prefix) {
     uint64_t games = prefix.Games;
-    for (uint64_t i = 0; i < cell && i < Cells.size(); ++i) games = SaturatingAdd(games, Cells[i].Games);
+    for (uint64_t i = 0; i < cell && i < Cells.size(); ++i)
+        games = SaturatingAdd(games, Cells[i].Games);
     const auto now = std::chrono::steady_clock::now();
     const bool timeDue = Schedule.Every.count() > 0 && now - LastSave >= Schedule.Every;
     const bool gamesDue = Schedule.EveryGames > 0 && games - GamesAtLastSave >= Schedule.EveryGames;
@@ -422,8 +455,10 @@ void TCheckpointKeeper::Save(const TStudyStats* underWay) {
     state.Start.Elapsed = ElapsedBefore + (std::chrono::steady_clock::now() - Start);
     state.Start.Cells = Cells;
     if (underWay) state.Start.Cells.push_back(*underWay);
-    if (Histograms) state.Histograms = *Histograms;
-    else if (Run.Histograms) state.Histograms = TGameHistograms{};
+    if (Histograms)
+        state.Histograms = *Histograms;
+    else if (Run.Histograms)
+        state.Histograms = TGameHistograms{};
     // The rows first: the figures must never count a row the disk lacks.
     if (RowSpool) {
         state.RowsMark = RowSpool->Sync(CheckpointRowsPath(File));

@@ -85,7 +85,8 @@ std::optional<TCheckpointState> ReadCheckpoint(const std::string& path, const TC
 std::string CheckpointText(const TCheckpointRun& run, const TCheckpointState& state);
 
 // Replaces the checkpoint at `path` whole; throws TIoError.
-void SaveCheckpoint(const std::string& path, const TCheckpointRun& run, const TCheckpointState& state);
+void SaveCheckpoint(const std::string& path, const TCheckpointRun& run,
+                    const TCheckpointState& state);
 
 // Removes the checkpoint and its rows once the run's outputs are written.
 void RemoveCheckpoint(const std::string& path);

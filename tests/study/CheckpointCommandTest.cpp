@@ -47,9 +47,11 @@ std::string WithoutTimingLines(const std::string& text) {
 void DropPerformance(nlohmann::json& json) {
     if (json.is_object()) {
         json.erase("performance");
-        for (auto& [key, value] : json.items()) DropPerformance(value);
+        for (auto& [key, value] : json.items())
+            DropPerformance(value);
     } else if (json.is_array()) {
-        for (nlohmann::json& value : json) DropPerformance(value);
+        for (nlohmann::json& value : json)
+            DropPerformance(value);
     }
 }
 
@@ -66,7 +68,8 @@ std::vector<std::string> WithOption(std::vector<std::string> args, const std::st
 }
 
 std::string Comparable(TOutput output, const std::string& text) {
-    if (output != TOutput::Json && output != TOutput::Partial) return output == TOutput::Csv ? text : WithoutTimingLines(text);
+    if (output != TOutput::Json && output != TOutput::Partial)
+        return output == TOutput::Csv ? text : WithoutTimingLines(text);
     nlohmann::json json = nlohmann::json::parse(text);
     DropPerformance(json);
     return json.dump(1);
@@ -74,14 +77,38 @@ std::string Comparable(TOutput output, const std::string& text) {
 
 const TResumeCase kCases[] = {
     {"study text, 2 threads", {"study", "--games", "6000", "--threads", "2"}, TOutput::Text, 6000},
-    {"study json, 1 thread", {"study", "--games", "6000", "--threads", "1", "--json"}, TOutput::Json, 6000},
-    {"study csv, 2 threads", {"study", "--games", "6000", "--threads", "2", "--csv", "@out"}, TOutput::Csv, 6000},
-    {"study csv, manual", {"study", "--games", "3000", "--method", "manual", "--csv", "@out"}, TOutput::Csv, 3000},
-    {"study html", {"study", "--games", "6000", "--threads", "2", "--html", "@out"}, TOutput::Html, 6000},
-    {"study shard partial", {"study", "--games", "12000", "--shard", "1/2", "--partial", "@out"}, TOutput::Partial, 6000},
-    {"sweep json", {"sweep", "--games", "2000", "--risk", "2,5,9", "--threads", "2", "--json"}, TOutput::Json, 6000},
-    {"sweep csv", {"sweep", "--games", "2000", "--stake-cap", "16,64", "--risk", "3,7", "--csv", "@out"}, TOutput::Csv, 8000},
-    {"sweep shard partial", {"sweep", "--games", "4000", "--risk", "4,6", "--shard", "0/2", "--partial", "@out"}, TOutput::Partial, 4000},
+    {"study json, 1 thread",
+     {"study", "--games", "6000", "--threads", "1", "--json"},
+     TOutput::Json,
+     6000},
+    {"study csv, 2 threads",
+     {"study", "--games", "6000", "--threads", "2", "--csv", "@out"},
+     TOutput::Csv,
+     6000},
+    {"study csv, manual",
+     {"study", "--games", "3000", "--method", "manual", "--csv", "@out"},
+     TOutput::Csv,
+     3000},
+    {"study html",
+     {"study", "--games", "6000", "--threads", "2", "--html", "@out"},
+     TOutput::Html,
+     6000},
+    {"study shard partial",
+     {"study", "--games", "12000", "--shard", "1/2", "--partial", "@out"},
+     TOutput::Partial,
+     6000},
+    {"sweep json",
+     {"sweep", "--games", "2000", "--risk", "2,5,9", "--threads", "2", "--json"},
+     TOutput::Json,
+     6000},
+    {"sweep csv",
+     {"sweep", "--games", "2000", "--stake-cap", "16,64", "--risk", "3,7", "--csv", "@out"},
+     TOutput::Csv,
+     8000},
+    {"sweep shard partial",
+     {"sweep", "--games", "4000", "--risk", "4,6", "--shard", "0/2", "--partial", "@out"},
+     TOutput::Partial,
+     4000},
 };
 
 class CheckpointCommandTest : public TSimFolderTest {
@@ -89,7 +116,8 @@ class CheckpointCommandTest : public TSimFolderTest {
     // The case's command line, its output in out/`output`.
     std::vector<std::string> Args(const TResumeCase& c, const std::string& output) const {
         std::vector<std::string> args;
-        for (const std::string& arg : c.Args) args.push_back(arg == "@out" ? OutFile(output).string() : arg);
+        for (const std::string& arg : c.Args)
+            args.push_back(arg == "@out" ? OutFile(output).string() : arg);
         args.insert(args.end(), {"--seed", "77", "--quiet"});
         return args;
     }
@@ -102,7 +130,9 @@ class CheckpointCommandTest : public TSimFolderTest {
 
     // What a case's output says once its run ended.
     std::string Output(const TResumeCase& c, const TProcessResult& run, const std::string& file) {
-        return Comparable(c.Output, c.Output == TOutput::Text || c.Output == TOutput::Json ? run.Out : ReadAll(OutFile(file)));
+        return Comparable(c.Output, c.Output == TOutput::Text || c.Output == TOutput::Json
+                                        ? run.Out
+                                        : ReadAll(OutFile(file)));
     }
 
     // Runs the case with its checkpoint to the end, and holds its outputs to
@@ -130,7 +160,8 @@ TEST_F(CheckpointCommandTest, RunsStoppedTwiceGoOnToTheOutputsOfARunNeverStopped
             stopAfter.Set(std::to_string(stop));
             const TProcessResult stopped = Sim(WithCheckpoint(c));
             ASSERT_EQ(stopped.Status, 128 + SIGTERM) << stopped.Err;
-            EXPECT_NE(stopped.Err.find("run the same command again"), std::string::npos) << stopped.Err;
+            EXPECT_NE(stopped.Err.find("run the same command again"), std::string::npos)
+                << stopped.Err;
             ASSERT_TRUE(std::filesystem::exists(Checkpoint()));
         }
         stopAfter.Unset();
@@ -139,7 +170,8 @@ TEST_F(CheckpointCommandTest, RunsStoppedTwiceGoOnToTheOutputsOfARunNeverStopped
         // The resumed run says so, beside its timings.
         if (c.Output == TOutput::Text || c.Output == TOutput::Json) {
             const TProcessResult again = Sim(WithCheckpoint(c));
-            EXPECT_EQ(again.Out.find("esumed"), std::string::npos) << "a run that did not resume says it did";
+            EXPECT_EQ(again.Out.find("esumed"), std::string::npos)
+                << "a run that did not resume says it did";
         }
     }
 }
@@ -169,9 +201,18 @@ TEST_F(CheckpointCommandTest, RunsKilledForRealGoOnToTheSameOutputs) {
     every.Set("200");
     std::mt19937 random(20261218);
     const TResumeCase killed[] = {
-        {"study csv, 2 threads", {"study", "--games", "40000", "--threads", "2", "--csv", "@out"}, TOutput::Csv, 40000},
-        {"study shard partial, manual", {"study", "--games", "8000", "--method", "manual", "--shard", "0/1", "--partial", "@out"}, TOutput::Partial, 8000},
-        {"sweep json", {"sweep", "--games", "10000", "--risk", "3,8", "--json"}, TOutput::Json, 20000},
+        {"study csv, 2 threads",
+         {"study", "--games", "40000", "--threads", "2", "--csv", "@out"},
+         TOutput::Csv,
+         40000},
+        {"study shard partial, manual",
+         {"study", "--games", "8000", "--method", "manual", "--shard", "0/1", "--partial", "@out"},
+         TOutput::Partial,
+         8000},
+        {"sweep json",
+         {"sweep", "--games", "10000", "--risk", "3,8", "--json"},
+         TOutput::Json,
+         20000},
     };
     for (const TResumeCase& c : killed) {
         SCOPED_TRACE(c.Name);
@@ -183,8 +224,10 @@ TEST_F(CheckpointCommandTest, RunsKilledForRealGoOnToTheSameOutputs) {
             run.SendSignal(signal);
             const TProcessResult result = run.Wait(std::chrono::seconds(60));
             if (result.Status == 0) break;
-            if (signal == SIGTERM) EXPECT_EQ(result.Status, 128 + SIGTERM) << result.Err;
-            else EXPECT_EQ(result.Signal, SIGKILL);
+            if (signal == SIGTERM)
+                EXPECT_EQ(result.Status, 128 + SIGTERM) << result.Err;
+            else
+                EXPECT_EQ(result.Signal, SIGKILL);
         }
         ExpectResumedEqualsWhole(c);
     }
@@ -215,7 +258,8 @@ TEST_F(CheckpointCommandTest, ACheckpointOfAnotherRunIsRefusedAndLeftAsItIs) {
     };
     for (const TOther& other : others) {
         SCOPED_TRACE(other.Change);
-        const TProcessResult run = Sim(WithOption(WithCheckpoint(study), other.Option, other.Value));
+        const TProcessResult run =
+            Sim(WithOption(WithCheckpoint(study), other.Option, other.Value));
         EXPECT_EQ(run.Status, 2) << run.Err;
         EXPECT_NE(run.Err.find(other.Says), std::string::npos) << run.Err;
         EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
@@ -231,7 +275,8 @@ TEST_F(CheckpointCommandTest, DamagedOrUnreadableCheckpointsAreRefusedAndUnwrita
         const char* Name;
         std::string Content;
     };
-    const TDamage damages[] = {{"empty", ""}, {"garbage", "not a checkpoint\n"}, {"JSON without a sum", "{}\n"}};
+    const TDamage damages[] = {
+        {"empty", ""}, {"garbage", "not a checkpoint\n"}, {"JSON without a sum", "{}\n"}};
     for (const TDamage& damage : damages) {
         SCOPED_TRACE(damage.Name);
         WriteBytes(Checkpoint().string(), damage.Content);

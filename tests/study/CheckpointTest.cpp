@@ -2,9 +2,9 @@
 // on to the figures of a run never stopped, and no damaged byte is ever
 // taken.
 
+#include "runfiles/Checkpoint.h"
 #include "SameStats.h"
 #include "core/Crc32c.h"
-#include "runfiles/Checkpoint.h"
 #include "support/Files.h"
 
 #include <gtest/gtest.h>
@@ -166,8 +166,20 @@ TEST_F(CheckpointTest, ACheckpointOfAnotherRunNamesWhatDiffers) {
         {"max_spins", [](TCheckpointRun& r) { r.Config.Study.MaxSpins = 10; }},
         {"seed", [](TCheckpointRun& r) { r.Config.Study.Seed = 1; }},
         {"method", [](TCheckpointRun& r) { r.Config.Study.Method = TMethod::Manual; }},
-        {"settings.stake_cap", [](TCheckpointRun& r) { r.Config.Grid = TSweepGrid([] { TRunSettings s; s.StakeCap = 8; return s; }(), {}); }},
-        {"shard", [](TCheckpointRun& r) { r.Config.Shard = TShard{0, 2, ShardGames(0, 2, 3000)}; }},
+        {"settings.stake_cap",
+         [](TCheckpointRun& r) {
+             r.Config.Grid = TSweepGrid(
+                 [] {
+                     TRunSettings s;
+                     s.StakeCap = 8;
+                     return s;
+                 }(),
+                 {});
+         }},
+        {"shard",
+         [](TCheckpointRun& r) {
+             r.Config.Shard = TShard{0, 2, ShardGames(0, 2, 3000)};
+         }},
         {"outputs.html", [](TCheckpointRun& r) { r.Html = "page.html"; }},
         {"keeps.rows", [](TCheckpointRun& r) { r.Rows = TCheckpointRows::Partial; }},
     };
