@@ -1,17 +1,73 @@
 #include "job/StudyJob.h"
 
 #include "core/Saturating.h"
+#include "core/TextFile.h"
 #include "exact/Exact.h"
-
+#include "runfiles/CheckpointRun.h"
 
 namespace terzine {
 
-TStudyJob::TStudyJob(const TStudyConfig& config, std::function<void()> onFinished, bool withExact)
-    : TStudyJob(StudySweep(config), std::move(onFinished), withExact) {}
+TCheckpointRun JobCheckpointRun(const TSweepConfig& config) {
+    TCheckpointRun run;
+    run.Config = config;
+    run.SeedGiven = true;
+    // A study's rows are kept for its CSV, which can be saved once it ends,
+    // and its histograms for its page.
+    run.Rows = IsStudy(config) ? TCheckpointRows::Csv : TCheckpointRows::None;
+    run.Histograms = IsStudy(config);
+    return run;
+}
 
-TStudyJob::TStudyJob(const TSweepConfig& config, std::function<void()> onFinished, bool withExact)
+std::optional<TKeptStudy> ReadKeptStudy(const std::string& path) {
+    const std::optional<TStudyConfig> config = CheckpointStudyConfig(path);
+    if (!config) return std::nullopt;
+    std::optional<TCheckpointState> state =
+        ReadCheckpoint(path, JobCheckpointRun(StudySweep(*config)));
+    if (!state) return std::nullopt;
+    return TKeptStudy{*config, std::move(*state)};
+}
+
+namespace {
+
+// The rows the job writes, beside its checkpoint when it keeps one.
+std::unique_ptr<TStudyCsvSpool> OpenRows(const TSweepConfig& plan,
+                                         std::optional<TJobCheckpoint>& checkpoint,
+                                         std::string& problem) {
+    if (!checkpoint || !IsStudy(plan)) return std::make_unique<TStudyCsvSpool>();
+    TSpoolFile file{CheckpointRowsPath(checkpoint->Path)};
+    if (checkpoint->Resumed) {
+        file.Keep = checkpoint->Resumed->RowsMark.Bytes;
+        file.KeepCrc = checkpoint->Resumed->RowsMark.Crc;
+    }
+    try {
+        return std::make_unique<TStudyCsvSpool>(file);
+    } catch (const TIoError& error) {
+        // A resumed study cannot play on without the rows it kept.
+        if (checkpoint->Resumed) throw;
+        problem = error.what();
+        checkpoint.reset();
+        return std::make_unique<TStudyCsvSpool>();
+    }
+}
+
+TGameHistograms ResumedHistograms(const std::optional<TJobCheckpoint>& checkpoint) {
+    if (checkpoint && checkpoint->Resumed && checkpoint->Resumed->Histograms)
+        return *checkpoint->Resumed->Histograms;
+    return {};
+}
+
+} // namespace
+
+TStudyJob::TStudyJob(const TStudyConfig& config, std::function<void()> onFinished, bool withExact,
+                     std::optional<TJobCheckpoint> checkpoint)
+    : TStudyJob(StudySweep(config), std::move(onFinished), withExact, std::move(checkpoint)) {}
+
+TStudyJob::TStudyJob(const TSweepConfig& config, std::function<void()> onFinished, bool withExact,
+                     std::optional<TJobCheckpoint> checkpoint)
     : Plan(config), WithExact(withExact), ExactAnswers(withExact ? config.Grid.Cells() : 0),
       LatestProgress{0, SaturatingProduct(config.Grid.Cells(), CellConfig(config, 0).Games), 0, {}},
+      Checkpoint(std::move(checkpoint)), Balances(ResumedHistograms(Checkpoint)),
+      Rows(OpenRows(Plan, Checkpoint, Problem)),
       Thread([this, onFinished = std::move(onFinished)] { Run(onFinished); }) {}
 
 TStudyJob::~TStudyJob() {
@@ -30,6 +86,50 @@ void TStudyJob::SolveExactAnswers() {
     }
 }
 
+std::optional<TSweepStart> TStudyJob::Start() const {
+    if (!Checkpoint || !Checkpoint->Resumed) return std::nullopt;
+    return Checkpoint->Resumed->Start;
+}
+
+std::unique_ptr<TCheckpointKeeper> TStudyJob::KeepCheckpoint(TSweepCallbacks& callbacks) {
+    if (!Checkpoint) return nullptr;
+    auto keeper = std::make_unique<TCheckpointKeeper>(Checkpoint->Path, JobCheckpointRun(Plan),
+                                                      Checkpoint->Schedule, Checkpoint->Resumed);
+    if (IsStudy(Plan)) {
+        const uint64_t rowsBefore = Checkpoint->Resumed ? Checkpoint->Resumed->Rows : 0;
+        keeper->KeepRows(Rows->Text(),
+                         [this, rowsBefore] { return rowsBefore + RowsWritten.load(); });
+        keeper->KeepHistograms(Balances);
+    }
+    try {
+        keeper->Begin();
+    } catch (const TIoError& error) {
+        std::lock_guard lock(ProblemMutex);
+        Problem = error.what();
+        RemoveCheckpoint(Checkpoint->Path);
+        return nullptr;
+    }
+    const uint64_t killAfter = Checkpoint->KilledAfterGamesForTests;
+    const uint64_t cellGames = CellConfig(Plan, 0).Games;
+    callbacks.OnGathered = [this, saver = keeper.get(), killAfter,
+                            cellGames](uint64_t cell, const TStudyStats& prefix) {
+        if (Killed.load()) return;
+        if (killAfter &&
+            SaturatingAdd(SaturatingProduct(cell, cellGames), prefix.Games) >= killAfter) {
+            Killed.store(true);
+            Stop();
+            return;
+        }
+        saver->Gathered(cell, prefix);
+    };
+    std::function<void(uint64_t, const TStudyOutcome&)> onCell = std::move(callbacks.OnCell);
+    callbacks.OnCell = [saver = keeper.get(), onCell](uint64_t cell, const TStudyOutcome& outcome) {
+        saver->CellDone(cell, outcome.Stats);
+        onCell(cell, outcome);
+    };
+    return keeper;
+}
+
 void TStudyJob::Run(std::function<void()> onFinished) {
     // The solver takes one thread beside the games', and stops with them.
     std::jthread exact;
@@ -38,7 +138,8 @@ void TStudyJob::Run(std::function<void()> onFinished) {
     if (IsStudy(Plan))
         callbacks.OnGame = [this](const TGameResult& game) {
             Balances.Add(game);
-            Rows.WriteRow(game);
+            Rows->WriteRow(game);
+            RowsWritten.fetch_add(1, std::memory_order_relaxed);
         };
     callbacks.OnCell = [this](uint64_t cell, const TStudyOutcome& outcome) {
         if (cell == 0) FirstCellOutcome = outcome;
@@ -47,7 +148,11 @@ void TStudyJob::Run(std::function<void()> onFinished) {
         std::lock_guard lock(ProgressMutex);
         LatestProgress = progress;
     };
-    Played = RunSweep(Plan, StopFlag, callbacks);
+    const std::unique_ptr<TCheckpointKeeper> keeper = KeepCheckpoint(callbacks);
+    Played = RunSweep(Plan, StopFlag, callbacks, Start());
+    // Stopped, finished or given up with its window: nothing is left to go
+    // on from. Only a killed program leaves its checkpoint.
+    if (keeper && !Killed.load()) RemoveCheckpoint(keeper->Path());
     {
         std::lock_guard lock(ProgressMutex);
         uint64_t games = 0, spins = 0;
@@ -67,12 +172,19 @@ TStudyProgress TStudyJob::Progress() const {
     return LatestProgress;
 }
 
+std::string TStudyJob::CheckpointProblem() const {
+    std::lock_guard lock(ProblemMutex);
+    return Problem;
+}
+
 std::optional<TExactBeside> TStudyJob::Exact() const {
     return ExactAnswers.empty() ? std::nullopt : ExactAnswers.front();
 }
 
 TSweepCell TStudyJob::Cell() const {
     TSweepCell cell = SummarizeCell(Plan, 0, FirstCellOutcome);
+    // A study's report says where it went on from, as the terminal's does.
+    if (IsStudy(Plan)) cell.Summary.ResumedFromGames = Played.ResumedFromGames;
     cell.Exact = Exact();
     return cell;
 }
@@ -85,7 +197,7 @@ TSweepOutcome TStudyJob::SweepOutcome() const {
 }
 
 void TStudyJob::SaveCsv(const std::string& path) {
-    Rows.Save(path);
+    Rows->Save(path);
 }
 
 } // namespace terzine

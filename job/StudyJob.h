@@ -7,6 +7,7 @@
 // hands its figures to whichever report it writes.
 
 #include "core/ExactAnswer.h"
+#include "runfiles/Checkpoint.h"
 #include "runfiles/StudyCsv.h"
 #include "study/Study.h"
 #include "study/StudyHistogram.h"
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,16 +24,48 @@
 
 namespace terzine {
 
+// Where a job keeps its checkpoint while it plays, and what it goes on from.
+// Stopped, finished or destroyed, the job removes it: only a program that
+// dies leaves it behind.
+struct TJobCheckpoint {
+    std::string Path;
+    // The state read back from Path, for a job that goes on; its seed is
+    // the job's.
+    std::optional<TCheckpointState> Resumed;
+    TCheckpointSchedule Schedule;
+    // For tests only: once this many games are gathered the job ends as if
+    // its program were killed: nothing saved after, the checkpoint left.
+    uint64_t KilledAfterGamesForTests = 0;
+};
+
+// The run a job's checkpoint keeps: no outputs, the rows and histograms of a
+// study's window.
+TCheckpointRun JobCheckpointRun(const TSweepConfig& config);
+
+// A study kept in a checkpoint, read whole: the study and where it stood.
+struct TKeptStudy {
+    TStudyConfig Config;
+    TCheckpointState State;
+};
+
+// Nothing when there is no checkpoint at `path`; throws TCheckpointRefused
+// when it is damaged or is not a job's study.
+std::optional<TKeptStudy> ReadKeptStudy(const std::string& path);
+
 class TStudyJob {
   public:
     // Starts the study, or every cell of the sweep, at once; with `withExact`
     // the exact answer of each cell is solved alongside, on a thread of its
     // own. `onFinished` is called once, on the job's own thread, when
-    // Finished() has become true: games and answers are all done.
+    // Finished() has become true: games and answers are all done. With
+    // `checkpoint`, a study is kept there while it plays, and goes on from
+    // it when resumed; a checkpoint that cannot be written leaves the study
+    // unprotected (CheckpointProblem), a resumed one's rows that cannot be
+    // opened throw TIoError.
     explicit TStudyJob(const TStudyConfig& config, std::function<void()> onFinished = {},
-                       bool withExact = false);
+                       bool withExact = false, std::optional<TJobCheckpoint> checkpoint = {});
     explicit TStudyJob(const TSweepConfig& config, std::function<void()> onFinished = {},
-                       bool withExact = false);
+                       bool withExact = false, std::optional<TJobCheckpoint> checkpoint = {});
     // Stops a job still running and waits for its threads.
     ~TStudyJob();
     TStudyJob(const TStudyJob&) = delete;
@@ -64,10 +98,17 @@ class TStudyJob {
     // A study's per-game CSV as the whole content of `path`, through the
     // program's one save path; throws TIoError.
     void SaveCsv(const std::string& path);
+    // Why the study plays without its checkpoint; empty when it has one or
+    // was given none. Set before the first game.
+    std::string CheckpointProblem() const;
 
   private:
     void Run(std::function<void()> onFinished);
     void SolveExactAnswers();
+    // The checkpoint's keeper on the sweep's callbacks; none when it could
+    // not save its first state.
+    std::unique_ptr<TCheckpointKeeper> KeepCheckpoint(TSweepCallbacks& callbacks);
+    std::optional<TSweepStart> Start() const;
 
     const TSweepConfig Plan;
     const bool WithExact;
@@ -79,8 +120,14 @@ class TStudyJob {
     TStudyProgress LatestProgress;
     TSweepOutcome Played;
     TStudyOutcome FirstCellOutcome;
+    std::optional<TJobCheckpoint> Checkpoint;
+    // Games written to Rows by this job, after those the checkpoint kept.
+    std::atomic<uint64_t> RowsWritten{0};
+    std::atomic<bool> Killed{false};
+    mutable std::mutex ProblemMutex;
+    std::string Problem;
     TGameHistograms Balances;
-    TStudyCsvSpool Rows;
+    std::unique_ptr<TStudyCsvSpool> Rows;
     // Last, so that it starts once everything it touches exists.
     std::jthread Thread;
 };

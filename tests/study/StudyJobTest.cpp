@@ -261,5 +261,159 @@ TEST(ProgressFiguresTest, ShareRateAndTimeLeft) {
     EXPECT_EQ(DurationText(59.5), "0:01:00");
 }
 
+// ---------------------------------------------------------------------------
+// A job kept in a checkpoint
+
+// The text report without the lines that tell of this run rather than of
+// its games: its time and where it went on from.
+std::string WithoutRunLines(const std::string& report) {
+    std::string kept;
+    for (const std::string& line : SplitLines(report))
+        if (!line.starts_with("Elapsed:") && !line.starts_with("Resumed:")) kept += line + "\n";
+    return kept;
+}
+
+class StudyJobCheckpointTest : public StudyJobTest {
+  protected:
+    TJobCheckpoint Checkpoint(uint64_t killedAfterGames = 0,
+                              std::optional<TCheckpointState> resumed = {}) const {
+        TJobCheckpoint checkpoint;
+        checkpoint.Path = Path;
+        checkpoint.Resumed = std::move(resumed);
+        // Saves every few games, never by the clock, so that a kill finds
+        // the same checkpoint on every run.
+        checkpoint.Schedule.Every = std::chrono::hours(1);
+        checkpoint.Schedule.EveryGames = 40;
+        checkpoint.KilledAfterGamesForTests = killedAfterGames;
+        return checkpoint;
+    }
+    bool CheckpointLeft() const {
+        return fs::exists(Path) || fs::exists(CheckpointRowsPath(Path));
+    }
+
+    const std::string Path = (Folder / "study.checkpoint").string();
+};
+
+// Killed once or several times in a row, each time going on from what the
+// last kill left, the study ends with the figures, rows and histograms of
+// one never stopped.
+TEST_F(StudyJobCheckpointTest, AStudyKilledAndResumedEndsAsOneNeverStopped) {
+    const TStudyConfig config = SmallStudy();
+    TStudyJob whole(config);
+    WaitUntilFinished(whole);
+    whole.SaveCsv((Folder / "whole.csv").string());
+
+    const std::vector<std::vector<uint64_t>> killsInARow = {{1}, {130}, {45, 46}, {90, 250, 470}};
+    for (const std::vector<uint64_t>& kills : killsInARow) {
+        SCOPED_TRACE(::testing::PrintToString(kills));
+        std::optional<TCheckpointState> resumed;
+        TStudyConfig played = config;
+        for (const uint64_t kill : kills) {
+            TStudyJob killed(played, {}, false, Checkpoint(kill, resumed));
+            WaitUntilFinished(killed);
+            ASSERT_TRUE(fs::exists(Path));
+            const std::optional<TKeptStudy> kept = ReadKeptStudy(Path);
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(kept->Config.Games, config.Games);
+            EXPECT_EQ(kept->Config.MaxSpins, config.MaxSpins);
+            EXPECT_EQ(kept->Config.Seed, config.Seed);
+            EXPECT_EQ(kept->Config.Method, config.Method);
+            EXPECT_EQ(kept->Config.Settings, config.Settings);
+            // Only the saves before the kill count.
+            EXPECT_LE(kept->State.Games(), kill);
+            played = kept->Config;
+            resumed = kept->State;
+        }
+        const uint64_t goneOnFrom = resumed->Games();
+        TStudyJob goneOn(played, {}, false, Checkpoint(0, resumed));
+        WaitUntilFinished(goneOn);
+        EXPECT_FALSE(CheckpointLeft());
+        EXPECT_FALSE(goneOn.Outcome().Interrupted);
+        EXPECT_EQ(goneOn.Cell().Summary.ResumedFromGames, std::optional<uint64_t>(goneOnFrom));
+        EXPECT_EQ(WithoutPerformance(nlohmann::json::parse(ReportJson(goneOn))),
+                  WithoutPerformance(nlohmann::json::parse(ReportJson(whole))));
+        EXPECT_EQ(WithoutRunLines(ReportText(goneOn)), WithoutRunLines(ReportText(whole)));
+        goneOn.SaveCsv((Folder / "gone-on.csv").string());
+        EXPECT_EQ(ReadBytes(Folder / "gone-on.csv"), ReadBytes(Folder / "whole.csv"));
+        EXPECT_EQ(goneOn.Histograms().FinalBalance.Parts().Counts,
+                  whole.Histograms().FinalBalance.Parts().Counts);
+        EXPECT_EQ(goneOn.Histograms().LowestBalance.Parts().Counts,
+                  whole.Histograms().LowestBalance.Parts().Counts);
+    }
+}
+
+// Stopped, finished or given up with its window, a study leaves nothing to
+// go on from.
+TEST_F(StudyJobCheckpointTest, OnlyAKilledStudyLeavesItsCheckpoint) {
+    {
+        TStudyJob finished(SmallStudy(), {}, false, Checkpoint());
+        WaitUntilFinished(finished);
+        EXPECT_FALSE(CheckpointLeft());
+    }
+    TStudyConfig longer = SmallStudy();
+    longer.Games = 100000000;
+    {
+        TStudyJob stopped(longer, {}, false, Checkpoint());
+        const auto limit = std::chrono::steady_clock::now() + 30s;
+        while (!fs::exists(Path) && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(1ms);
+        EXPECT_TRUE(fs::exists(Path));
+        stopped.Stop();
+        WaitUntilFinished(stopped);
+        EXPECT_TRUE(stopped.Outcome().Interrupted);
+        EXPECT_FALSE(CheckpointLeft());
+    }
+    {
+        TStudyJob givenUp(longer, {}, false, Checkpoint());
+    }
+    EXPECT_FALSE(CheckpointLeft());
+}
+
+// A checkpoint path that cannot be written leaves the study to play on
+// unprotected, and says why.
+TEST_F(StudyJobCheckpointTest, AnUnwritableCheckpointLeavesTheStudyUnprotected) {
+    TJobCheckpoint checkpoint = Checkpoint();
+    checkpoint.Path = (Folder / "missing" / "study.checkpoint").string();
+    TStudyJob job(SmallStudy(), {}, false, checkpoint);
+    WaitUntilFinished(job);
+    EXPECT_FALSE(job.Outcome().Interrupted);
+    EXPECT_NE(job.CheckpointProblem(), "");
+    EXPECT_TRUE(fs::is_empty(Folder));
+}
+
+// What the window reads back is checked whole: a damaged checkpoint, or one
+// of another kind of run, is refused and never half read.
+TEST_F(StudyJobCheckpointTest, ADamagedCheckpointIsRefused) {
+    EXPECT_EQ(ReadKeptStudy(Path), std::nullopt);
+    {
+        TStudyJob killed(SmallStudy(), {}, false, Checkpoint(200));
+        WaitUntilFinished(killed);
+    }
+    const std::string good = ReadBytes(Path);
+    ASSERT_TRUE(ReadKeptStudy(Path));
+    const std::vector<std::pair<const char*, std::string>> damaged = {
+        {"cut", good.substr(0, good.size() / 2)},
+        {"empty", ""},
+        {"flipped", [&] {
+             std::string text = good;
+             text[text.find("\"games\":") + 8] ^= 1;
+             return text;
+         }()},
+        {"a sweep's", [&] {
+             std::string text = good;
+             text.replace(text.find("\"study\""), 7, "\"sweep\"");
+             return text;
+         }()},
+        {"garbage", "{\"run\":{\"command\":\"study\",\"games\":\"many\"}}\ncrc32c 00000000\n"}};
+    for (const auto& [name, text] : damaged) {
+        SCOPED_TRACE(name);
+        WriteBytes(Path, text);
+        EXPECT_THROW(ReadKeptStudy(Path), TCheckpointRefused);
+    }
+    WriteBytes(Path, good);
+    WriteBytes(CheckpointRowsPath(Path), "");
+    EXPECT_THROW(ReadKeptStudy(Path), TCheckpointRefused);
+}
+
 } // namespace
 } // namespace terzine
