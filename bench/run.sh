@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Speed and memory figures, from the repository root:   bash bench/run.sh [--no-gui]
 # The engine's speed against another commit's (bench/versus.sh): bash bench/run.sh --vs REV
+# What checkpoints cost (bench/checkpoint.sh):                   bash bench/run.sh --checkpoint
 #
 # Builds a Release tree in build-bench, runs the engine benchmarks, then times
 # terzine-sim against ../shared/bench/floor.c (the least generator work an
@@ -16,10 +17,14 @@ GUI=ON
 if [[ "${1:-}" == --vs ]]; then
     # Only the engine's speed, side by side with another commit's build.
     exec bash bench/versus.sh "${2:?usage: bash bench/run.sh --vs REV}"
+elif [[ "${1:-}" == --checkpoint ]]; then
+    # A study's speed with and without checkpoints, and the time to save a
+    # checkpoint of 10 million games.
+    exec bash bench/checkpoint.sh
 elif [[ "${1:-}" == --no-gui ]]; then
     GUI=OFF
 elif [[ $# -gt 0 ]]; then
-    echo "usage: bash bench/run.sh [--no-gui | --vs REV]" >&2
+    echo "usage: bash bench/run.sh [--no-gui | --vs REV | --checkpoint]" >&2
     exit 2
 fi
 
