@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Runs a sharded study on a one-node Slurm cluster started on this machine and
-# checks that the merged partials give the report of the unsharded run.
+# checks that the merged partials give the report of the unsharded run, when
+# two tasks are stopped in the middle of their games and requeued: task 1 as
+# the time limit's warning stops it (TERM to the batch script, which requeues
+# the task), task 2 as a preemption does (scontrol requeue). Both go on from
+# their checkpoints, and no checkpoint is left once the job has ended.
 #
 #   bash scale/test-slurm.sh [GAMES [SEED]]
 #
@@ -16,6 +20,11 @@ set -euo pipefail
 GAMES=${1:-4000}
 SEED=${2:-20240601}
 SHARDS=4
+# Games of up to a million spins with stop levels seldom reached: a shard of
+# 1000 games plays for about two seconds, time enough to stop it midway.
+STUDY_OPTIONS=(--stop-win 300000 --stop-loss 300000 --max-spins 1000000)
+# A checkpoint every so many games, so that one is there early in a shard.
+SAVE_EVERY_GAMES=20
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PACKAGES=(slurm-wlm slurmd slurmctld slurm-client munge)
 CTLD_PORT=${SLURMCTLD_PORT:-6817}
@@ -91,7 +100,12 @@ port_is_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 write_config() {
     local host cpus memory
     host=$(hostname -s)
+    # At least a CPU per shard, so that every task runs from the start: on
+    # Slurm 22.05, scancel --batch on a task of an array that still has tasks
+    # waiting delivers the signal but answers "Job can not be altered now"
+    # and tries again for a minute and a half.
     cpus=$(nproc)
+    ((cpus >= SHARDS)) || cpus=$SHARDS
     memory=$(awk '/^MemTotal:/ { print int($2 / 1024) }' /proc/meminfo)
     mkdir -p "$T/munge" "$T/ctld" "$T/spool" "$T/log" "$T/run"
     chmod 700 "$T/munge"
@@ -134,16 +148,14 @@ EOF
     say "node $host: $cpus CPUs, $memory MB; slurmctld port $CTLD_PORT, slurmd port $SLURMD_PORT"
 }
 
-# Waits up to SECONDS for COMMAND to succeed.
+# Waits up to SECONDS for COMMAND to succeed, trying it every POLL seconds.
 wait_for() {
-    local seconds=$1
+    local end=$((SECONDS + $1))
     shift
-    local i
-    for ((i = 0; i < seconds * 4; i++)); do
-        "$@" 2>/dev/null && return 0
-        sleep 0.25
+    until "$@" 2>/dev/null; do
+        ((SECONDS < end)) || return 1
+        sleep "${POLL:-0.25}"
     done
-    return 1
 }
 
 start_cluster() {
@@ -204,7 +216,7 @@ stop_cluster() {
     fi
     echo
     if ((status == 0)); then
-        echo "PASS: $SHARDS Slurm array tasks merged into the report of the single run"
+        echo "PASS: $SHARDS Slurm array tasks, two stopped midway and requeued, merged into the report of the single run"
     else
         echo "FAIL (exit status $status)"
     fi
@@ -222,17 +234,80 @@ show_logs() {
 
 without_performance() { sed 's/,"performance":{[^}]*}//' "$1"; }
 
+# The task K of the job as Slurm names it.
+task() { echo "${JOB}_$1"; }
+# Pending until its begin time: how Slurm holds a requeued task back.
+task_is_held() { [[ $(squeue -h -j "$(task "$1")" -t PENDING -o %r) == BeginTime ]]; }
+job_is_over() { [[ -z $(squeue -h -j "$JOB") ]]; }
+
+# stop_midway K HOW...: once task K has saved games to its checkpoint, stops
+# it as HOW does (a command given the task).
+stop_midway() {
+    local shard=$1
+    shift
+    POLL=0.02 wait_for 120 test -s "partial-$shard.ckpt.rows" ||
+        die "task $shard saved no games to partial-$shard.ckpt"
+    "$@" "$(task "$shard")" || die "$* $(task "$shard") failed"
+    say "task $shard: $* $(task "$shard"), with games saved in partial-$shard.ckpt"
+}
+
+# Waits until the stopped task K is back in the queue with its checkpoint and
+# without a partial file, and lets it start again at once, where Slurm would
+# hold it back two minutes.
+release_requeued() {
+    local shard=$1
+    wait_for 60 grep -q "^stopped:" "study-${JOB}_$shard.out" ||
+        die "task $shard did not stop: it may have ended first (raise GAMES)"
+    wait_for 60 task_is_held "$shard" || die "task $shard was not requeued"
+    [[ -s partial-$shard.ckpt && ! -e partial-$shard.json ]] ||
+        die "task $shard was requeued without its checkpoint, or with its partial file"
+    scontrol update JobId="$(task "$shard")" StartTime=now || die "task $shard could not be released"
+    say "task $shard: stopped with partial-$shard.ckpt kept, requeued, released"
+}
+
+# Every task ended well, and the stopped ones went on from their checkpoints.
+check_tasks() {
+    local shard line restarts stopped=" $* "
+    for ((shard = 0; shard < SHARDS; shard++)); do
+        line=$(scontrol show job -o "$(task "$shard")") || die "no record of task $shard"
+        [[ $line == *" JobState=COMPLETED "* && $line == *" ExitCode=0:0 "* ]] ||
+            die "task $shard: $(grep -o 'JobState=[^ ]*\|ExitCode=[^ ]*' <<<"$line" | paste -sd ' ')"
+        restarts=$(grep -o 'Restarts=[0-9]*' <<<"$line")
+        if [[ $stopped == *" $shard "* ]]; then
+            [[ $restarts == Restarts=1 ]] || die "task $shard: $restarts, expected one"
+            grep -q "goes on from partial-$shard.ckpt" "study-${JOB}_$shard.out" ||
+                die "task $shard did not go on from its checkpoint"
+            say "task $shard: completed after one requeue, going on from its checkpoint:"
+            sed 's/^/    | /' "study-${JOB}_$shard.out"
+        else
+            [[ $restarts == Restarts=0 ]] || die "task $shard: $restarts, expected none"
+            say "task $shard: completed"
+        fi
+    done
+    if compgen -G 'partial-*.ckpt*' >/dev/null; then
+        die "checkpoints left behind: $(echo partial-*.ckpt*)"
+    fi
+    say "no checkpoint left"
+}
+
 run_study() {
     local last=$((SHARDS - 1)) shard failed=0 partials=()
     cd "$T/run"
     step "The cluster runs a job"
     srun --nodes=1 --ntasks=1 hostname | sed 's/^/    srun hostname: /' || die "srun failed"
 
-    step "The study as a job array: $GAMES games, seed $SEED, $SHARDS shards"
-    say "sbatch --wait --array=0-$last scale/study-array.sbatch $GAMES $SEED"
-    TERZINE_SIM=$SIM timeout 600 sbatch --wait --array="0-$last" \
-        "$ROOT/scale/study-array.sbatch" "$GAMES" "$SEED" | sed 's/^/    /' ||
-        die "the job array failed"
+    step "The study as a job array: $GAMES games, seed $SEED, $SHARDS shards, ${STUDY_OPTIONS[*]}"
+    say "sbatch --array=0-$last scale/study-array.sbatch $GAMES $SEED ${STUDY_OPTIONS[*]}"
+    JOB=$(TERZINE_SIM=$SIM TERZINE_SIM_CHECKPOINT_EVERY_GAMES=$SAVE_EVERY_GAMES sbatch --parsable \
+        --array="0-$last" "$ROOT/scale/study-array.sbatch" "$GAMES" "$SEED" "${STUDY_OPTIONS[@]}") ||
+        die "sbatch failed"
+    say "job $JOB"
+    stop_midway 1 scancel --batch --signal=TERM
+    stop_midway 2 scontrol requeue
+    release_requeued 1
+    release_requeued 2
+    wait_for 600 job_is_over || die "the job array did not end: $(squeue -h -j "$JOB" -o '%i %T %r' | paste -sd ' ')"
+    check_tasks 1 2
     for ((shard = 0; shard < SHARDS; shard++)); do
         [[ -s partial-$shard.json ]] || die "task $shard wrote no partial-$shard.json"
         say "partial-$shard.json: $(wc -c <"partial-$shard.json") bytes"
@@ -247,8 +322,8 @@ run_study() {
     sed 's/^/    | /' merged.txt
 
     step "The same study in one run"
-    say "terzine-sim study --games $GAMES --seed $SEED --quiet --json --csv whole.csv"
-    "$SIM" study --games "$GAMES" --seed "$SEED" --quiet --json --csv whole.csv >whole.json ||
+    say "terzine-sim study --games $GAMES --seed $SEED ${STUDY_OPTIONS[*]} --quiet --json --csv whole.csv"
+    "$SIM" study --games "$GAMES" --seed "$SEED" "${STUDY_OPTIONS[@]}" --quiet --json --csv whole.csv >whole.json ||
         die "the single run failed"
 
     step "Comparing"
@@ -270,7 +345,7 @@ run_study() {
     ((failed == 0)) || die "the merged study differs from the single run"
 }
 
-T=
+T='' JOB=''
 trap stop_cluster EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
