@@ -196,7 +196,7 @@ TSweepOutcome TStudyJob::SweepOutcome() const {
     return outcome;
 }
 
-void TStudyJob::SaveCsv(const std::string& path) {
+void TStudyJob::SaveCsv(const std::string& path) const {
     Rows->Save(path);
 }
 

@@ -97,7 +97,7 @@ class TStudyJob {
     TSweepOutcome SweepOutcome() const;
     // A study's per-game CSV as the whole content of `path`, through the
     // program's one save path; throws TIoError.
-    void SaveCsv(const std::string& path);
+    void SaveCsv(const std::string& path) const;
     // Why the study plays without its checkpoint; empty when it has one or
     // was given none. Set before the first game.
     std::string CheckpointProblem() const;

@@ -5,6 +5,7 @@
 #include "session/SessionJournal.h"
 #include "ui/AppIdentity.h"
 #include "ui/MessageBoxes.h"
+#include "ui/KeptStudyOffer.h"
 #include "ui/fmMain.h"
 
 #include <QApplication>
@@ -100,6 +101,10 @@ TGameKeeper::TGameKeeper(TfrmMain& window, const std::optional<std::string>& res
         }
     }
     PruneKeptAside(Folder);
+    // A program that died may have left its study too: offered once the
+    // window shows, whatever became of the game.
+    if (!interrupted.empty() || restoreFile)
+        QTimer::singleShot(0, this, [this] { OfferKeptStudy(Window.SideWindows()); });
 }
 
 TGameKeeper::~TGameKeeper() = default;

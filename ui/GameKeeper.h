@@ -24,7 +24,9 @@ class TGameKeeper final : public QObject {
   public:
     // Before `window` shows: restores the game of `restoreFile` (terzine
     // --restore), else asks whether to restore the newest interrupted game,
-    // keeping the others aside; then starts this program's journal.
+    // keeping the others aside; then starts this program's journal. After
+    // a crash, the study that program left is offered too, once the window
+    // shows.
     TGameKeeper(TfrmMain& window, const std::optional<std::string>& restoreFile);
     ~TGameKeeper() override;
 

@@ -2,6 +2,7 @@
 
 #include "core/TextFile.h"
 #include "core/WholeNumber.h"
+#include "job/StudyJob.h"
 #include "session/Session.h"
 #include "study/StudyProgress.h"
 #include "study/Sweep.h"
@@ -9,6 +10,7 @@
 #include "ui/HtmlCaptions.h"
 #include "ui/MessageBoxes.h"
 #include "ui/SaveFileDialog.h"
+#include "ui/StudyCheckpoint.h"
 #include "ui/StudyFiguresModel.h"
 #include "ui/WindowStudy.h"
 
@@ -38,8 +40,8 @@ constexpr int kProgressSteps = 1000;
 // Digits only, blanks around them allowed, from `least` to `most`.
 std::optional<uint64_t> WholeNumber(const QString& text, uint64_t least, uint64_t most) {
     const QByteArray digits = text.trimmed().toLatin1();
-    const std::optional<uint64_t> value =
-        ParseWholeNumber(std::string_view(digits.constData(), static_cast<size_t>(digits.size())), most);
+    const std::optional<uint64_t> value = ParseWholeNumber(
+        std::string_view(digits.constData(), static_cast<size_t>(digits.size())), most);
     if (!value || *value < least) return std::nullopt;
     return value;
 }
@@ -307,15 +309,59 @@ std::optional<TStudyConfig> TfrmStudio::ReadFields() {
 void TfrmStudio::cmdAvviaClick() {
     const std::optional<TStudyConfig> config = ReadFields();
     if (!config) return;
+    StartStudy(*config, std::nullopt);
+}
+
+void TfrmStudio::ShowFields(const TStudyConfig& config) {
+    txtPartite->setText(QString::number(static_cast<qulonglong>(config.Games)));
+    txtBoules->setText(QString::number(static_cast<qulonglong>(config.MaxSpins)));
+    txtSeme->setText(QString::number(static_cast<qulonglong>(config.Seed)));
+    cmbMetodo->setCurrentIndex(config.Method == TMethod::Auto ? 0 : 1);
+}
+
+void TfrmStudio::OfferToGoOn(TKeptStudy kept) {
+    ShowFields(kept.Config);
+    QMessageBox question(QMessageBox::Question, windowTitle(),
+                         tr("Il programma si è chiuso durante uno studio: %1 di %2 partite "
+                            "erano giocate.\nContinuare lo studio?")
+                             .arg(Count(kept.State.Games()), Count(kept.Config.Games)),
+                         QMessageBox::NoButton, this);
+    QPushButton* goOn = question.addButton(tr("Continua"), QMessageBox::AcceptRole);
+    question.addButton(tr("Scarta"), QMessageBox::RejectRole);
+    question.setDefaultButton(goOn);
+    question.exec();
+    if (question.clickedButton() == goOn)
+        StartStudy(kept.Config, std::move(kept.State));
+    else
+        RemoveCheckpoint(StudyCheckpointPath());
+}
+
+void TfrmStudio::SetCheckpointForTests(uint64_t everyGames, uint64_t killedAfterGames) {
+    CheckpointEveryGamesForTests = everyGames;
+    KilledAfterGamesForTests = killedAfterGames;
+}
+
+void TfrmStudio::StartStudy(const TStudyConfig& config, std::optional<TCheckpointState> resumed) {
     Job.reset();
+    MakeStudyCheckpointFolder();
+    TJobCheckpoint checkpoint;
+    checkpoint.Path = StudyCheckpointPath();
+    checkpoint.Resumed = std::move(resumed);
+    checkpoint.Schedule.EveryGames = CheckpointEveryGamesForTests;
+    checkpoint.KilledAfterGamesForTests = KilledAfterGamesForTests;
     // Called on the study's thread: the window takes the end up in its own.
     // The exact answer is solved alongside, and "Ferma" stops both.
-    Job = std::make_unique<TWindowStudy>(
-        *config,
-        [this] {
-            QMetaObject::invokeMethod(this, &TfrmStudio::StudyFinished, Qt::QueuedConnection);
-        },
-        true);
+    const auto finished = [this] {
+        QMetaObject::invokeMethod(this, &TfrmStudio::StudyFinished, Qt::QueuedConnection);
+    };
+    try {
+        Job = std::make_unique<TWindowStudy>(config, finished, true, std::move(checkpoint));
+    } catch (const TIoError& error) {
+        // Only a study going on fails here: the rows it kept cannot be opened.
+        RemoveCheckpoint(StudyCheckpointPath());
+        ShowIoErrorBox(this, error);
+        return;
+    }
     SavedName.clear();
     lblSalvato->clear();
     Figures->Clear();

@@ -22,6 +22,8 @@ class THistogramView;
 class TStudyFiguresModel;
 class TSession;
 class TWindowStudy;
+struct TCheckpointState;
+struct TKeptStudy;
 struct TStudyConfig;
 
 // A Monte Carlo study of the five settings the game holds, "Studio": the
@@ -38,6 +40,16 @@ class TfrmStudio : public QWidget {
 
     // The study running or shown; none before the first "Avvia".
     const TWindowStudy* Study() const { return Job.get(); }
+
+    // After a crash: shows the study `kept` stopped at, and asks whether to
+    // go on with it; going on ends as the study never stopped would,
+    // declining discards it.
+    void OfferToGoOn(TKeptStudy kept);
+
+    // For tests only: studies from now on save their checkpoint every
+    // `everyGames` games too, and once `killedAfterGames` are played end as
+    // if the program were killed (0: never).
+    void SetCheckpointForTests(uint64_t everyGames, uint64_t killedAfterGames);
 
   signals:
     // A study ended, finished or stopped, and its results are shown.
@@ -65,6 +77,10 @@ class TfrmStudio : public QWidget {
     // The study.
     std::optional<TStudyConfig> ReadFields();
     std::nullopt_t Refuse(const QString& message);
+    void ShowFields(const TStudyConfig& config);
+    // Plays `config`, kept in the window's checkpoint, from `resumed` when
+    // it goes on.
+    void StartStudy(const TStudyConfig& config, std::optional<TCheckpointState> resumed);
     void StudyFinished();
     void ShowProgress();
     void ShowResults();
@@ -84,6 +100,8 @@ class TfrmStudio : public QWidget {
 
     const TSession& Session;
     std::unique_ptr<TWindowStudy> Job;
+    uint64_t CheckpointEveryGamesForTests = 0;
+    uint64_t KilledAfterGamesForTests = 0;
     QTimer* tmrProgress = nullptr;
 
     QLabel* lblPartite = nullptr;

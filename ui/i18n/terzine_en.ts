@@ -969,5 +969,25 @@ It is only a simulation: no betting method cancels the house edge.</translation>
         <source>Pagina HTML (*.html)</source>
         <translation>HTML page (*.html)</translation>
     </message>
+    <message>
+        <source>Lo studio interrotto non si può riprendere e viene scartato.
+%1</source>
+        <translation>The interrupted study cannot go on and is discarded.
+%1</translation>
+    </message>
+    <message>
+        <source>Il programma si è chiuso durante uno studio: %1 di %2 partite erano giocate.
+Continuare lo studio?</source>
+        <translation>The program closed during a study: %1 of %2 games were played.
+Go on with the study?</translation>
+    </message>
+    <message>
+        <source>Continua</source>
+        <translation>Go on</translation>
+    </message>
+    <message>
+        <source>Scarta</source>
+        <translation>Discard</translation>
+    </message>
 </context>
 </TS>
