@@ -362,6 +362,7 @@ void TfrmStudio::StartStudy(const TStudyConfig& config, std::optional<TCheckpoin
         ShowIoErrorBox(this, error);
         return;
     }
+    CheckpointProblemTold = false;
     SavedName.clear();
     lblSalvato->clear();
     Figures->Clear();
@@ -384,10 +385,23 @@ void TfrmStudio::StudyFinished() {
     ShowResults();
     SetRunning(false);
     emit StudyEnded();
+    TellCheckpointProblem();
+}
+
+void TfrmStudio::TellCheckpointProblem() {
+    if (CheckpointProblemTold || !Job) return;
+    const std::string problem = Job->CheckpointProblem();
+    if (problem.empty()) return;
+    // Before the box: the progress timer ticks on while it is open.
+    CheckpointProblemTold = true;
+    ShowFileErrorBox(this, tr("Lo studio non è protetto: se il programma si chiude per un "
+                              "guasto, lo studio va perso.\n%1")
+                               .arg(QFile::decodeName(problem.c_str())));
 }
 
 void TfrmStudio::ShowProgress() {
     if (!Job) return;
+    TellCheckpointProblem();
     const TStudyProgress progress = Job->Progress();
     pbPartite->setValue(static_cast<int>(ProgressFigures(progress).Done * kProgressSteps));
     lblAvanzamento->setText(RunningText());

@@ -82,6 +82,8 @@ class TfrmStudio : public QWidget {
     // it goes on.
     void StartStudy(const TStudyConfig& config, std::optional<TCheckpointState> resumed);
     void StudyFinished();
+    // Once a study: it plays without its checkpoint, and a crash would lose it.
+    void TellCheckpointProblem();
     void ShowProgress();
     void ShowResults();
     void SetRunning(bool running);
@@ -102,6 +104,7 @@ class TfrmStudio : public QWidget {
     std::unique_ptr<TWindowStudy> Job;
     uint64_t CheckpointEveryGamesForTests = 0;
     uint64_t KilledAfterGamesForTests = 0;
+    bool CheckpointProblemTold = false;
     QTimer* tmrProgress = nullptr;
 
     QLabel* lblPartite = nullptr;

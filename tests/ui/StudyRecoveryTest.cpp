@@ -10,6 +10,7 @@
 #include "ui/WindowStudy.h"
 #include "ui/fmStudio.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -61,6 +62,7 @@ class StudyRecoveryTest : public QObject, private TWindowFixture {
     void aDeclinedStudyIsDiscardedAndItsSettingsShown();
     void aDamagedCheckpointIsDiscardedWithAMessage();
     void fermaAFinishedStudyAndANormalExitLeaveNoCheckpoint();
+    void anUnwritableStateFolderIsSaidOnceAndTheStudyPlaysOn();
 
   private:
     // The window and its keeper, as the program starts them.
@@ -222,6 +224,23 @@ void StudyRecoveryTest::fermaAFinishedStudyAndANormalExitLeaveNoCheckpoint() {
     Keeper->Finish();
     Die();
     QVERIFY(!CheckpointLeft());
+}
+
+void StudyRecoveryTest::anUnwritableStateFolderIsSaidOnceAndTheStudyPlaysOn() {
+    WriteBytes(State->path() + QStringLiteral("/terzine"), "a file where the folder should be");
+    const auto unprotectedStudyBoxes = [this] {
+        return Answerer->Texts()
+            .filter(QRegularExpression(QStringLiteral("^Lo studio non è protetto")))
+            .size();
+    };
+    Start();
+    PlayStudy(0);
+    QVERIFY(WaitForTheEnd());
+    QTRY_COMPARE(unprotectedStudyBoxes(), 1);
+    QVERIFY(!OpenStudio().Study()->Outcome().Interrupted);
+    PlayStudy(0, 10);
+    QVERIFY(WaitForTheEnd());
+    QTRY_COMPARE(unprotectedStudyBoxes(), 2);
 }
 
 QTEST_MAIN(StudyRecoveryTest)

@@ -989,5 +989,11 @@ Go on with the study?</translation>
         <source>Scarta</source>
         <translation>Discard</translation>
     </message>
+    <message>
+        <source>Lo studio non è protetto: se il programma si chiude per un guasto, lo studio va perso.
+%1</source>
+        <translation>The study is not protected: if the program closes by a fault, the study is lost.
+%1</translation>
+    </message>
 </context>
 </TS>
