@@ -69,6 +69,7 @@ int Run(const TExactQuestion& question, const TExactOptions& o) {
     const bool bar = ShowProgress(o.Quiet);
     const TClock::time_point start = TClock::now();
     std::optional<TExactAnswer> answer;
+    int stopSignal = 0;
     {
         TInterruptGuard interrupt;
         TExactProgress progress;
@@ -78,9 +79,10 @@ int Run(const TExactQuestion& question, const TExactOptions& o) {
                 interrupt.SayUnderWay();
             };
         answer = SolveExact(question.Settings, question.MaxSpins, interrupt.Flag(), progress);
+        stopSignal = interrupt.Signal();
     }
     line.Clear();
-    if (!answer) return kExitInterrupted;
+    if (!answer) return ExitStatusOfSignal(stopSignal);
     const double seconds = std::chrono::duration<double>(TClock::now() - start).count();
     std::string report;
     if (o.Json) {

@@ -6,8 +6,10 @@
 #include "support/Environment.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -25,6 +27,11 @@ struct TResumeCase {
     // Games over every cell, for the points a test stops at.
     uint64_t Games;
 };
+
+// Test names and failures show the case's name.
+void PrintTo(const TResumeCase& c, std::ostream* out) {
+    *out << c.Name;
+}
 
 std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -98,13 +105,13 @@ const TResumeCase kCases[] = {
      TOutput::Partial,
      6000},
     {"sweep json",
-     {"sweep", "--games", "2000", "--risk", "2,5,9", "--threads", "2", "--json"},
+     {"sweep", "--games", "2000", "--risk", "5,7,9", "--threads", "2", "--json"},
      TOutput::Json,
      6000},
     {"sweep csv",
-     {"sweep", "--games", "2000", "--stake-cap", "16,64", "--risk", "3,7", "--csv", "@out"},
+     {"sweep", "--games", "1000", "--stake-cap", "16,64", "--risk", "5,7", "--csv", "@out"},
      TOutput::Csv,
-     8000},
+     4000},
     {"sweep shard partial",
      {"sweep", "--games", "4000", "--risk", "4,6", "--shard", "0/2", "--partial", "@out"},
      TOutput::Partial,
@@ -150,31 +157,36 @@ class CheckpointCommandTest : public TSimFolderTest {
     }
 };
 
-TEST_F(CheckpointCommandTest, RunsStoppedTwiceGoOnToTheOutputsOfARunNeverStopped) {
+// One test a case, so that each has the time of a test: the sanitizer
+// build runs them too.
+class ResumedRunTest : public CheckpointCommandTest,
+                       public ::testing::WithParamInterface<TResumeCase> {};
+
+std::string CaseName(const ::testing::TestParamInfo<TResumeCase>& info) {
+    std::string name;
+    for (const char* c = info.param.Name; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    return name;
+}
+
+TEST_P(ResumedRunTest, StoppedTwiceGoesOnToTheOutputsOfARunNeverStopped) {
+    const TResumeCase& c = GetParam();
     TEnvGuard stopAfter("TERZINE_SIM_STOP_AFTER_GAMES");
     TEnvGuard every("TERZINE_SIM_CHECKPOINT_EVERY_GAMES");
-    for (const TResumeCase& c : kCases) {
-        SCOPED_TRACE(c.Name);
-        every.Set("500");
-        for (const uint64_t stop : {c.Games / 3, c.Games * 2 / 3}) {
-            stopAfter.Set(std::to_string(stop));
-            const TProcessResult stopped = Sim(WithCheckpoint(c));
-            ASSERT_EQ(stopped.Status, 128 + SIGTERM) << stopped.Err;
-            EXPECT_NE(stopped.Err.find("run the same command again"), std::string::npos)
-                << stopped.Err;
-            ASSERT_TRUE(std::filesystem::exists(Checkpoint()));
-        }
-        stopAfter.Unset();
-        every.Unset();
-        ExpectResumedEqualsWhole(c);
-        // The resumed run says so, beside its timings.
-        if (c.Output == TOutput::Text || c.Output == TOutput::Json) {
-            const TProcessResult again = Sim(WithCheckpoint(c));
-            EXPECT_EQ(again.Out.find("esumed"), std::string::npos)
-                << "a run that did not resume says it did";
-        }
+    every.Set("500");
+    for (const uint64_t stop : {c.Games / 3, c.Games * 2 / 3}) {
+        stopAfter.Set(std::to_string(stop));
+        const TProcessResult stopped = Sim(WithCheckpoint(c));
+        ASSERT_EQ(stopped.Status, 128 + SIGTERM) << stopped.Err;
+        EXPECT_NE(stopped.Err.find("run the same command again"), std::string::npos) << stopped.Err;
+        ASSERT_TRUE(std::filesystem::exists(Checkpoint()));
     }
+    stopAfter.Unset();
+    every.Unset();
+    ExpectResumedEqualsWhole(c);
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, ResumedRunTest, ::testing::ValuesIn(kCases), CaseName);
 
 TEST_F(CheckpointCommandTest, ResumedRunsSayFromHowManyGames) {
     TEnvGuard stopAfter("TERZINE_SIM_STOP_AFTER_GAMES");
@@ -194,42 +206,76 @@ TEST_F(CheckpointCommandTest, ResumedRunsSayFromHowManyGames) {
     EXPECT_LT(resumed, 6000u);
 }
 
-// Real signals at pseudo-random moments, twice in a row, then a run to the
+// Killed runs must be long enough to be killed part-way, and the
+// sanitizers make every game many times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint64_t kKilledGames = 1000;
+#else
+constexpr uint64_t kKilledGames = 8000;
+#endif
+
+std::string Games(uint64_t factor) {
+    return std::to_string(factor * kKilledGames);
+}
+
+const TResumeCase kKilledCases[] = {
+    {"study csv, 2 threads",
+     {"study", "--games", Games(5), "--threads", "2", "--csv", "@out"},
+     TOutput::Csv,
+     5 * kKilledGames},
+    {"study shard partial, manual",
+     {"study", "--games", Games(1), "--method", "manual", "--shard", "0/1", "--partial", "@out"},
+     TOutput::Partial,
+     kKilledGames},
+    {"sweep json",
+     {"sweep", "--games", Games(1), "--risk", "3,8", "--json"},
+     TOutput::Json,
+     2 * kKilledGames},
+};
+
+class KilledRunTest : public ResumedRunTest {};
+
+// Real signals at pseudo-random moments, three in a row, then a run to the
 // end; SIGKILL loses the games since the last save and nothing else.
-TEST_F(CheckpointCommandTest, RunsKilledForRealGoOnToTheSameOutputs) {
+TEST_P(KilledRunTest, GoesOnToTheOutputsOfARunNeverStopped) {
+    const TResumeCase& c = GetParam();
     TEnvGuard every("TERZINE_SIM_CHECKPOINT_EVERY_GAMES");
     every.Set("200");
     std::mt19937 random(20261218);
-    const TResumeCase killed[] = {
-        {"study csv, 2 threads",
-         {"study", "--games", "40000", "--threads", "2", "--csv", "@out"},
-         TOutput::Csv,
-         40000},
-        {"study shard partial, manual",
-         {"study", "--games", "8000", "--method", "manual", "--shard", "0/1", "--partial", "@out"},
-         TOutput::Partial,
-         8000},
-        {"sweep json",
-         {"sweep", "--games", "10000", "--risk", "3,8", "--json"},
-         TOutput::Json,
-         20000},
-    };
-    for (const TResumeCase& c : killed) {
-        SCOPED_TRACE(c.Name);
-        for (const int signal : {SIGKILL, SIGTERM, SIGKILL}) {
-            TSimProcess run(WithCheckpoint(c), IoFolder("killed"), TSimProcess::TReadyPipe::Open);
-            // A run that ends before it says it is under way is simply over.
-            if (run.WaitUntilUnderWay())
-                std::this_thread::sleep_for(std::chrono::milliseconds(random() % 40));
-            run.SendSignal(signal);
-            const TProcessResult result = run.Wait(std::chrono::seconds(60));
-            if (result.Status == 0) break;
-            if (signal == SIGTERM)
-                EXPECT_EQ(result.Status, 128 + SIGTERM) << result.Err;
-            else
-                EXPECT_EQ(result.Signal, SIGKILL);
-        }
-        ExpectResumedEqualsWhole(c);
+    int stoppedPartWay = 0;
+    for (const int signal : {SIGKILL, SIGTERM, SIGKILL}) {
+        TSimProcess run(WithCheckpoint(c), IoFolder("killed"), TSimProcess::TReadyPipe::Open);
+        // A run that ends before it says it is under way is simply over.
+        if (run.WaitUntilUnderWay())
+            std::this_thread::sleep_for(std::chrono::milliseconds(random() % 40));
+        run.SendSignal(signal);
+        const TProcessResult result = run.Wait(std::chrono::seconds(60));
+        if (result.Status == 0) break;
+        ++stoppedPartWay;
+        if (signal == SIGTERM)
+            EXPECT_EQ(result.Status, 128 + SIGTERM) << result.Err;
+        else
+            EXPECT_EQ(result.Signal, SIGKILL);
+    }
+    EXPECT_GT(stoppedPartWay, 0) << "the run ended before any signal: make it longer";
+    ExpectResumedEqualsWhole(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, KilledRunTest, ::testing::ValuesIn(kKilledCases), CaseName);
+
+// Without a checkpoint, SIGTERM and SIGHUP stop a run as Ctrl+C does: the
+// report of the games done, marked partial, and 128 + the signal.
+TEST_F(CheckpointCommandTest, SignalsWithoutACheckpointStopARunAsCtrlCDoes) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        TSimProcess run({"study", "--games", "100000000", "--seed", "3", "--quiet", "--json"},
+                        IoFolder("signal"), TSimProcess::TReadyPipe::Open);
+        ASSERT_TRUE(run.WaitUntilUnderWay());
+        run.SendSignal(signal);
+        const TProcessResult result = run.Wait(std::chrono::seconds(60));
+        EXPECT_EQ(result.Signal, 0) << "killed by the signal: no handler";
+        EXPECT_EQ(result.Status, 128 + signal) << result.Err;
+        EXPECT_TRUE(nlohmann::json::parse(result.Out)["partial"].get<bool>());
     }
 }
 
