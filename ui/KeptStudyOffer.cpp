@@ -11,6 +11,9 @@
 namespace terzine {
 
 void OfferKeptStudy(TSideWindows& windows) {
+    // A study another program still plays is not this one to offer.
+    TStudyCheckpointLock lock;
+    if (!lock.Take()) return;
     const std::string path = StudyCheckpointPath();
     std::optional<TKeptStudy> kept;
     try {
@@ -24,7 +27,7 @@ void OfferKeptStudy(TSideWindows& windows) {
                 .arg(QFile::decodeName(refused.what())));
         return;
     }
-    if (kept) windows.ShowStudio().OfferToGoOn(std::move(*kept));
+    if (kept) windows.ShowStudio().OfferToGoOn(std::move(*kept), std::move(lock));
 }
 
 } // namespace terzine

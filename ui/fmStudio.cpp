@@ -319,7 +319,8 @@ void TfrmStudio::ShowFields(const TStudyConfig& config) {
     cmbMetodo->setCurrentIndex(config.Method == TMethod::Auto ? 0 : 1);
 }
 
-void TfrmStudio::OfferToGoOn(TKeptStudy kept) {
+void TfrmStudio::OfferToGoOn(TKeptStudy kept, TStudyCheckpointLock lock) {
+    CheckpointLock = std::move(lock);
     ShowFields(kept.Config);
     QMessageBox question(QMessageBox::Question, windowTitle(),
                          tr("Il programma si è chiuso durante uno studio: %1 di %2 partite "
@@ -343,12 +344,17 @@ void TfrmStudio::SetCheckpointForTests(uint64_t everyGames, uint64_t killedAfter
 
 void TfrmStudio::StartStudy(const TStudyConfig& config, std::optional<TCheckpointState> resumed) {
     Job.reset();
-    MakeStudyCheckpointFolder();
-    TJobCheckpoint checkpoint;
-    checkpoint.Path = StudyCheckpointPath();
-    checkpoint.Resumed = std::move(resumed);
-    checkpoint.Schedule.EveryGames = CheckpointEveryGamesForTests;
-    checkpoint.KilledAfterGamesForTests = KilledAfterGamesForTests;
+    CheckpointProblemTold = false;
+    // Another program's study keeps the checkpoint: this one plays without.
+    const bool kept = CheckpointLock.Take();
+    std::optional<TJobCheckpoint> checkpoint;
+    if (kept) {
+        checkpoint.emplace();
+        checkpoint->Path = StudyCheckpointPath();
+        checkpoint->Resumed = std::move(resumed);
+        checkpoint->Schedule.EveryGames = CheckpointEveryGamesForTests;
+        checkpoint->KilledAfterGamesForTests = KilledAfterGamesForTests;
+    }
     // Called on the study's thread: the window takes the end up in its own.
     // The exact answer is solved alongside, and "Ferma" stops both.
     const auto finished = [this] {
@@ -362,7 +368,6 @@ void TfrmStudio::StartStudy(const TStudyConfig& config, std::optional<TCheckpoin
         ShowIoErrorBox(this, error);
         return;
     }
-    CheckpointProblemTold = false;
     SavedName.clear();
     lblSalvato->clear();
     Figures->Clear();
@@ -372,6 +377,10 @@ void TfrmStudio::StartStudy(const TStudyConfig& config, std::optional<TCheckpoin
     ShowStudyTexts();
     ShowProgress();
     tmrProgress->start();
+    if (!kept)
+        TellUnprotected(CheckpointLock.HeldByAnother()
+                            ? tr("Un altro programma aperto tiene già al sicuro un suo studio.")
+                            : QFile::decodeName(CheckpointLock.Problem().c_str()));
 }
 
 void TfrmStudio::cmdFermaClick() {
@@ -391,12 +400,15 @@ void TfrmStudio::StudyFinished() {
 void TfrmStudio::TellCheckpointProblem() {
     if (CheckpointProblemTold || !Job) return;
     const std::string problem = Job->CheckpointProblem();
-    if (problem.empty()) return;
+    if (!problem.empty()) TellUnprotected(QFile::decodeName(problem.c_str()));
+}
+
+void TfrmStudio::TellUnprotected(const QString& why) {
     // Before the box: the progress timer ticks on while it is open.
     CheckpointProblemTold = true;
     ShowFileErrorBox(this, tr("Lo studio non è protetto: se il programma si chiude per un "
                               "guasto, lo studio va perso.\n%1")
-                               .arg(QFile::decodeName(problem.c_str())));
+                               .arg(why));
 }
 
 void TfrmStudio::ShowProgress() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/StudyCheckpoint.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -44,7 +46,7 @@ class TfrmStudio : public QWidget {
     // After a crash: shows the study `kept` stopped at, and asks whether to
     // go on with it; going on ends as the study never stopped would,
     // declining discards it.
-    void OfferToGoOn(TKeptStudy kept);
+    void OfferToGoOn(TKeptStudy kept, TStudyCheckpointLock lock);
 
     // For tests only: studies from now on save their checkpoint every
     // `everyGames` games too, and once `killedAfterGames` are played end as
@@ -84,6 +86,7 @@ class TfrmStudio : public QWidget {
     void StudyFinished();
     // Once a study: it plays without its checkpoint, and a crash would lose it.
     void TellCheckpointProblem();
+    void TellUnprotected(const QString& why);
     void ShowProgress();
     void ShowResults();
     void SetRunning(bool running);
@@ -105,6 +108,7 @@ class TfrmStudio : public QWidget {
     uint64_t CheckpointEveryGamesForTests = 0;
     uint64_t KilledAfterGamesForTests = 0;
     bool CheckpointProblemTold = false;
+    TStudyCheckpointLock CheckpointLock;
     QTimer* tmrProgress = nullptr;
 
     QLabel* lblPartite = nullptr;

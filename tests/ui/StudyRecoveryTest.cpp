@@ -63,6 +63,7 @@ class StudyRecoveryTest : public QObject, private TWindowFixture {
     void aDamagedCheckpointIsDiscardedWithAMessage();
     void fermaAFinishedStudyAndANormalExitLeaveNoCheckpoint();
     void anUnwritableStateFolderIsSaidOnceAndTheStudyPlaysOn();
+    void anotherProgramsStudyIsNeitherOfferedNorOverwritten();
 
   private:
     // The window and its keeper, as the program starts them.
@@ -241,6 +242,27 @@ void StudyRecoveryTest::anUnwritableStateFolderIsSaidOnceAndTheStudyPlaysOn() {
     PlayStudy(0, 10);
     QVERIFY(WaitForTheEnd());
     QTRY_COMPARE(unprotectedStudyBoxes(), 2);
+}
+
+// Two programs side by side: the one holding the checkpoint's lock keeps
+// it; the other neither offers it back nor writes over it, and says that its
+// own study is not protected.
+void StudyRecoveryTest::anotherProgramsStudyIsNeitherOfferedNorOverwritten() {
+    KillAStudyHalfWay();
+    const QByteArray kept = ReadBytes(CheckpointPath());
+    TStudyCheckpointLock otherProgram;
+    QVERIFY(otherProgram.Take());
+    Answerer->Then(ClickDefault); // the game
+    Start();
+    QVERIFY(RunEventLoopUntil([this] { return Answerer->Boxes().size() == 1; }, kHangGuardMs));
+    // The offer would come on the next turns of the event loop.
+    for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+    QVERIFY(!Window().SideWindows().Studio());
+
+    PlayStudy(0, 100);
+    QVERIFY(WaitForTheEnd());
+    QTRY_VERIFY(Answerer->Texts().last().contains(QStringLiteral("Un altro programma aperto")));
+    QCOMPARE(ReadBytes(CheckpointPath()), kept);
 }
 
 QTEST_MAIN(StudyRecoveryTest)

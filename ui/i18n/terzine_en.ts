@@ -990,6 +990,10 @@ Go on with the study?</translation>
         <translation>Discard</translation>
     </message>
     <message>
+        <source>Un altro programma aperto tiene già al sicuro un suo studio.</source>
+        <translation>Another open program already keeps a study of its own safe.</translation>
+    </message>
+    <message>
         <source>Lo studio non è protetto: se il programma si chiude per un guasto, lo studio va perso.
 %1</source>
         <translation>The study is not protected: if the program closes by a fault, the study is lost.
