@@ -113,6 +113,17 @@ class TReader {
 
     TCheckpointState Read() {
         const TJson json = ParseChecked(ReadFigures());
+        // A value of an unexpected type anywhere is damage too, never an
+        // error of another kind.
+        try {
+            return ReadFrom(json);
+        } catch (const TJson::exception& e) {
+            Damaged(fmt::format("a value does not read: {}", e.what()));
+        }
+    }
+
+  private:
+    TCheckpointState ReadFrom(const TJson& json) const {
         CheckFormat(json);
         TCheckpointState state;
         state.Seed = ReadSeed(json);
@@ -120,7 +131,7 @@ class TReader {
         state.Start.Elapsed = ElapsedFrom(json);
         state.Start.Cells = CellsFrom(json);
         if (Run.Histograms)
-            state.Histograms = HistogramsFrom(Get(json, "histograms"), state.Games());
+            state.Histograms = HistogramsFrom(Get(json, "histograms"), state.Start.Cells);
         else if (json.contains("histograms"))
             Damaged("histograms it should not keep");
         if (Run.Rows != TCheckpointRows::None)
@@ -130,7 +141,6 @@ class TReader {
         return state;
     }
 
-  private:
     [[noreturn]] void Damaged(const std::string& what) const {
         throw TCheckpointRefused(fmt::format(
             "{}: damaged checkpoint ({}); remove it to start the run again", Path, what));
@@ -188,7 +198,8 @@ class TReader {
     }
 
     void CheckFormat(const TJson& json) const {
-        if (!json.is_object() || json.value("format", "") != kFormat)
+        const auto format = json.is_object() ? json.find("format") : json.end();
+        if (!json.is_object() || format == json.end() || *format != kFormat)
             Damaged("not a terzine-sim checkpoint");
         const TJson& version = Get(json, "version");
         if (version != kCheckpointVersion)
@@ -242,7 +253,8 @@ class TReader {
 
     std::chrono::steady_clock::duration ElapsedFrom(const TJson& json) const {
         const TJson& seconds = Get(json, "elapsed_seconds");
-        if (!seconds.is_number() || !(seconds.get<double>() >= 0) || seconds.get<double>() > 1e12)
+        // Well inside what a clock's nanoseconds hold (about 292 years).
+        if (!seconds.is_number() || !(seconds.get<double>() >= 0) || seconds.get<double>() > 1e9)
             Damaged("elapsed_seconds is out of range");
         return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(seconds.get<double>()));
@@ -293,14 +305,22 @@ class TReader {
         Damaged(fmt::format("histograms.{} does not read", name));
     }
 
-    TGameHistograms HistogramsFrom(const TJson& j, uint64_t games) const {
-        TGameHistograms histograms;
-        ForEachHistogram(histograms, [&](const char* name, TGrowingHistogram& h) {
-            h = GrowingFrom(Get(j, name), name);
+    // A study's histograms, which must count exactly the games of its
+    // figures.
+    TGameHistograms HistogramsFrom(const TJson& j, const std::vector<TStudyStats>& cells) const {
+        TGameHistograms h;
+        ForEachHistogram(h, [&](const char* name, TGrowingHistogram& one) {
+            one = GrowingFrom(Get(j, name), name);
         });
-        if (histograms.FinalBalance.Count() != games)
-            Damaged("the histograms do not count the games");
-        return histograms;
+        const TStudyStats none;
+        const TStudyStats& games = cells.empty() ? none : cells.front();
+        const bool counted = h.FinalBalance.Count() == games.Games &&
+                             h.LowestBalance.Count() == games.Games &&
+                             h.HighestStake.Count() == games.Games &&
+                             h.WonSpins.Count() == games.Count(TGameEnd::Won) &&
+                             h.LostSpins.Count() == games.Count(TGameEnd::Lost);
+        if (cells.size() > 1 || !counted) Damaged("the histograms do not count the games");
+        return h;
     }
 
     void ReadRows(const TJson& j, TCheckpointState& state) const {

@@ -5,15 +5,15 @@
 namespace terzine {
 
 void TGrowingHistogram::Add(int64_t value) {
-    if (Total == 0) Origin = Low = High = value;
-    Low = std::min(Low, value);
-    High = std::max(High, value);
-    while (value < Origin)
+    if (State.Total == 0) State.Origin = State.Low = State.High = value;
+    State.Low = std::min(State.Low, value);
+    State.High = std::max(State.High, value);
+    while (value < State.Origin)
         GrowDown();
-    while (value >= Origin + Width * kBins)
+    while (value >= State.Origin + State.Width * kBins)
         GrowUp();
-    ++Counts[BinOf(value)];
-    ++Total;
+    ++State.Counts[BinOf(value)];
+    ++State.Total;
 }
 
 // Doubles the bins and adds the old span below them: old bins 2i and 2i+1
@@ -21,10 +21,10 @@ void TGrowingHistogram::Add(int64_t value) {
 void TGrowingHistogram::GrowDown() {
     std::array<uint64_t, kBins> merged{};
     for (int bin = 0; bin < kBins; ++bin)
-        merged[kBins / 2 + bin / 2] += Counts[bin];
-    Counts = merged;
-    Origin -= Width * kBins;
-    Width *= 2;
+        merged[kBins / 2 + bin / 2] += State.Counts[bin];
+    State.Counts = merged;
+    State.Origin -= State.Width * kBins;
+    State.Width *= 2;
 }
 
 // Doubles the bins and adds the old span above them: old bins 2i and 2i+1
@@ -32,14 +32,15 @@ void TGrowingHistogram::GrowDown() {
 void TGrowingHistogram::GrowUp() {
     std::array<uint64_t, kBins> merged{};
     for (int bin = 0; bin < kBins; ++bin)
-        merged[bin / 2] += Counts[bin];
-    Counts = merged;
-    Width *= 2;
+        merged[bin / 2] += State.Counts[bin];
+    State.Counts = merged;
+    State.Width *= 2;
 }
 
 std::optional<TGrowingHistogram> TGrowingHistogram::FromParts(const TParts& parts) {
     TBigInt counted = 0;
-    for (const uint64_t count : parts.Counts) counted += count;
+    for (const uint64_t count : parts.Counts)
+        counted += count;
     const bool widthValid = parts.Width > 0 && (parts.Width & (parts.Width - 1)) == 0 &&
                             parts.Width <= (TBigInt{1} << 64);
     if (!widthValid || counted != parts.Total) return std::nullopt;
@@ -52,30 +53,26 @@ std::optional<TGrowingHistogram> TGrowingHistogram::FromParts(const TParts& part
     if (!empty && (parts.Low > parts.High || parts.Low < parts.Origin || parts.High >= end))
         return std::nullopt;
     TGrowingHistogram histogram;
-    histogram.Counts = parts.Counts;
-    histogram.Origin = parts.Origin;
-    histogram.Width = parts.Width;
-    histogram.Total = parts.Total;
-    histogram.Low = parts.Low;
-    histogram.High = parts.High;
-    if (!empty && (!parts.Counts[histogram.BinOf(parts.Low)] || !parts.Counts[histogram.BinOf(parts.High)]))
+    histogram.State = parts;
+    if (!empty &&
+        (!parts.Counts[histogram.BinOf(parts.Low)] || !parts.Counts[histogram.BinOf(parts.High)]))
         return std::nullopt;
     return histogram;
 }
 
 int TGrowingHistogram::BinOf(int64_t value) const {
-    return static_cast<int>((value - Origin) / Width);
+    return static_cast<int>((value - State.Origin) / State.Width);
 }
 
 int TGrowingHistogram::FirstUsedBin() const {
     for (int bin = 0; bin < kBins; ++bin)
-        if (Counts[bin]) return bin;
+        if (State.Counts[bin]) return bin;
     return 0;
 }
 
 int TGrowingHistogram::LastUsedBin() const {
     for (int bin = kBins - 1; bin >= 0; --bin)
-        if (Counts[bin]) return bin;
+        if (State.Counts[bin]) return bin;
     return 0;
 }
 

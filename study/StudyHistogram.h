@@ -22,14 +22,14 @@ class TGrowingHistogram {
 
     void Add(int64_t value);
 
-    uint64_t Count() const { return Total; }
+    uint64_t Count() const { return State.Total; }
     // The extreme values added; both 0 when nothing was added.
-    int64_t Lowest() const { return Low; }
-    int64_t Highest() const { return High; }
+    int64_t Lowest() const { return State.Low; }
+    int64_t Highest() const { return State.High; }
     // Bin `bin` holds the values from BinLow(bin) to BinLow(bin + 1) - 1.
-    TBigInt BinLow(int bin) const { return Origin + Width * bin; }
-    TBigInt BinWidth() const { return Width; }
-    uint64_t BinCount(int bin) const { return Counts[bin]; }
+    TBigInt BinLow(int bin) const { return State.Origin + State.Width * bin; }
+    TBigInt BinWidth() const { return State.Width; }
+    uint64_t BinCount(int bin) const { return State.Counts[bin]; }
     // The first and last bins with a count; both 0 when nothing was added.
     int FirstUsedBin() const;
     int LastUsedBin() const;
@@ -44,7 +44,7 @@ class TGrowingHistogram {
         int64_t Low = 0;
         int64_t High = 0;
     };
-    TParts Parts() const { return {Counts, Origin, Width, Total, Low, High}; }
+    const TParts& Parts() const { return State; }
     // Nothing unless the parts are those of a histogram Add could have built.
     static std::optional<TGrowingHistogram> FromParts(const TParts& parts);
 
@@ -53,12 +53,7 @@ class TGrowingHistogram {
     void GrowDown();
     void GrowUp();
 
-    std::array<uint64_t, kBins> Counts{};
-    TBigInt Origin = 0;
-    TBigInt Width = 1;
-    uint64_t Total = 0;
-    int64_t Low = 0;
-    int64_t High = 0;
+    TParts State;
 };
 
 // The figures of the games of a study that its charts show: final and
