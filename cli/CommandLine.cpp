@@ -28,7 +28,9 @@ TMethod ParseMethod(const std::string& text) {
 }
 
 CLI::App* AddSubcommand(CLI::App& app, const TCommandWords& words) {
-    return app.add_subcommand(words.Name, words.Description);
+    CLI::App* command = app.add_subcommand(words.Name, words.Description);
+    if (!words.Footer.empty()) command->footer(words.Footer);
+    return command;
 }
 
 namespace {

@@ -62,9 +62,6 @@ CLI::App* AddSweepCommand(CLI::App& app, TSweepOptions& o) {
     auto first = std::make_shared<size_t>(0);
     sweep->preparse_callback([sweep, first](size_t) { *first = sweep->parse_order().size(); });
     sweep->parse_complete_callback([sweep, first, &o] { TakeOrder(*sweep, *first, o.Order); });
-    sweep->footer(
-        "Cells are every combination of the lists, in grid order: the list given first varies "
-        "slowest, the last fastest.");
     return sweep;
 }
 

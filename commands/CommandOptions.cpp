@@ -41,6 +41,15 @@ void AddPlayOptions(std::vector<TOptionWord>& options, const std::string& whose)
          HtmlOption()});
 }
 
+// What stops a long run, and what it keeps.
+constexpr const char* kStopFooter =
+    "Ctrl+C, SIGTERM and SIGHUP stop the run: the report covers the games done, marked partial "
+    "(a shard writes no partial file), and the exit status is 128 + the signal's number. With "
+    "--checkpoint, FILE keeps the exact figures of the games done (the first games of the run), "
+    "what the outputs still need of them (the rows beside it in FILE.rows) and what the run is; a "
+    "signal saves it first, and the same command run again goes on from it to the outputs of a run "
+    "never stopped. A checkpoint of another run, or a damaged one, is refused (exit status 2).";
+
 // Long runs that may be stopped and go on later.
 void AddCheckpointOptions(std::vector<TOptionWord>& options) {
     options.insert(
@@ -55,7 +64,7 @@ void AddCheckpointOptions(std::vector<TOptionWord>& options) {
 
 TCommandWords SingleRun() {
     TCommandWords words{
-        "", "Plays the Terzine betting method without a window and reports the figures.", {}};
+        "", "Plays the Terzine betting method without a window and reports the figures.", {}, {}};
     std::vector<TOptionWord>& o = words.Options;
     o = {{"--method", "auto|manual", kMethodHelp},
          {"--random", "N", "N spins drawn with the generator (N may be 0)"},
@@ -79,6 +88,7 @@ TCommandWords Study() {
     TCommandWords words{
         "study",
         "Plays many games, each on a random stream of its own, and reports how they end",
+        {},
         {}};
     std::vector<TOptionWord>& o = words.Options;
     o = {{"--games", "N", "number of games N (game g plays stream g of the seed)"}};
@@ -91,6 +101,7 @@ TCommandWords Study() {
               {"--partial", "FILE",
                "the shard's exact figures and rows for terzine-sim merge, instead of a report"}});
     AddCheckpointOptions(o);
+    words.Footer = kStopFooter;
     return words;
 }
 
@@ -98,6 +109,7 @@ TCommandWords Sweep() {
     TCommandWords words{
         "sweep",
         "Plays the same games under every combination of lists of settings and compares them",
+        {},
         {}};
     std::vector<TOptionWord>& o = words.Options;
     o = {{"--games", "N", "games N of every cell (game g plays stream g of the seed)"}};
@@ -120,6 +132,9 @@ TCommandWords Sweep() {
           "every cell's exact figures over the shard for terzine-sim merge, instead of a "
           "report"}});
     AddCheckpointOptions(o);
+    words.Footer = std::string("Cells are every combination of the lists, in grid order: the list "
+                               "given first varies slowest, the last fastest.\n") +
+                   kStopFooter;
     return words;
 }
 
@@ -130,13 +145,15 @@ TCommandWords Merge() {
              {"--json", "", kJsonHelp},
              {"--csv", "FILE",
               "one CSV row per game of a study or per cell of a sweep; - for standard output"},
-             HtmlOption()}};
+             HtmlOption()},
+            {}};
 }
 
 TCommandWords Exact() {
     TCommandWords words{
         "exact",
         "Computes the true figures of one automatic game on random spins, without sampling",
+        {},
         {}};
     std::vector<TOptionWord>& o = words.Options;
     o = {{"--max-spins", "M", kMaxSpinsHelp},

@@ -37,6 +37,8 @@ struct TCommandWords {
     // In the order the help lists them. The help flag, and the single run's
     // version flag, are the parser's own and not listed.
     std::vector<TOptionWord> Options;
+    // What the help says after the options; empty for nothing.
+    std::string Footer;
 
     // The option named so; throws std::logic_error when there is none, so
     // a declaration of an option the table lacks fails at once.
