@@ -14,7 +14,6 @@
 #include <QTest>
 
 #include <memory>
-#include <nlohmann/json.hpp>
 
 using namespace terzine;
 using namespace terzine::test;
@@ -22,27 +21,6 @@ using namespace terzine::test;
 namespace {
 
 constexpr int kHangGuardMs = 60000;
-
-// The text report without the lines that tell of this run rather than of
-// its games: its time and where it went on from.
-QStringList WithoutRunLines(const std::string& report) {
-    QStringList lines = QString::fromStdString(report).split(QLatin1Char('\n'));
-    lines.removeIf([](const QString& line) {
-        return line.startsWith(QStringLiteral("Elapsed:")) ||
-               line.startsWith(QStringLiteral("Resumed:"));
-    });
-    return lines;
-}
-
-nlohmann::json WithoutPerformance(const std::string& report) {
-    nlohmann::json json = nlohmann::json::parse(report);
-    json.erase("performance");
-    return json;
-}
-
-void ClickDefault(QWidget* modal) {
-    qobject_cast<QMessageBox*>(modal)->defaultButton()->click();
-}
 
 void ClickOther(QWidget* modal) {
     auto* box = qobject_cast<QMessageBox*>(modal);
@@ -166,17 +144,7 @@ void StudyRecoveryTest::aKilledStudyComesBackAndEndsAsOneNeverStopped() {
     QVERIFY(resumedFrom && *resumedFrom >= 200 && *resumedFrom <= 280);
     QVERIFY(!CheckpointLeft());
 
-    // The same study never stopped.
-    TWindowStudy whole(goneOn.Config(), {}, true);
-    QVERIFY(RunEventLoopUntil([&whole] { return whole.Finished(); }, kHangGuardMs));
-    QCOMPARE(WithoutRunLines(goneOn.ReportText()), WithoutRunLines(whole.ReportText()));
-    QVERIFY(WithoutPerformance(goneOn.ReportJson()) == WithoutPerformance(whole.ReportJson()));
-    const std::string goneOnCsv = Files->filePath(QStringLiteral("gone-on.csv")).toStdString();
-    const std::string wholeCsv = Files->filePath(QStringLiteral("whole.csv")).toStdString();
-    goneOn.SaveCsv(goneOnCsv);
-    whole.SaveCsv(wholeCsv);
-    QCOMPARE(ReadBytes(QString::fromStdString(goneOnCsv)),
-             ReadBytes(QString::fromStdString(wholeCsv)));
+    CompareWithNeverStopped(goneOn, Files->path());
 }
 
 void StudyRecoveryTest::aDeclinedStudyIsDiscardedAndItsSettingsShown() {
@@ -256,7 +224,8 @@ void StudyRecoveryTest::anotherProgramsStudyIsNeitherOfferedNorOverwritten() {
     Start();
     QVERIFY(RunEventLoopUntil([this] { return Answerer->Boxes().size() == 1; }, kHangGuardMs));
     // The offer would come on the next turns of the event loop.
-    for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
     QVERIFY(!Window().SideWindows().Studio());
 
     PlayStudy(0, 100);

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "ui/Controls.h"
+#include "ui/WindowStudy.h"
 
 #include "ui/fmInfo.h"
 
@@ -11,7 +12,30 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <nlohmann/json.hpp>
+
 namespace terzine::test {
+
+namespace {
+
+// The text report without the lines that tell of this run rather than of
+// its games: its time and where it went on from.
+QStringList WithoutRunLines(const std::string& report) {
+    QStringList lines = QString::fromStdString(report).split(QLatin1Char('\n'));
+    lines.removeIf([](const QString& line) {
+        return line.startsWith(QStringLiteral("Elapsed:")) ||
+               line.startsWith(QStringLiteral("Resumed:"));
+    });
+    return lines;
+}
+
+nlohmann::json WithoutPerformance(const std::string& report) {
+    nlohmann::json json = nlohmann::json::parse(report);
+    json.erase("performance");
+    return json;
+}
+
+} // namespace
 
 TSettingsFolder::TSettingsFolder(TStart start) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(Dir.path()));
@@ -199,6 +223,23 @@ bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs) {
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
     return done();
+}
+
+void ClickDefault(QWidget* modal) {
+    qobject_cast<QMessageBox*>(modal)->defaultButton()->click();
+}
+
+void CompareWithNeverStopped(const TWindowStudy& goneOn, const QString& folder) {
+    constexpr int kHangGuardMs = 60000;
+    TWindowStudy whole(goneOn.Config(), {}, true);
+    QVERIFY(RunEventLoopUntil([&whole] { return whole.Finished(); }, kHangGuardMs));
+    QCOMPARE(WithoutRunLines(goneOn.ReportText()), WithoutRunLines(whole.ReportText()));
+    QVERIFY(WithoutPerformance(goneOn.ReportJson()) == WithoutPerformance(whole.ReportJson()));
+    const QString goneOnCsv = folder + QStringLiteral("/gone-on.csv");
+    const QString wholeCsv = folder + QStringLiteral("/whole.csv");
+    goneOn.SaveCsv(goneOnCsv.toStdString());
+    whole.SaveCsv(wholeCsv.toStdString());
+    QCOMPARE(ReadBytes(goneOnCsv), ReadBytes(wholeCsv));
 }
 
 void WriteBytes(const QString& path, const QByteArray& bytes) {

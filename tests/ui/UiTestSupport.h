@@ -15,6 +15,10 @@
 #include <memory>
 #include <optional>
 
+namespace terzine {
+class TWindowStudy;
+}
+
 namespace terzine::test {
 
 // A settings folder of the test's own, made the program's XDG_CONFIG_HOME.
@@ -135,6 +139,14 @@ bool ReadsTheSameInBoth(const QString& caption);
 // between passes, which would slow the window's 1 ms run tenfold; the
 // timeout only guards against a hang, so give it generously.
 bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs);
+
+// A message box answered with its default button.
+void ClickDefault(QWidget* modal);
+
+// Plays `goneOn`'s study again, never stopped, and compares the two: the
+// text report aside from its time and where it went on from, the JSON aside
+// from its performance, and the CSV (saved in `folder`) byte for byte.
+void CompareWithNeverStopped(const TWindowStudy& goneOn, const QString& folder);
 
 // Writes a file byte for byte.
 void WriteBytes(const QString& path, const QByteArray& bytes);
