@@ -16,6 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace terzine {
@@ -157,26 +160,51 @@ void WriteRun(const TSweepConfig& config, const TSweepOutcome& outcome, bool jso
     html.Commit(config, outcome);
 }
 
-// For tests only: a stop as if by SIGTERM once this many games (over every
-// cell) were gathered, so that a test stops a run at a point it chooses.
-std::optional<uint64_t> StopAfterGamesForTests() {
-    const char* text = std::getenv("TERZINE_SIM_STOP_AFTER_GAMES");
-    const std::optional<uint64_t> games = text ? ParseWholeNumber(text, UINT64_MAX) : std::nullopt;
-    return games && *games > 0 ? games : std::nullopt;
-}
+// Hooks only tests use, set in the environment: a stop as if by SIGTERM once
+// so many games (over every cell) were gathered, so that a test stops a run
+// where it chooses; and a file that always holds the number of games
+// gathered, so that a test that kills a run knows how many it had done.
+class TGatheringHooksForTests {
+  public:
+    TGatheringHooksForTests() {
+        if (const char* text = std::getenv("TERZINE_SIM_STOP_AFTER_GAMES"))
+            StopAfter = ParseWholeNumber(text, UINT64_MAX);
+        if (const char* path = std::getenv("TERZINE_SIM_GATHERED_FILE"))
+            CountFd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    }
+    ~TGatheringHooksForTests() {
+        if (CountFd >= 0) ::close(CountFd);
+    }
+    TGatheringHooksForTests(const TGatheringHooksForTests&) = delete;
+    TGatheringHooksForTests& operator=(const TGatheringHooksForTests&) = delete;
 
-// The checkpoint's and the test's hooks on the sweep's callbacks.
-void WatchGathering(TSweepCallbacks& callbacks, const TSweepConfig& config, TRunCheckpoint* checkpoint) {
-    const std::optional<uint64_t> stopAfter = StopAfterGamesForTests();
-    if (!checkpoint && !stopAfter) return;
-    const uint64_t cellGames = CellConfig(config, 0).Games;
-    callbacks.OnGathered = [checkpoint, stopAfter, cellGames, raised = false](uint64_t cell,
-                                                                            const TStudyStats& prefix) mutable {
-        if (checkpoint) checkpoint->Keeper->Gathered(cell, prefix);
-        if (stopAfter && !raised && SaturatingAdd(SaturatingProduct(cell, cellGames), prefix.Games) >= *stopAfter) {
-            raised = true;
+    bool Wanted() const { return (StopAfter && *StopAfter > 0) || CountFd >= 0; }
+
+    void Gathered(uint64_t games) {
+        if (CountFd >= 0) {
+            const std::string text = std::to_string(games) + "\n";
+            [[maybe_unused]] const ssize_t written = ::pwrite(CountFd, text.data(), text.size(), 0);
+        }
+        if (StopAfter && *StopAfter > 0 && !Raised && games >= *StopAfter) {
+            Raised = true;
             std::raise(SIGTERM);
         }
+    }
+
+  private:
+    std::optional<uint64_t> StopAfter;
+    bool Raised = false;
+    int CountFd = -1;
+};
+
+// The checkpoint's and the tests' hooks on the sweep's callbacks.
+void WatchGathering(TSweepCallbacks& callbacks, const TSweepConfig& config, TRunCheckpoint* checkpoint) {
+    auto hooks = std::make_shared<TGatheringHooksForTests>();
+    if (!checkpoint && !hooks->Wanted()) return;
+    const uint64_t cellGames = CellConfig(config, 0).Games;
+    callbacks.OnGathered = [checkpoint, hooks, cellGames](uint64_t cell, const TStudyStats& prefix) {
+        if (checkpoint) checkpoint->Keeper->Gathered(cell, prefix);
+        hooks->Gathered(SaturatingAdd(SaturatingProduct(cell, cellGames), prefix.Games));
     };
     if (!checkpoint) return;
     std::function<void(uint64_t, const TStudyOutcome&)> onCell = std::move(callbacks.OnCell);

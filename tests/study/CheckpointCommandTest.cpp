@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -233,17 +234,39 @@ const TResumeCase kKilledCases[] = {
      2 * kKilledGames},
 };
 
-class KilledRunTest : public ResumedRunTest {};
+constexpr uint64_t kSaveEveryGames = 200;
+// Games are gathered, and so saved, this many at a time.
+constexpr uint64_t kGamesPerChunk = 32;
+
+class KilledRunTest : public ResumedRunTest {
+  protected:
+    // The games a killed run had gathered and its checkpoint does not hold.
+    uint64_t GamesLost() const {
+        // A run removes its checkpoint only once its outputs are written.
+        if (!std::filesystem::exists(Checkpoint())) return 0;
+        const uint64_t gathered = std::stoull("0" + ReadAll(OutFile("gathered")));
+        const std::string text = ReadAll(Checkpoint());
+        const nlohmann::json figures = nlohmann::json::parse(text.substr(0, text.find('\n')));
+        uint64_t kept = 0;
+        for (const nlohmann::json& cell : figures["cells"])
+            kept += cell["games"].get<uint64_t>();
+        return gathered > kept ? gathered - kept : 0;
+    }
+};
 
 // Real signals at pseudo-random moments, three in a row, then a run to the
 // end; SIGKILL loses the games since the last save and nothing else.
 TEST_P(KilledRunTest, GoesOnToTheOutputsOfARunNeverStopped) {
     const TResumeCase& c = GetParam();
     TEnvGuard every("TERZINE_SIM_CHECKPOINT_EVERY_GAMES");
-    every.Set("200");
+    every.Set(std::to_string(kSaveEveryGames));
+    TEnvGuard gathered("TERZINE_SIM_GATHERED_FILE");
+    gathered.Set(OutFile("gathered").string());
     std::mt19937 random(20261218);
     int stoppedPartWay = 0;
+    uint64_t mostLost = 0;
     for (const int signal : {SIGKILL, SIGTERM, SIGKILL}) {
+        std::filesystem::remove(OutFile("gathered"));
         TSimProcess run(WithCheckpoint(c), IoFolder("killed"), TSimProcess::TReadyPipe::Open);
         // A run that ends before it says it is under way is simply over.
         if (run.WaitUntilUnderWay())
@@ -252,12 +275,18 @@ TEST_P(KilledRunTest, GoesOnToTheOutputsOfARunNeverStopped) {
         const TProcessResult result = run.Wait(std::chrono::seconds(60));
         if (result.Status == 0) break;
         ++stoppedPartWay;
-        if (signal == SIGTERM)
+        if (signal == SIGTERM) {
             EXPECT_EQ(result.Status, 128 + SIGTERM) << result.Err;
-        else
-            EXPECT_EQ(result.Signal, SIGKILL);
+            continue;
+        }
+        EXPECT_EQ(result.Signal, SIGKILL);
+        mostLost = std::max(mostLost, GamesLost());
     }
     EXPECT_GT(stoppedPartWay, 0) << "the run ended before any signal: make it longer";
+    // A save every so many games, counted a chunk of games at a time.
+    EXPECT_LT(mostLost, kSaveEveryGames + kGamesPerChunk) << "games lost by a kill";
+    RecordProperty("most_games_lost_by_a_kill", std::to_string(mostLost));
+    std::cout << "most games lost by a kill: " << mostLost << "\n";
     ExpectResumedEqualsWhole(c);
 }
 
