@@ -244,7 +244,8 @@ class KilledRunTest : public ResumedRunTest {
     uint64_t GamesLost() const {
         // A run removes its checkpoint only once its outputs are written.
         if (!std::filesystem::exists(Checkpoint())) return 0;
-        const uint64_t gathered = std::stoull("0" + ReadAll(OutFile("gathered")));
+        const std::string count = ReadAll(OutFile("gathered"));
+        const uint64_t gathered = count.empty() ? 0 : std::stoull(count);
         const std::string text = ReadAll(Checkpoint());
         const nlohmann::json figures = nlohmann::json::parse(text.substr(0, text.find('\n')));
         uint64_t kept = 0;
