@@ -38,11 +38,8 @@ SHARD_MAX_SPINS=${SHARD_MAX_SPINS:-100}
 BUILD=build-bench
 
 echo "== building $BUILD (Release, no window)" >&2
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-flock /tmp/build.lock cmake -S . -B "$BUILD" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_BENCH=ON -DBUILD_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
-flock /tmp/build.lock cmake --build "$BUILD" -j2 --target terzine-sim >/dev/null
+source bench/build-tree.sh
+build_bench_tree "$BUILD" OFF terzine-sim
 SIM=$PWD/$BUILD/cli/terzine-sim
 
 # The user's settings file must not change the measured games.

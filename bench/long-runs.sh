@@ -33,13 +33,10 @@ if [[ ! -x /usr/bin/time ]]; then
 fi
 
 echo "== building $BUILD (Release)"
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-cmake -S . -B "$BUILD" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_BENCH=ON -DBUILD_GUI=ON -DBUILD_TESTING=OFF >/dev/null
 targets=(terzine-sim)
 ((ONLY_REPEATS)) || targets+=(gui_bench)
-cmake --build "$BUILD" -j "$JOBS" --target "${targets[@]}" >/dev/null
+source bench/build-tree.sh
+build_bench_tree "$BUILD" ON "${targets[@]}"
 SIM=$BUILD/cli/terzine-sim
 
 # The user's settings file must not change the measured games.

@@ -40,13 +40,10 @@ if [[ ! -x /usr/bin/time ]]; then
 fi
 
 echo "== building $BUILD (Release)"
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
 targets=(engine_bench journal_bench html_bench terzine-sim)
 [[ $GUI == ON ]] && targets+=(gui_bench studio_bench)
-cmake -S . -B "$BUILD" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_BENCH=ON -DBUILD_GUI=$GUI -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$BUILD" -j2 --target "${targets[@]}" >/dev/null
+source bench/build-tree.sh
+build_bench_tree "$BUILD" "$GUI" "${targets[@]}"
 SIM=$BUILD/cli/terzine-sim
 
 # The user's settings file must not change the timed game.

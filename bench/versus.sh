@@ -20,11 +20,8 @@ BUILD=build-bench
 
 BEFORE=$(bash scripts/build-rev.sh "$REV")
 echo "== building the working tree in $BUILD (Release)" >&2
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-flock /tmp/build.lock cmake -S . -B "$BUILD" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_BENCH=ON -DBUILD_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
-flock /tmp/build.lock cmake --build "$BUILD" -j2 --target terzine-sim >/dev/null
+source bench/build-tree.sh
+build_bench_tree "$BUILD" OFF terzine-sim
 NOW=$BUILD/cli/terzine-sim
 
 XDG_CONFIG_HOME=$(mktemp -d)
