@@ -126,7 +126,9 @@ void StudyKillTest::aStudyKilledHalfPlayedComesBackAndEndsAsOneNeverStopped() {
     WindowPtr = std::make_unique<TfrmMain>();
     Keeper = std::make_unique<TGameKeeper>(Window(), std::nullopt);
     Window().show();
-    QVERIFY(RunEventLoopUntil([this] { return Answerer->AllAnswersUsed(); }, kHangGuardMs));
+    // The study's offer is posted for the window's first turn once it shows.
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(Answerer->AllAnswersUsed());
     QCOMPARE(Answerer->Boxes().size(), 2);
     QVERIFY(Answerer->Boxes().last().Text.contains(
         QStringLiteral("di %1 partite").arg(QLocale().toString(static_cast<qulonglong>(kGames)))));

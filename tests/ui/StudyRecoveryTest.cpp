@@ -128,7 +128,9 @@ void StudyRecoveryTest::aKilledStudyComesBackAndEndsAsOneNeverStopped() {
     Answerer->Then(ClickDefault); // the game
     Answerer->Then(ClickDefault); // the study
     Start();
-    QVERIFY(RunEventLoopUntil([this] { return Answerer->AllAnswersUsed(); }, kHangGuardMs));
+    // The study's offer is posted for the window's first turn once it shows.
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(Answerer->AllAnswersUsed());
     QVERIFY(WaitForTheEnd());
     const QList<TModalSeen> boxes = Answerer->Boxes();
     QCOMPARE(boxes.size(), 2);
@@ -152,7 +154,9 @@ void StudyRecoveryTest::aDeclinedStudyIsDiscardedAndItsSettingsShown() {
     Answerer->Then(ClickDefault);
     Answerer->Then(ClickOther);
     Start();
-    QVERIFY(RunEventLoopUntil([this] { return Answerer->AllAnswersUsed(); }, kHangGuardMs));
+    // The study's offer is posted for the window's first turn once it shows.
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(Answerer->AllAnswersUsed());
     QVERIFY(!CheckpointLeft());
     const TfrmStudio* studio = Window().SideWindows().Studio();
     QVERIFY(studio && studio->isVisible());
@@ -168,7 +172,8 @@ void StudyRecoveryTest::aDamagedCheckpointIsDiscardedWithAMessage() {
     WriteBytes(CheckpointPath(), damaged);
     Answerer->Then(ClickDefault);
     Start();
-    QVERIFY(RunEventLoopUntil([this] { return Answerer->Boxes().size() == 2; }, kHangGuardMs));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(Answerer->Boxes().size(), 2);
     QVERIFY(Answerer->Boxes().last().Text.startsWith(
         QStringLiteral("Lo studio interrotto non si può riprendere")));
     QVERIFY(!CheckpointLeft());
@@ -222,10 +227,9 @@ void StudyRecoveryTest::anotherProgramsStudyIsNeitherOfferedNorOverwritten() {
     QVERIFY(otherProgram.Take());
     Answerer->Then(ClickDefault); // the game
     Start();
-    QVERIFY(RunEventLoopUntil([this] { return Answerer->Boxes().size() == 1; }, kHangGuardMs));
-    // The offer would come on the next turns of the event loop.
-    for (int turn = 0; turn < 3; ++turn)
-        QCoreApplication::processEvents();
+    // The study's offer would be posted for the window's first turn.
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(Answerer->Boxes().size(), 1);
     QVERIFY(!Window().SideWindows().Studio());
 
     PlayStudy(0, 100);
