@@ -445,12 +445,14 @@ void TCheckpointKeeper::KeepHistograms(const TGameHistograms& histograms) {
 void TCheckpointKeeper::CellDone(uint64_t cell, const TStudyStats& stats) {
     Cells.resize(cell);
     Cells.push_back(stats);
+    GamesInCellsDone = 0;
+    for (const TStudyStats& done : Cells)
+        GamesInCellsDone = SaturatingAdd(GamesInCellsDone, done.Games);
 }
 
 void TCheckpointKeeper::Gathered(uint64_t cell, const TStudyStats& prefix) {
-    uint64_t games = prefix.Games;
-    for (uint64_t i = 0; i < cell && i < Cells.size(); ++i)
-        games = SaturatingAdd(games, Cells[i].Games);
+    // Called every few games: the cells done are counted once, as they end.
+    const uint64_t games = SaturatingAdd(cell == Cells.size() ? GamesInCellsDone : 0, prefix.Games);
     const auto now = std::chrono::steady_clock::now();
     const bool timeDue = Schedule.Every.count() > 0 && now - LastSave >= Schedule.Every;
     const bool gamesDue = Schedule.EveryGames > 0 && games - GamesAtLastSave >= Schedule.EveryGames;

@@ -137,6 +137,7 @@ class TCheckpointKeeper {
     std::chrono::steady_clock::time_point LastSave = Start;
     uint64_t GamesAtLastSave;
     std::vector<TStudyStats> Cells;
+    uint64_t GamesInCellsDone = 0;
     TTextSpool* RowSpool = nullptr;
     std::function<uint64_t()> RowCount;
     const TGameHistograms* Histograms = nullptr;
