@@ -48,7 +48,7 @@ export XDG_CONFIG_HOME
 WORK=$(mktemp -d "$PWD/$BUILD/checkpoint-bench.XXXXXX")
 trap 'rm -rf "$XDG_CONFIG_HOME" "$WORK"' EXIT
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+source bench/timing.sh
 
 # timed_study NAME ARGS...: one study; appends "wall spins_per_second" to
 # $WORK/NAME. A checkpoint left by a run is an error: a finished run

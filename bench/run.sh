@@ -2,6 +2,7 @@
 # Speed and memory figures, from the repository root:   bash bench/run.sh [--no-gui]
 # The engine's speed against another commit's (bench/versus.sh): bash bench/run.sh --vs REV
 # What checkpoints cost (bench/checkpoint.sh):                   bash bench/run.sh --checkpoint
+# Exact figures of many cells at once (bench/exact-cells.sh):     bash bench/run.sh --exact-cells
 #
 # Builds a Release tree in build-bench, runs the engine benchmarks, then times
 # terzine-sim against ../shared/bench/floor.c (the least generator work an
@@ -21,10 +22,13 @@ elif [[ "${1:-}" == --checkpoint ]]; then
     # A study's speed with and without checkpoints, and the time to save a
     # checkpoint of 10 million games.
     exec bash bench/checkpoint.sh
+elif [[ "${1:-}" == --exact-cells ]]; then
+    # The ten risk levels' exact figures solved together, against one by one.
+    exec bash bench/exact-cells.sh
 elif [[ "${1:-}" == --no-gui ]]; then
     GUI=OFF
 elif [[ $# -gt 0 ]]; then
-    echo "usage: bash bench/run.sh [--no-gui | --vs REV | --checkpoint]" >&2
+    echo "usage: bash bench/run.sh [--no-gui | --vs REV | --checkpoint | --exact-cells]" >&2
     exit 2
 fi
 
@@ -65,10 +69,7 @@ echo "== the game journal: 10 million spins"
 "$BUILD/bench/journal_bench" 10000000 || bench_status=$?
 
 # seconds COMMAND...: wall time of one run, output discarded.
-seconds() {
-    local TIMEFORMAT=%R
-    { time "$@" >/dev/null; } 2>&1
-}
+source bench/timing.sh
 min() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
 
 sim_args=(--random "$SPINS" --seed 1 --ignore-stops --json)

@@ -28,11 +28,7 @@ XDG_CONFIG_HOME=$(mktemp -d)
 export XDG_CONFIG_HOME
 trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 
-seconds() {
-    local TIMEFORMAT=%R
-    { time "$@" >/dev/null; } 2>&1
-}
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+source bench/timing.sh
 
 # figure NAME ARGS...: NAME's median seconds before and now, and their ratio.
 figure() {

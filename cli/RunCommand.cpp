@@ -4,7 +4,9 @@
 
 #include "core/Saturating.h"
 #include "core/TextFile.h"
+#include "job/SweepExact.h"
 #include "report/ExactReport.h"
+#include "report/ReportFormat.h"
 #include "report/SweepReport.h"
 #include "report/html/HtmlPage.h"
 #include "runfiles/Checkpoint.h"
@@ -229,16 +231,32 @@ TSweepOutcome Play(const TSweepConfig& config, bool quiet, TSweepCallbacks callb
     });
 }
 
-// Each cell's exact answer once the games are played. After a Ctrl+C, here
-// or during the games, the cells left say "interrupted".
-void AddExactAnswers(TSweepOutcome& outcome, int& stopSignal) {
-    TInterruptGuard interrupt;
-    for (TSweepCell& cell : outcome.Cells) {
-        if (!stopSignal && interrupt.Flag().load()) stopSignal = interrupt.Signal();
-        cell.Exact = stopSignal ? TExactBeside{std::nullopt, "interrupted"}
-                                : ExactBeside(cell.Config.Settings, cell.Config.MaxSpins, cell.Config.Method, interrupt.Flag());
+// Each cell's exact answer, solved on `threads` threads, the largest first,
+// with a bar of the cells solved. After a Ctrl+C, here or during the games,
+// the cells left say "interrupted".
+void AddExactAnswers(std::vector<TSweepCell>& cells, unsigned threads, bool quiet, int& stopSignal) {
+    if (stopSignal) {
+        for (TSweepCell& cell : cells) cell.Exact = TExactBeside{std::nullopt, "interrupted"};
+        return;
     }
-    if (!stopSignal && interrupt.Flag().load()) stopSignal = interrupt.Signal();
+    TProgressBar progress;
+    const bool bar = ShowProgress(quiet);
+    TInterruptGuard interrupt;
+    TExactCellSolved onSolved;
+    if (bar || interrupt.UnderWayWanted())
+        onSolved = [&, solved = uint64_t{0}](uint64_t, const TExactBeside&) mutable {
+            ++solved;
+            if (bar)
+                progress.Draw(static_cast<double>(solved) / static_cast<double>(cells.size()),
+                              Format("cell {}/{} solved", static_cast<unsigned long long>(solved),
+                                     static_cast<unsigned long long>(cells.size())));
+            interrupt.SayUnderWay();
+        };
+    TExactCellsConfig pool;
+    pool.Threads = threads;
+    SolveSweepExact(cells, interrupt.Flag(), pool, onSolved);
+    progress.Clear();
+    if (interrupt.Flag().load()) stopSignal = interrupt.Signal() ? interrupt.Signal() : SIGINT;
 }
 
 // A stopped run's checkpoint, saved once every game gathered is in it, and
@@ -257,12 +275,29 @@ int PlayReport(const TSweepConfig& config, const TStudyOptions& o, TRunCheckpoin
     callbacks.OnGame = OnEveryGame(csv, html);
     int stopSignal = 0;
     TSweepOutcome outcome = Play(config, o.Quiet, callbacks, stopSignal, checkpoint);
-    if (o.Exact) AddExactAnswers(outcome, stopSignal);
+    if (o.Exact) AddExactAnswers(outcome.Cells, config.Study.Threads, o.Quiet, stopSignal);
     // A stopped run's checkpoint is saved before its report, which takes
     // time and might itself be cut short.
     if (stopSignal && checkpoint) SaveStopped(*checkpoint);
     WriteRun(config, outcome, o.Json, csv, html);
     if (!stopSignal && checkpoint) RemoveCheckpoint(checkpoint->Keeper->Path());
+    return stopSignal ? ExitStatusOfSignal(stopSignal) : 0;
+}
+
+// The exact figures of every cell alone: no game is played, and nothing is
+// kept to go on from, since a cell solved again gives the same answer.
+int PlayExactOnly(const TSweepConfig& config, const TStudyOptions& o) {
+    TRunCsv csv(config, o.CsvPath);
+    // A page charts games: --html is refused with --games 0.
+    TRunHtml html(config, std::nullopt, {});
+    TSweepOutcome outcome;
+    outcome.Cells = UnplayedCells(config);
+    const auto start = std::chrono::steady_clock::now();
+    int stopSignal = 0;
+    AddExactAnswers(outcome.Cells, config.Study.Threads, o.Quiet, stopSignal);
+    outcome.Elapsed = std::chrono::steady_clock::now() - start;
+    outcome.Interrupted = stopSignal != 0;
+    WriteRun(config, outcome, o.Json, csv, html);
     return stopSignal ? ExitStatusOfSignal(stopSignal) : 0;
 }
 
@@ -337,6 +372,7 @@ std::chrono::seconds CheckpointInterval(const TStudyOptions& o) {
 }
 
 int PlayRun(const TSweepConfig& given, const TStudyOptions& options) {
+    if (IsExactOnly(given)) return PlayExactOnly(given, options);
     if (!options.CheckpointPath) {
         return options.PartialPath ? PlayPartial(given, options, nullptr) : PlayReport(given, options, nullptr);
     }

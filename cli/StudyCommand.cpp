@@ -60,10 +60,11 @@ TShard ParseShard(const std::string& text) {
 
 } // namespace
 
-TStudyConfig CheckStudyOptions(const TStudyOptions& o) {
+TStudyConfig CheckStudyOptions(const TStudyOptions& o, bool noGamesAllowed) {
     if (!o.Games) throw TUsageError(std::string(o.Command) + ": --games is required");
     TStudyConfig config;
-    config.Games = ParseCount(*o.Games, kMaxStudyGames, "--games");
+    const bool noGames = noGamesAllowed && ParseWholeNumber(*o.Games, kMaxStudyGames) == 0u;
+    config.Games = noGames ? 0 : ParseCount(*o.Games, kMaxStudyGames, "--games");
     if (o.MaxSpins)
         config.MaxSpins = ParseUnsigned<uint64_t>(*o.MaxSpins, kMaxGameSpins, "--max-spins");
     config.Threads = o.Threads

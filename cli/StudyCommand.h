@@ -30,8 +30,9 @@ void AddCheckpointOptions(CLI::App& command, const TCommandWords& words, TStudyO
 
 
 // Everything but the settings, which may come from a file, checked in the
-// order the messages are reported. Throws TUsageError.
-TStudyConfig CheckStudyOptions(const TStudyOptions& options);
+// order the messages are reported; --games 0 only when `noGamesAllowed`.
+// Throws TUsageError.
+TStudyConfig CheckStudyOptions(const TStudyOptions& options, bool noGamesAllowed = false);
 
 // What the study and the sweep share on the terminal.
 

@@ -2,6 +2,7 @@
 
 #include "cli/RunCommand.h"
 
+#include "exact/Exact.h"
 #include "report/SweepReport.h"
 
 #include <CLI/CLI.hpp>
@@ -33,12 +34,8 @@ std::vector<TSweepAxis> SweepAxes(const TSweepOptions& o) {
     for (const TSetting setting : o.Order) {
         const std::optional<std::string>& list = o.Study.Settings.Override(setting);
         if (!list) continue;
-        const std::string option = InfoOf(setting).Option;
-        // Each value is read exactly as `study` reads that setting.
-        auto parseValue = [&option](const std::string& text) {
-            return ParseSetting(text, option.c_str());
-        };
-        axes.push_back({setting, ParseSweepList(*list, option, parseValue)});
+        // Each value is read as `study` reads that setting: any 32-bit value.
+        axes.push_back({setting, ParseSweepList(*list, setting)});
     }
     return axes;
 }
@@ -65,10 +62,37 @@ CLI::App* AddSweepCommand(CLI::App& app, TSweepOptions& o) {
     return sweep;
 }
 
+namespace {
+
+// What a sweep of no games cannot do: it has no games to share out, keep or
+// chart, and the manual method has no exact figures to give instead.
+void CheckExactOnlyOptions(const TSweepConfig& config, const TStudyOptions& o) {
+    if (config.Study.Method == TMethod::Manual)
+        throw TUsageError(std::string("sweep: --games 0 gives the exact figures alone, and ") +
+                          kManualHasNoExactAnswer);
+    struct TNotApplying {
+        bool Given;
+        const char* Option;
+    };
+    for (const TNotApplying& option : {TNotApplying{o.Shard.has_value(), "--shard"},
+                                       TNotApplying{o.PartialPath.has_value(), "--partial"},
+                                       TNotApplying{o.CheckpointPath.has_value(), "--checkpoint"},
+                                       TNotApplying{o.HtmlPath.has_value(), "--html"}})
+        if (option.Given)
+            throw TUsageError(std::string("sweep: --games 0 plays no games, so ") + option.Option +
+                              " does not apply");
+}
+
+} // namespace
+
 TSweepConfig CheckSweepOptions(const TSweepOptions& o) {
     TSweepConfig config;
-    config.Study = CheckStudyOptions(o.Study);
-    config.Shard = CheckShardOptions(o.Study, config.Study.Games);
+    // Without games, --exact gives each cell's exact figures alone.
+    config.Study = CheckStudyOptions(o.Study, o.Study.Exact);
+    if (IsExactOnly(config))
+        CheckExactOnlyOptions(config, o.Study);
+    else
+        config.Shard = CheckShardOptions(o.Study, config.Study.Games);
     std::vector<TSweepAxis> axes = SweepAxes(o);
     // The grid's size is checked before the settings file is read.
     TSweepGrid(TRunSettings{}, axes);

@@ -112,7 +112,9 @@ TCommandWords Sweep() {
         {},
         {}};
     std::vector<TOptionWord>& o = words.Options;
-    o = {{"--games", "N", "games N of every cell (game g plays stream g of the seed)"}};
+    o = {{"--games", "N",
+          "games N of every cell (game g plays stream g of the seed); 0 with --exact: the exact "
+          "figures alone"}};
     AddPlayOptions(o, "sweep's");
     o.push_back({"--settings", "FILE", "settings not swept come from this settings file"});
     // The help's established order, not the file's.

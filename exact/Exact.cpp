@@ -213,8 +213,9 @@ public:
         return window;
     }
 
-    // Refuses, before anything is allocated, a chain over the memory limit.
-    void CheckFits() const {
+    // The chain's states and the memory it takes, weighed before anything
+    // is allocated.
+    TExactSize Weigh() const {
         const long double dense =
             Stakes.Low > Stakes.High ? 0.0L : static_cast<long double>(Stakes.High - Stakes.Low) + 1;
         const long double rows = dense + static_cast<long double>(ExtraStakes().size());
@@ -224,12 +225,19 @@ public:
                                          4.0L * AllCount();
         // The windows of final balances are kept twice: the totals and the last period's.
         const long double bytes = states * kBytesPerState + 2 * windowValues * sizeof(double);
-        if (bytes <= static_cast<long double>(kExactMemoryLimit)) return;
+        return {static_cast<double>(states), static_cast<double>(bytes)};
+    }
+
+    // Refuses, before anything is allocated, a chain over the memory limit.
+    void CheckFits() const {
+        const TExactSize size = Weigh();
+        if (size.Bytes <= static_cast<double>(kExactMemoryLimit)) return;
         char text[200];
         std::snprintf(text, sizeof text,
                       "these settings make a chain of %.3Lg states, about %.3Lg GB, over the "
                       "limit of 1 GB",
-                      states, bytes / static_cast<long double>(kExactMemoryLimit));
+                      static_cast<long double>(size.States),
+                      static_cast<long double>(size.Bytes) / static_cast<long double>(kExactMemoryLimit));
         throw TExactTooLarge(text);
     }
 
@@ -1027,6 +1035,11 @@ std::optional<TExactAnswer> TrivialAnswer(const TRunSettings& s, uint64_t maxSpi
 
 void CheckExactFits(const TRunSettings& settings, uint64_t maxSpins) {
     if (!TrivialAnswer(settings, maxSpins)) TLayout(settings).CheckFits();
+}
+
+TExactSize ExactSize(const TRunSettings& settings, uint64_t maxSpins) {
+    if (TrivialAnswer(settings, maxSpins)) return {};
+    return TLayout(settings).Weigh();
 }
 
 std::optional<TExactAnswer> SolveExact(const TRunSettings& settings, uint64_t maxSpins,

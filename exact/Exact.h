@@ -39,6 +39,15 @@ constexpr uint64_t kExactMemoryLimit = uint64_t{1} << 30;
 // Throws TExactTooLarge when SolveExact would refuse these settings.
 void CheckExactFits(const TRunSettings& settings, uint64_t maxSpins);
 
+// What the chain of some settings takes: its states and its memory, in
+// bytes, over kExactMemoryLimit for a chain SolveExact refuses. Both are 0
+// when the answer needs no chain.
+struct TExactSize {
+    double States = 0;
+    double Bytes = 0;
+};
+TExactSize ExactSize(const TRunSettings& settings, uint64_t maxSpins);
+
 using TExactProgress = std::function<void(uint64_t spinsDone)>;
 
 // Solves the chain for up to `maxSpins` spins (fewer when no game can still be

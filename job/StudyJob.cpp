@@ -2,7 +2,9 @@
 
 #include "core/Saturating.h"
 #include "core/TextFile.h"
+#include "core/ThreadPriority.h"
 #include "exact/Exact.h"
+#include "job/SweepExact.h"
 #include "runfiles/CheckpointRun.h"
 
 namespace terzine {
@@ -64,11 +66,15 @@ TStudyJob::TStudyJob(const TStudyConfig& config, std::function<void()> onFinishe
 
 TStudyJob::TStudyJob(const TSweepConfig& config, std::function<void()> onFinished, bool withExact,
                      std::optional<TJobCheckpoint> checkpoint)
-    : Plan(config), WithExact(withExact), ExactAnswers(withExact ? config.Grid.Cells() : 0),
+    : TStudyJob(config,
+                TJobOptions{std::move(onFinished), withExact, {}, std::move(checkpoint), false}) {}
+
+TStudyJob::TStudyJob(const TSweepConfig& config, TJobOptions options)
+    : Plan(config), Options(std::move(options)),
+      ExactAnswers(Options.WithExact || IsExactOnly(config) ? config.Grid.Cells() : 0),
       LatestProgress{0, SaturatingProduct(config.Grid.Cells(), CellConfig(config, 0).Games), 0, {}},
-      Checkpoint(std::move(checkpoint)), Balances(ResumedHistograms(Checkpoint)),
-      Rows(OpenRows(Plan, Checkpoint, Problem)),
-      Thread([this, onFinished = std::move(onFinished)] { Run(onFinished); }) {}
+      Balances(ResumedHistograms(Checkpoint)), Rows(OpenRows(Plan, Checkpoint, Problem)),
+      Thread([this] { Run(); }) {}
 
 TStudyJob::~TStudyJob() {
     Stop();
@@ -76,14 +82,22 @@ TStudyJob::~TStudyJob() {
     // of the job goes.
 }
 
-// The cells one after another, as a sweep plays them; a stop gives up the
-// rest.
+// Every core solves, the largest cells first, so that the answers a window
+// shows arrive as soon as they can; a stop gives up the rest.
 void TStudyJob::SolveExactAnswers() {
-    for (uint64_t cell = 0; cell < ExactAnswers.size(); ++cell) {
-        const TStudyConfig config = CellConfig(Plan, cell);
-        ExactAnswers[cell] =
-            ExactBeside(config.Settings, config.MaxSpins, config.Method, StopFlag, "stopped");
-    }
+    TExactCellsConfig pool;
+    pool.Threads = DefaultStudyThreads();
+    pool.WhyStopped = "stopped";
+    if (Options.Background) pool.OnWorkerStart = LowerThreadPriority;
+    SolveExactCells(ExactCellsOf(Plan), StopFlag, pool,
+                    [this](uint64_t cell, const TExactBeside& answer) {
+                        {
+                            std::lock_guard lock(ExactMutex);
+                            ExactAnswers[cell] = answer;
+                        }
+                        ExactDone.fetch_add(1, std::memory_order_release);
+                        if (Options.OnExact) Options.OnExact(cell);
+                    });
 }
 
 std::optional<TSweepStart> TStudyJob::Start() const {
@@ -130,10 +144,7 @@ std::unique_ptr<TCheckpointKeeper> TStudyJob::KeepCheckpoint(TSweepCallbacks& ca
     return keeper;
 }
 
-void TStudyJob::Run(std::function<void()> onFinished) {
-    // The solver takes one thread beside the games', and stops with them.
-    std::jthread exact;
-    if (WithExact) exact = std::jthread([this] { SolveExactAnswers(); });
+void TStudyJob::PlayGames() {
     TSweepCallbacks callbacks;
     if (IsStudy(Plan))
         callbacks.OnGame = [this](const TGameResult& game) {
@@ -148,23 +159,37 @@ void TStudyJob::Run(std::function<void()> onFinished) {
         std::lock_guard lock(ProgressMutex);
         LatestProgress = progress;
     };
+    if (Options.Background) callbacks.OnWorkerStart = LowerThreadPriority;
     const std::unique_ptr<TCheckpointKeeper> keeper = KeepCheckpoint(callbacks);
     Played = RunSweep(Plan, StopFlag, callbacks, Start());
     // Stopped, finished or given up with its window: nothing is left to go
     // on from. Only a killed program leaves its checkpoint.
     if (keeper && !Killed.load()) RemoveCheckpoint(keeper->Path());
-    {
-        std::lock_guard lock(ProgressMutex);
-        uint64_t games = 0, spins = 0;
-        for (const TSweepCell& cell : Played.Cells) {
-            games += cell.Summary.Games;
-            spins += static_cast<uint64_t>(cell.Summary.TotalSpins);
-        }
-        LatestProgress = {games, LatestProgress.GamesTotal, spins, Played.Elapsed};
+    std::lock_guard lock(ProgressMutex);
+    uint64_t games = 0, spins = 0;
+    for (const TSweepCell& cell : Played.Cells) {
+        games += cell.Summary.Games;
+        spins += static_cast<uint64_t>(cell.Summary.TotalSpins);
     }
+    LatestProgress = {games, LatestProgress.GamesTotal, spins, Played.Elapsed};
+}
+
+void TStudyJob::Run() {
+    if (Options.Background) LowerThreadPriority();
+    const auto start = std::chrono::steady_clock::now();
+    // The answers start first: a window shows them long before the games
+    // end. The solvers stop with the games.
+    std::jthread exact;
+    if (SolvesExact()) exact = std::jthread([this] { SolveExactAnswers(); });
+    if (!IsExactOnly(Plan)) PlayGames();
     if (exact.joinable()) exact.join();
+    if (IsExactOnly(Plan)) {
+        Played.Cells = UnplayedCells(Plan);
+        Played.Interrupted = StopFlag.load();
+        Played.Elapsed = std::chrono::steady_clock::now() - start;
+    }
     Done.store(true, std::memory_order_release);
-    if (onFinished) onFinished();
+    if (Options.OnFinished) Options.OnFinished();
 }
 
 TStudyProgress TStudyJob::Progress() const {
@@ -177,8 +202,13 @@ std::string TStudyJob::CheckpointProblem() const {
     return Problem;
 }
 
+std::optional<TExactBeside> TStudyJob::ExactOf(uint64_t cell) const {
+    std::lock_guard lock(ExactMutex);
+    return cell < ExactAnswers.size() ? ExactAnswers[cell] : std::nullopt;
+}
+
 std::optional<TExactBeside> TStudyJob::Exact() const {
-    return ExactAnswers.empty() ? std::nullopt : ExactAnswers.front();
+    return ExactOf(0);
 }
 
 TSweepCell TStudyJob::Cell() const {
@@ -191,6 +221,7 @@ TSweepCell TStudyJob::Cell() const {
 
 TSweepOutcome TStudyJob::SweepOutcome() const {
     TSweepOutcome outcome = Played;
+    std::lock_guard lock(ExactMutex);
     for (TSweepCell& cell : outcome.Cells)
         if (cell.Index < ExactAnswers.size()) cell.Exact = ExactAnswers[cell.Index];
     return outcome;

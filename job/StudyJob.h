@@ -52,16 +52,33 @@ struct TKeptStudy {
 // when it is damaged or is not a job's study.
 std::optional<TKeptStudy> ReadKeptStudy(const std::string& path);
 
+// How a job plays, beside what it plays.
+struct TJobOptions {
+    // Called once, on the job's own thread, when Finished() has become
+    // true: games and answers are all done.
+    std::function<void()> OnFinished;
+    // The exact answer of each cell is solved too, on every core, the
+    // largest first, starting before the games. A sweep of no games
+    // (IsExactOnly) solves them whatever this says.
+    bool WithExact = false;
+    // Called on a solving thread as each cell's answer is found, once
+    // ExactOf gives it; one call at a time.
+    std::function<void(uint64_t cell)> OnExact;
+    // With a checkpoint, a study is kept there while it plays, and goes on
+    // from it when resumed.
+    std::optional<TJobCheckpoint> Checkpoint;
+    // Every thread of the job, games and solves, gives way to the window and
+    // the rest of the machine (LowerThreadPriority); the figures are the same.
+    bool Background = false;
+};
+
 class TStudyJob {
   public:
-    // Starts the study, or every cell of the sweep, at once; with `withExact`
-    // the exact answer of each cell is solved alongside, on a thread of its
-    // own. `onFinished` is called once, on the job's own thread, when
-    // Finished() has become true: games and answers are all done. With
-    // `checkpoint`, a study is kept there while it plays, and goes on from
-    // it when resumed; a checkpoint that cannot be written leaves the study
-    // unprotected (CheckpointProblem), a resumed one's rows that cannot be
-    // opened throw TIoError.
+    // Starts the study, or every cell of the sweep, at once. A checkpoint
+    // that cannot be written leaves the study unprotected
+    // (CheckpointProblem), a resumed one's rows that cannot be opened throw
+    // TIoError.
+    TStudyJob(const TSweepConfig& config, TJobOptions options);
     explicit TStudyJob(const TStudyConfig& config, std::function<void()> onFinished = {},
                        bool withExact = false, std::optional<TJobCheckpoint> checkpoint = {});
     explicit TStudyJob(const TSweepConfig& config, std::function<void()> onFinished = {},
@@ -84,6 +101,14 @@ class TStudyJob {
     // The latest count of games over every cell, about ten times a second.
     TStudyProgress Progress() const;
 
+    // While the job runs, as each answer is found; thread-safe:
+    // A cell's exact answer, or why it has none; nothing while it is not
+    // solved yet, or when the job solves none.
+    std::optional<TExactBeside> ExactOf(uint64_t cell) const;
+    // The cells whose answer ExactOf gives, stopped ones included.
+    uint64_t ExactCellsDone() const { return ExactDone.load(std::memory_order_acquire); }
+    bool SolvesExact() const { return !ExactAnswers.empty(); }
+
     // Once Finished():
     // A study's full figures (the first cell's of a sweep).
     const TStudyOutcome& Outcome() const { return FirstCellOutcome; }
@@ -103,24 +128,27 @@ class TStudyJob {
     std::string CheckpointProblem() const;
 
   private:
-    void Run(std::function<void()> onFinished);
+    void Run();
     void SolveExactAnswers();
+    void PlayGames();
     // The checkpoint's keeper on the sweep's callbacks; none when it could
     // not save its first state.
     std::unique_ptr<TCheckpointKeeper> KeepCheckpoint(TSweepCallbacks& callbacks);
     std::optional<TSweepStart> Start() const;
 
     const TSweepConfig Plan;
-    const bool WithExact;
-    // One per cell, filled by the solver's thread.
+    TJobOptions Options;
+    // One per cell, filled by the solving threads under ExactMutex.
+    mutable std::mutex ExactMutex;
     std::vector<std::optional<TExactBeside>> ExactAnswers;
+    std::atomic<uint64_t> ExactDone{0};
     std::atomic<bool> StopFlag{false};
     std::atomic<bool> Done{false};
     mutable std::mutex ProgressMutex;
     TStudyProgress LatestProgress;
     TSweepOutcome Played;
     TStudyOutcome FirstCellOutcome;
-    std::optional<TJobCheckpoint> Checkpoint;
+    std::optional<TJobCheckpoint>& Checkpoint = Options.Checkpoint;
     // Games written to Rows by this job, after those the checkpoint kept.
     std::atomic<uint64_t> RowsWritten{0};
     std::atomic<bool> Killed{false};

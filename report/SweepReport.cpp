@@ -71,7 +71,43 @@ std::string SettingOptionsOfEveryCell() {
     return text;
 }
 
+std::string AxesText(const TSweepConfig& config) {
+    std::string text;
+    for (size_t i = 0; i < config.Grid.Axes().size(); ++i) {
+        const TSweepAxis& axis = config.Grid.Axes()[i];
+        text +=
+            Format("{:<12} {}{}\n", InfoOf(axis.Setting).Option, ValuesText(axis.Values).c_str(),
+                   i == 0 && config.Grid.Axes().size() > 1 ? "  (varies slowest)" : "");
+    }
+    text += "Fixed settings: ";
+    text += UnsweptSettingsText(config);
+    text += "\n\n";
+    return text;
+}
+
+size_t CellsSolved(const TSweepOutcome& outcome) {
+    return static_cast<size_t>(
+        std::count_if(outcome.Cells.begin(), outcome.Cells.end(),
+                      [](const TSweepCell& cell) { return cell.Exact && cell.Exact->Answer; }));
+}
+
+// The exact figures alone: no games, so no estimates, intervals or streams.
+std::string ExactOnlyHeaderText(const TSweepConfig& config, const TSweepOutcome& outcome) {
+    const TStudyConfig& study = config.Study;
+    std::string text;
+    if (outcome.Interrupted)
+        text += Format("PARTIAL: interrupted; {} of {} cells solved\n",
+                       static_cast<unsigned long long>(CellsSolved(outcome)),
+                       static_cast<unsigned long long>(config.Grid.Cells()));
+    text += Format("Sweep: {} cells, exact figures only (no games played), games of at most {} "
+                   "spins, method {}\n",
+                   static_cast<unsigned long long>(config.Grid.Cells()),
+                   static_cast<unsigned long long>(study.MaxSpins), MethodName(study.Method));
+    return text + AxesText(config);
+}
+
 std::string HeaderText(const TSweepConfig& config, const TSweepOutcome& outcome) {
+    if (IsExactOnly(config)) return ExactOnlyHeaderText(config, outcome);
     const TStudyConfig& study = config.Study;
     std::string text;
     if (outcome.Interrupted)
@@ -92,16 +128,7 @@ std::string HeaderText(const TSweepConfig& config, const TSweepOutcome& outcome)
     text += "Replay game G of a cell: " + ReplayCommand(study, "G", SettingOptionsOfEveryCell()) +
             " (N: the cell's settings)\n";
     if (config.Shard) text += ShardLine(*config.Shard, "of every cell");
-    for (size_t i = 0; i < config.Grid.Axes().size(); ++i) {
-        const TSweepAxis& axis = config.Grid.Axes()[i];
-        text +=
-            Format("{:<12} {}{}\n", InfoOf(axis.Setting).Option, ValuesText(axis.Values).c_str(),
-                   i == 0 && config.Grid.Axes().size() > 1 ? "  (varies slowest)" : "");
-    }
-    text += "Fixed settings: ";
-    text += UnsweptSettingsText(config);
-    text += "\n\n";
-    return text;
+    return text + AxesText(config);
 }
 
 std::string ShareText(const TStudySummary& s, TGameEnd end) {
@@ -132,6 +159,8 @@ std::string TableHeader(const TSweepConfig& config, bool exact) {
     std::string text = Format("{:>7}", "cell");
     for (const TSweepAxis& axis : config.Grid.Axes())
         text += Format(" {:>11}", InfoOf(axis.Setting).Key);
+    if (IsExactOnly(config))
+        return text + Format(kExactColumns, "exact won %", "exact lost %", "exact mean net") + "\n";
     text += Format(" {:>10}  {:<24} {:<24} {:<30} {:<28} {:>11} {:>10}", "games", "won % [95%]",
                    "lost % [95%]", "mean net/game [95%]", "cost % staked [95%]", "p5 lowest",
                    "mean spins");
@@ -164,6 +193,7 @@ std::string TableRow(const TSweepConfig& config, const TSweepCell& cell, bool ex
         Format("{:>6}{}", static_cast<unsigned long long>(cell.Index), s.Partial ? "*" : " ");
     for (const TSweepAxis& axis : config.Grid.Axes())
         text += Format(" {:>11}", cell.Config.Settings[axis.Setting]);
+    if (IsExactOnly(config)) return text + ExactColumns(cell) + "\n";
     text += Format(" {:>10}  {:<24} {:<24} {:<30} {:<28} {:>11} {:>10}",
                    static_cast<unsigned long long>(s.Games), ShareText(s, TGameEnd::Won),
                    ShareText(s, TGameEnd::Lost), MeanNetText(cell), CostText(s),
@@ -233,7 +263,27 @@ std::optional<double> MeanSpins(const TStudySummary& s) {
                                static_cast<long double>(s.Games));
 }
 
+namespace {
+
+// What an exact-only sweep says below its table: why cells have no answer,
+// and the time the answers took.
+std::string ExactOnlyFooterText(const TSweepConfig& config, const TSweepOutcome& outcome) {
+    std::string text = "\n" + ExactNoneText(outcome);
+    const unsigned threads = config.Study.Threads;
+    text += Format("Elapsed: {:.3f} s, {} thread{}\n", ElapsedSeconds(outcome), threads,
+                   threads == 1 ? "" : "s");
+    return text;
+}
+
+} // namespace
+
 std::string SweepText(const TSweepConfig& config, const TSweepOutcome& outcome) {
+    if (IsExactOnly(config)) {
+        std::string text = HeaderText(config, outcome) + TableHeader(config, true);
+        for (const TSweepCell& cell : outcome.Cells)
+            text += TableRow(config, cell, true);
+        return text + ExactOnlyFooterText(config, outcome);
+    }
     const bool exact = AnyExact(outcome);
     std::string text = HeaderText(config, outcome) + TableHeader(config, exact);
     for (const TSweepCell& cell : outcome.Cells)
@@ -292,7 +342,10 @@ std::string SweepJson(const TSweepConfig& config, const TSweepOutcome& outcome) 
     j["performance"] = {{"threads", config.Study.Threads},
                         {"elapsed_seconds", ElapsedSeconds(outcome)},
                         {"spins_per_second", SpinsPerSecond(outcome)}};
-    if (outcome.ResumedFromGames) j["performance"]["resumed_from_games"] = *outcome.ResumedFromGames;
+    // No games, no spins: the time is that of the exact answers.
+    if (IsExactOnly(config)) j["performance"]["spins_per_second"] = nullptr;
+    if (outcome.ResumedFromGames)
+        j["performance"]["resumed_from_games"] = *outcome.ResumedFromGames;
     return j.dump() + "\n";
 }
 

@@ -21,10 +21,10 @@ TSweepGrid SweepGridFromJson(const nlohmann::json& json) {
     std::vector<TSweepAxis> axes;
     for (const nlohmann::json& axis : json.at("axes")) {
         const TSettingInfo* info = SettingWithKey(axis.at("setting").get<std::string>());
-        if (!info) throw TSweepError("unknown setting " + axis.at("setting").dump());
+        if (!info) throw TSweepError(TSweepErrorKind::Unreadable, "unknown setting " + axis.at("setting").dump());
         const nlohmann::json& values = axis.at("values");
         if (!values.is_array() || values.size() > kMaxSweepCells)
-            throw TSweepError("a list is too long");
+            throw TSweepError(TSweepErrorKind::Unreadable, "a list is too long");
         axes.push_back({info->Setting, values.get<std::vector<int32_t>>()});
     }
     return TSweepGrid(base, std::move(axes));

@@ -164,6 +164,7 @@ private:
     }
 
     void Work() {
+        if (Callbacks.OnWorkerStart) Callbacks.OnWorkerStart();
         while (const std::optional<uint64_t> chunk = TakeChunk()) Deliver(*chunk, Play(*chunk));
         std::lock_guard lock(Mutex);
         if (--RunningWorkers == 0) WorkersDone.notify_all();

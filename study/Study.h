@@ -77,6 +77,9 @@ struct TStudyCallbacks {
     // after OnGame saw them: the figures of every game so far, a prefix of
     // the study that a checkpoint can keep.
     std::function<void(const TStudyStats&)> OnGathered;
+    // First thing on every thread that plays games, before its first game:
+    // where a window lowers their priority. It must not touch the figures.
+    std::function<void()> OnWorkerStart;
 };
 
 struct TStudyOutcome {

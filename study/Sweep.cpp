@@ -115,6 +115,7 @@ TSweepOutcome RunSweep(const TSweepConfig& config, const std::atomic<bool>& stop
     if (sweepCallbacks.OnProgress)
         callbacks.OnProgress = [&progress](const TStudyProgress& p) { progress.OnCellProgress(p); };
     callbacks.OnGame = sweepCallbacks.OnGame;
+    callbacks.OnWorkerStart = sweepCallbacks.OnWorkerStart;
     for (uint64_t cell = 0; cell < config.Grid.Cells() && !sweep.Interrupted; ++cell) {
         if (sweepCallbacks.OnGathered)
             callbacks.OnGathered = [&sweepCallbacks, cell](const TStudyStats& stats) {

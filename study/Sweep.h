@@ -34,10 +34,16 @@ TStudyConfig ShardConfig(TStudyConfig whole, const TShard& shard);
 
 TSweepConfig StudySweep(const TStudyConfig& study, std::optional<TShard> shard = std::nullopt);
 
+// A sweep of no games: each cell gives its exact answer alone, as a sweep
+// reports it, whatever the number of cells.
+inline bool IsExactOnly(const TSweepConfig& config) {
+    return config.Study.Games == 0;
+}
+
 // A study rather than a sweep of several settings: its reports and its CSV
 // are those of one study, with a row per game.
 inline bool IsStudy(const TSweepConfig& config) {
-    return config.Grid.Axes().empty();
+    return config.Grid.Axes().empty() && !IsExactOnly(config);
 }
 
 // What `terzine-sim study` with the cell's settings (and shard) would be
@@ -87,6 +93,8 @@ struct TSweepCallbacks {
     std::function<void(const TGameResult&)> OnGame;
     // The figures of a cell's games so far, as RunStudy's OnGathered.
     std::function<void(uint64_t cell, const TStudyStats&)> OnGathered;
+    // As RunStudy's, on every thread that plays games.
+    std::function<void()> OnWorkerStart;
 };
 
 // Plays the cells one after another, each on `config.Study.Threads` threads.

@@ -1,5 +1,7 @@
 #include "study/SweepGrid.h"
 
+#include "core/Text.h"
+
 #include <unordered_set>
 
 namespace terzine {
@@ -10,56 +12,92 @@ std::string Quoted(const std::string& text) {
     return "'" + text + "'";
 }
 
-// The values of one item, a value or a range, appended to `values`.
-void AppendItem(const std::string& item, const std::string& option,
-                const std::function<int32_t(const std::string&)>& parseValue,
-                std::vector<int32_t>& values) {
-    const size_t dots = item.find("..");
-    if (dots == std::string::npos) {
-        values.push_back(parseValue(item));
-        return;
-    }
-    const std::string low = item.substr(0, dots), high = item.substr(dots + 2);
-    if (low.empty() || high.empty() || high.find("..") != std::string::npos)
-        throw TSweepError(option + ": " + Quoted(item) + " is not a range a..b");
-    const int64_t first = parseValue(low), last = parseValue(high);
-    if (first > last)
-        throw TSweepError(option + ": the range " + Quoted(item) + " is reversed; write " + high +
-                          ".." + low);
-    if (static_cast<uint64_t>(last - first) + values.size() >= kMaxSweepCells)
-        throw TSweepError(option + ": " + Quoted(item) + " gives more than " +
-                          std::to_string(kMaxSweepCells) + " values");
-    for (int64_t value = first; value <= last; ++value)
-        values.push_back(static_cast<int32_t>(value));
-}
+// Reads one list, each error worded as the command line has always put it.
+class TListReader {
+  public:
+    TListReader(TSetting setting, TSettingRange accepted)
+        : Setting(setting), Option(InfoOf(setting).Option), Accepted(accepted) {}
 
-void RefuseRepeats(const std::vector<int32_t>& values, const std::string& option) {
-    std::unordered_set<int32_t> seen;
-    for (const int32_t value : values)
-        if (!seen.insert(value).second)
-            throw TSweepError(option + ": " + std::to_string(value) + " is given twice");
-}
+    std::vector<int32_t> Read(const std::string& text) {
+        size_t start = 0;
+        while (true) {
+            const size_t comma = text.find(',', start);
+            const std::string item =
+                text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            if (item.empty())
+                Fail(TSweepErrorKind::EmptyItem, text, Quoted(text) + " has an empty item");
+            AppendItem(item);
+            if (Values.size() > kMaxSweepCells) FailTooMany(text);
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        RefuseRepeats();
+        return std::move(Values);
+    }
+
+  private:
+    [[noreturn]] void Fail(TSweepErrorKind kind, const std::string& text,
+                           const std::string& what) const {
+        throw TSweepError(kind, Option + ": " + what, Setting, text,
+                          kind == TSweepErrorKind::TooManyValues ? kMaxSweepCells : 0,
+                          kind == TSweepErrorKind::NotANumber || kind == TSweepErrorKind::OutOfRange
+                              ? std::optional(Accepted)
+                              : std::nullopt);
+    }
+
+    [[noreturn]] void FailTooMany(const std::string& text) const {
+        Fail(TSweepErrorKind::TooManyValues, text,
+             Quoted(text) + " gives more than " + std::to_string(kMaxSweepCells) + " values");
+    }
+
+    int32_t Value(const std::string& text) const {
+        const std::optional<int32_t> value = ParseInt(text);
+        if (!value || *value < Accepted.Low || *value > Accepted.High)
+            Fail(value ? TSweepErrorKind::OutOfRange : TSweepErrorKind::NotANumber, text,
+                 Quoted(text) + " is not a whole number from " + std::to_string(Accepted.Low) +
+                     " to " + std::to_string(Accepted.High));
+        return *value;
+    }
+
+    // The values of one item, a value or a range.
+    void AppendItem(const std::string& item) {
+        const size_t dots = item.find("..");
+        if (dots == std::string::npos) {
+            Values.push_back(Value(item));
+            return;
+        }
+        const std::string low = item.substr(0, dots), high = item.substr(dots + 2);
+        if (low.empty() || high.empty() || high.find("..") != std::string::npos)
+            Fail(TSweepErrorKind::NotARange, item, Quoted(item) + " is not a range a..b");
+        const int64_t first = Value(low), last = Value(high);
+        if (first > last)
+            Fail(TSweepErrorKind::ReversedRange, item,
+                 "the range " + Quoted(item) + " is reversed; write " + high + ".." + low);
+        if (static_cast<uint64_t>(last - first) + Values.size() >= kMaxSweepCells)
+            FailTooMany(item);
+        for (int64_t value = first; value <= last; ++value)
+            Values.push_back(static_cast<int32_t>(value));
+    }
+
+    void RefuseRepeats() const {
+        std::unordered_set<int32_t> seen;
+        for (const int32_t value : Values)
+            if (!seen.insert(value).second)
+                Fail(TSweepErrorKind::ValueTwice, std::to_string(value),
+                     std::to_string(value) + " is given twice");
+    }
+
+    const TSetting Setting;
+    const std::string Option;
+    const TSettingRange Accepted;
+    std::vector<int32_t> Values;
+};
 
 } // namespace
 
-std::vector<int32_t> ParseSweepList(const std::string& text, const std::string& option,
-                                    const std::function<int32_t(const std::string&)>& parseValue) {
-    std::vector<int32_t> values;
-    size_t start = 0;
-    while (true) {
-        const size_t comma = text.find(',', start);
-        const std::string item =
-            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (item.empty()) throw TSweepError(option + ": " + Quoted(text) + " has an empty item");
-        AppendItem(item, option, parseValue, values);
-        if (values.size() > kMaxSweepCells)
-            throw TSweepError(option + ": " + Quoted(text) + " gives more than " +
-                              std::to_string(kMaxSweepCells) + " values");
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    RefuseRepeats(values, option);
-    return values;
+std::vector<int32_t> ParseSweepList(const std::string& text, TSetting setting,
+                                    TSettingRange accepted) {
+    return TListReader(setting, accepted).Read(text);
 }
 
 TSweepGrid::TSweepGrid(TRunSettings base, std::vector<TSweepAxis> axes)
@@ -69,15 +107,20 @@ TSweepGrid::TSweepGrid(TRunSettings base, std::vector<TSweepAxis> axes)
         const TSweepAxis& axis = SweptAxes[i];
         const std::string option = InfoOf(axis.Setting).Option;
         options += (i ? ", " : "") + option;
-        if (axis.Values.empty()) throw TSweepError(option + ": no values");
+        if (axis.Values.empty())
+            throw TSweepError(TSweepErrorKind::NoValues, option + ": no values", axis.Setting);
         for (size_t j = 0; j < i; ++j)
-            if (SweptAxes[j].Setting == axis.Setting) throw TSweepError(option + ": given twice");
+            if (SweptAxes[j].Setting == axis.Setting)
+                throw TSweepError(TSweepErrorKind::SweptTwice, option + ": given twice",
+                                  axis.Setting);
         // Each axis holds at most kMaxSweepCells values, so the product
         // checked at every step stays far from overflowing.
         CellCount *= axis.Values.size();
         if (CellCount > kMaxSweepCells)
-            throw TSweepError(options + ": the grid has more than " +
-                              std::to_string(kMaxSweepCells) + " cells");
+            throw TSweepError(TSweepErrorKind::TooManyCells,
+                              options + ": the grid has more than " +
+                                  std::to_string(kMaxSweepCells) + " cells",
+                              axis.Setting, {}, kMaxSweepCells);
     }
 }
 

@@ -195,11 +195,10 @@ TEST(CommandWordsTest, AListReadsBackAsItWasWritten) {
         {INT32_MAX - 2, INT32_MAX - 1, INT32_MAX},
         {INT32_MAX, INT32_MIN},
     };
-    const auto parseValue = [](const std::string& text) { return ParseSetting(text, "--risk"); };
     for (const std::vector<int32_t>& values : lists) {
         const std::string text = ListText(values);
         SCOPED_TRACE(text);
-        EXPECT_EQ(ParseSweepList(text, "--risk", parseValue), values);
+        EXPECT_EQ(ParseSweepList(text, TSetting::Risk), values);
     }
 }
 

@@ -16,8 +16,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -237,6 +239,81 @@ TEST_F(StudyJobTest, ASweepGivesEveryCellWithItsOwnExactAnswer) {
     EXPECT_EQ(job.Progress().GamesDone, 4 * automatic.Games);
     EXPECT_EQ(job.Progress().GamesTotal, 4 * automatic.Games);
     EXPECT_EQ(job.Histograms().FinalBalance.Count(), 0u);
+}
+
+// A sweep of no games gives each cell's exact answer alone, readable as soon
+// as it is solved, the same at a lower priority as solving the cell alone.
+TEST_F(StudyJobTest, NoGamesGiveEachCellsExactAnswerAsSoonAsItIsSolved) {
+    TStudyConfig automatic = SmallStudy();
+    automatic.Method = TMethod::Auto;
+    automatic.Games = 0;
+    TSweepConfig sweep = StudySweep(automatic);
+    sweep.Grid = TSweepGrid(automatic.Settings,
+                            {{TSetting::Risk, {2, 4}}, {TSetting::StopLoss, {100, 200}}});
+    std::mutex mutex;
+    std::vector<uint64_t> announced;
+    std::vector<bool> readable;
+    TStudyJob* self = nullptr;
+    std::atomic<bool> started{false};
+    TJobOptions options;
+    options.OnExact = [&](uint64_t cell) {
+        while (!started.load())
+            std::this_thread::yield();
+        std::lock_guard lock(mutex);
+        announced.push_back(cell);
+        readable.push_back(self->ExactOf(cell).has_value());
+    };
+    options.Background = true;
+    TStudyJob job(sweep, std::move(options));
+    self = &job;
+    started.store(true);
+    WaitUntilFinished(job);
+
+    EXPECT_TRUE(job.SolvesExact());
+    EXPECT_EQ(job.ExactCellsDone(), 4u);
+    std::sort(announced.begin(), announced.end());
+    EXPECT_EQ(announced, (std::vector<uint64_t>{0, 1, 2, 3}));
+    EXPECT_EQ(readable, std::vector<bool>(4, true));
+    const TSweepOutcome outcome = job.SweepOutcome();
+    EXPECT_FALSE(outcome.Interrupted);
+    ASSERT_EQ(outcome.Cells.size(), 4u);
+    const std::atomic<bool> noStop{false};
+    for (const TSweepCell& cell : outcome.Cells) {
+        SCOPED_TRACE(cell.Index);
+        EXPECT_EQ(cell.Summary.Games, 0u);
+        ASSERT_TRUE(cell.Exact && cell.Exact->Answer);
+        const TExactAnswer alone = *SolveExact(cell.Config.Settings, cell.Config.MaxSpins, noStop);
+        EXPECT_EQ(cell.Exact->Answer->EndProbability, alone.EndProbability);
+        EXPECT_EQ(cell.Exact->Answer->MeanBalance, alone.MeanBalance);
+    }
+    EXPECT_EQ(job.Progress().GamesDone, 0u);
+    const nlohmann::json report = nlohmann::json::parse(SweepJson(job.Sweep(), outcome));
+    EXPECT_EQ(report["cells"][3]["exact"]["ends"]["won"]["probability"],
+              outcome.Cells[3].Exact->Answer->EndProbability[0]);
+}
+
+// Stopped, a sweep of no games ends with the cells solved so far, and every
+// other says it was stopped.
+TEST_F(StudyJobTest, AStopEndsASweepOfNoGamesWithEveryCellLeftStopped) {
+    TStudyConfig automatic = SmallStudy();
+    automatic.Method = TMethod::Auto;
+    automatic.Games = 0;
+    automatic.MaxSpins = 100000;
+    TSweepConfig sweep = StudySweep(automatic);
+    sweep.Grid = TSweepGrid({50, 1000, 1, 64, 1}, {{TSetting::Risk, {1, 2, 3}}});
+    TStudyJob job(sweep, TJobOptions{});
+    job.Stop();
+    WaitUntilFinished(job);
+    EXPECT_EQ(job.ExactCellsDone(), 3u);
+    const TSweepOutcome outcome = job.SweepOutcome();
+    EXPECT_TRUE(outcome.Interrupted);
+    ASSERT_EQ(outcome.Cells.size(), 3u);
+    for (const TSweepCell& cell : outcome.Cells) {
+        ASSERT_TRUE(cell.Exact);
+        if (!cell.Exact->Answer) {
+            EXPECT_EQ(cell.Exact->WhyNone, "stopped");
+        }
+    }
 }
 
 TEST(ProgressFiguresTest, ShareRateAndTimeLeft) {

@@ -194,6 +194,92 @@ TEST_F(SweepCommandTest, CellsWithoutAnExactAnswerSayWhyInOneLine) {
     }
 }
 
+// With no games, --exact gives each cell's exact figures alone: the very
+// object `exact --json` gives for its settings, beside a cell that says it
+// played no games.
+TEST_F(SweepCommandTest, NoGamesGiveEveryCellsExactFiguresAlone) {
+    const std::vector<std::string> common{"--max-spins", "2000", "--stake-cap", "16", "--quiet"};
+    std::vector<std::string> sweep{"sweep", "--games", "0",    "--exact",     "--threads",
+                                   "2",     "--risk",  "7..8", "--stop-loss", "200,400,2000000000"};
+    sweep.insert(sweep.end(), common.begin(), common.end());
+    const TProcessResult text = Sim(sweep);
+    ASSERT_EQ(text.Status, 0) << text.Err;
+    EXPECT_NE(text.Out.find("exact figures only (no games played)"), std::string::npos) << text.Out;
+    EXPECT_EQ(text.Out.find("won % [95%]"), std::string::npos) << text.Out;
+    EXPECT_NE(text.Out.find("Exact: none for cell 4, these settings make a chain of"),
+              std::string::npos)
+        << text.Out;
+    sweep.insert(sweep.end(), {"--json", "--csv", OutFile("cells.csv").string()});
+    const json report = ParsedRun(sweep);
+    EXPECT_EQ(report["games_per_cell"], 0);
+    EXPECT_EQ(report["partial"], false);
+    ASSERT_EQ(report["cells"].size(), 6u);
+    const std::vector<std::string> rows = SplitLines(ReadBytes(OutFile("cells.csv")));
+    ASSERT_EQ(rows.size(), 7u);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const json& cell = report["cells"][i];
+        std::vector<std::string> args{"exact",
+                                      "--risk",
+                                      cell["settings"]["risk"].dump(),
+                                      "--stop-loss",
+                                      cell["settings"]["stop_loss"].dump(),
+                                      "--json"};
+        args.insert(args.end(), common.begin(), common.end());
+        json exact = ParsedRun(args);
+        exact.erase("performance");
+        EXPECT_EQ(cell["exact"], exact);
+        EXPECT_EQ(cell["games"], 0);
+        EXPECT_TRUE(cell["ends"]["won"]["share"].is_null()) << cell["ends"];
+        EXPECT_TRUE(cell["final_balance"]["mean"].is_null());
+        EXPECT_TRUE(cell["final_balance_ci95"].is_null());
+        const std::vector<std::string> row = SplitFields(rows[i + 1]);
+        ASSERT_GE(row.size(), 3u);
+        EXPECT_EQ(row[6], "0") << "games";
+        EXPECT_EQ(row[8], "") << "no estimate of the share won";
+        EXPECT_EQ(std::stod(row[row.size() - 3]),
+                  exact["ends"]["won"]["probability"].get<double>());
+    }
+    EXPECT_TRUE(report["cells"][4]["exact"].contains("none"));
+}
+
+// `--games 0` is only for the exact figures; what needs games, and the
+// method without an exact answer, are refused. Without --exact the refusal
+// is the one every command has always given.
+TEST_F(SweepCommandTest, NoGamesRefuseWhatNeedsGamesWithOneLine) {
+    const std::string csv = OutFile("cells.csv").string();
+    PlainFileInOut();
+    const TBadCase cases[] = {
+        {"study of no games",
+         {"study", "--games", "0", "--exact"},
+         "terzine-sim: --games: '0' is not a whole number from 1 to 18446744073709551615\n"},
+        {"sweep of no games without --exact",
+         {"sweep", "--games", "0", "--risk", "1,2", "--csv", csv},
+         "terzine-sim: --games: '0' is not a whole number from 1 to 18446744073709551615\n"},
+        {"manual method",
+         {"sweep", "--games", "0", "--exact", "--method", "manual", "--risk", "1,2"},
+         "terzine-sim: sweep: --games 0 gives the exact figures alone, and the manual method "
+         "remembers the last twelve streets, so its chain is far too large for an exact answer\n"},
+        {"shard",
+         {"sweep", "--games", "0", "--exact", "--shard", "0/2"},
+         "terzine-sim: sweep: --games 0 plays no games, so --shard does not apply\n"},
+        {"partial",
+         {"sweep", "--games", "0", "--exact", "--partial", OutFile("p.json").string()},
+         "terzine-sim: sweep: --games 0 plays no games, so --partial does not apply\n"},
+        {"checkpoint",
+         {"sweep", "--games", "0", "--exact", "--checkpoint", OutFile("c").string()},
+         "terzine-sim: sweep: --games 0 plays no games, so --checkpoint does not apply\n"},
+        {"page",
+         {"sweep", "--games", "0", "--exact", "--html", OutFile("p.html").string()},
+         "terzine-sim: sweep: --games 0 plays no games, so --html does not apply\n"},
+    };
+    ExpectRefusedAsBadInput(cases);
+    for (const TBadCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Sim(c.Args).Err, c.Says);
+    }
+}
+
 TEST_F(SweepCommandTest, BadInputExitsTwoWithOneLineNamingTheOptionAndLeavesNoFile) {
     const std::string csv = OutFile("cells.csv").string();
     PlainFileInOut();

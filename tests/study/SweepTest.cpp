@@ -18,8 +18,7 @@ using test::WithoutPerformance;
 using nlohmann::json;
 
 std::vector<int32_t> ParseRiskList(const std::string& text) {
-    return ParseSweepList(text, "--risk",
-                          [](const std::string& value) { return ParseSetting(value, "--risk"); });
+    return ParseSweepList(text, TSetting::Risk);
 }
 
 struct TListCase {
@@ -74,6 +73,65 @@ TEST(SweepListTest, RefusalsNameTheOption) {
         }
 }
 
+// What a window reads of a refusal, and the message the command line has
+// always printed for it.
+struct TStructuredRefusal {
+    const char* List;
+    TSetting Setting;
+    TSettingRange Accepted;
+    TSweepErrorKind Kind;
+    const char* Text;
+    uint64_t Limit;
+    const char* Message;
+};
+
+TEST(SweepListTest, RefusalsSayWhatIsWrongWithWhichTextOfWhichSetting) {
+    constexpr TSettingRange any = kAnySettingValue;
+    constexpr TSettingRange control = InfoOf(TSetting::StakeCap).ControlRange;
+    using K = TSweepErrorKind;
+    const TStructuredRefusal cases[] = {
+        {"1,,3", TSetting::Risk, any, K::EmptyItem, "1,,3", 0, "--risk: '1,,3' has an empty item"},
+        {"4..", TSetting::StopWin, any, K::NotARange, "4..", 0,
+         "--stop-win: '4..' is not a range a..b"},
+        {"9..3", TSetting::StopLoss, any, K::ReversedRange, "9..3", 0,
+         "--stop-loss: the range '9..3' is reversed; write 3..9"},
+        {"2,x", TSetting::BaseStake, any, K::NotANumber, "x", 0,
+         "--base-stake: 'x' is not a whole number from -2147483648 to 2147483647"},
+        {"1..2147483648", TSetting::Risk, any, K::NotANumber, "2147483648", 0,
+         "--risk: '2147483648' is not a whole number from -2147483648 to 2147483647"},
+        {"1,3,1", TSetting::Risk, any, K::ValueTwice, "1", 0, "--risk: 1 is given twice"},
+        {"0..100000", TSetting::StakeCap, any, K::TooManyValues, "0..100000", kMaxSweepCells,
+         "--stake-cap: '0..100000' gives more than 100000 values"},
+        // The window's control offers 0 to 500 only.
+        {"10,501", TSetting::StakeCap, control, K::OutOfRange, "501", 0,
+         "--stake-cap: '501' is not a whole number from 0 to 500"},
+        {"-1..3", TSetting::StakeCap, control, K::OutOfRange, "-1", 0,
+         "--stake-cap: '-1' is not a whole number from 0 to 500"},
+        {"ten", TSetting::StakeCap, control, K::NotANumber, "ten", 0,
+         "--stake-cap: 'ten' is not a whole number from 0 to 500"},
+    };
+    for (const TStructuredRefusal& c : cases) {
+        SCOPED_TRACE(c.List);
+        try {
+            ParseSweepList(c.List, c.Setting, c.Accepted);
+            ADD_FAILURE() << "accepted";
+        } catch (const TSweepError& e) {
+            EXPECT_EQ(e.Kind, c.Kind);
+            EXPECT_EQ(e.Setting, c.Setting);
+            EXPECT_EQ(e.Text, c.Text);
+            EXPECT_EQ(e.Limit, c.Limit);
+            EXPECT_STREQ(e.what(), c.Message);
+            if (c.Kind == K::NotANumber || c.Kind == K::OutOfRange) {
+                ASSERT_TRUE(e.Range);
+                EXPECT_EQ(e.Range->Low, c.Accepted.Low);
+                EXPECT_EQ(e.Range->High, c.Accepted.High);
+            }
+        }
+    }
+    EXPECT_EQ(ParseSweepList("0..2,500", TSetting::StakeCap, control),
+              (std::vector<int32_t>{0, 1, 2, 500}));
+}
+
 TSweepAxis Axis(TSetting setting, std::vector<int32_t> values) {
     return {setting, std::move(values)};
 }
@@ -105,9 +163,15 @@ TEST(SweepGridTest, RefusesMoreThanTheMostCellsAndASettingTwice) {
     EXPECT_EQ(
         TSweepGrid({}, {Axis(TSetting::Risk, thousand), Axis(TSetting::StakeCap, hundred)}).Cells(),
         kMaxSweepCells);
-    EXPECT_THROW(
-        TSweepGrid({}, {Axis(TSetting::Risk, thousand), Axis(TSetting::StakeCap, hundredAndOne)}),
-        TSweepError);
+    try {
+        TSweepGrid({}, {Axis(TSetting::Risk, thousand), Axis(TSetting::StakeCap, hundredAndOne)});
+        ADD_FAILURE() << "101000 cells accepted";
+    } catch (const TSweepError& e) {
+        EXPECT_EQ(e.Kind, TSweepErrorKind::TooManyCells);
+        EXPECT_EQ(e.Setting, TSetting::StakeCap);
+        EXPECT_EQ(e.Limit, kMaxSweepCells);
+        EXPECT_STREQ(e.what(), "--risk, --stake-cap: the grid has more than 100000 cells");
+    }
     // Five axes of 100000 values: the product must not wrap around to a small
     // number.
     const std::vector<TSweepAxis> huge{
@@ -115,9 +179,19 @@ TEST(SweepGridTest, RefusesMoreThanTheMostCellsAndASettingTwice) {
         Axis(TSetting::StopLoss, std::vector<int32_t>(kMaxSweepCells)),
         Axis(TSetting::BaseStake, std::vector<int32_t>(kMaxSweepCells))};
     EXPECT_THROW(TSweepGrid({}, huge), TSweepError);
-    EXPECT_THROW(TSweepGrid({}, {Axis(TSetting::Risk, {1}), Axis(TSetting::Risk, {2})}),
-                 TSweepError);
-    EXPECT_THROW(TSweepGrid({}, {Axis(TSetting::Risk, {})}), TSweepError);
+    const std::pair<std::vector<TSweepAxis>, TSweepErrorKind> refused[] = {
+        {{Axis(TSetting::Risk, {1}), Axis(TSetting::Risk, {2})}, TSweepErrorKind::SweptTwice},
+        {{Axis(TSetting::StopWin, {1}), Axis(TSetting::Risk, {})}, TSweepErrorKind::NoValues},
+    };
+    for (const auto& [axes, kind] : refused) {
+        try {
+            TSweepGrid({}, axes);
+            ADD_FAILURE() << "accepted";
+        } catch (const TSweepError& e) {
+            EXPECT_EQ(e.Kind, kind);
+            EXPECT_EQ(e.Setting, TSetting::Risk);
+        }
+    }
 }
 
 TSweepConfig ConfigOf(TCommandLineParser& parser, const std::vector<std::string>& args) {
