@@ -206,7 +206,7 @@ TEST_F(SweepCommandTest, NoGamesGiveEveryCellsExactFiguresAlone) {
     ASSERT_EQ(text.Status, 0) << text.Err;
     EXPECT_NE(text.Out.find("exact figures only (no games played)"), std::string::npos) << text.Out;
     EXPECT_EQ(text.Out.find("won % [95%]"), std::string::npos) << text.Out;
-    EXPECT_NE(text.Out.find("Exact: none for cell 4, these settings make a chain of"),
+    EXPECT_NE(text.Out.find("Exact: none for cell 5, these settings make a chain of"),
               std::string::npos)
         << text.Out;
     sweep.insert(sweep.end(), {"--json", "--csv", OutFile("cells.csv").string()});
@@ -216,7 +216,7 @@ TEST_F(SweepCommandTest, NoGamesGiveEveryCellsExactFiguresAlone) {
     ASSERT_EQ(report["cells"].size(), 6u);
     const std::vector<std::string> rows = SplitLines(ReadBytes(OutFile("cells.csv")));
     ASSERT_EQ(rows.size(), 7u);
-    for (size_t i = 0; i < 4; ++i) {
+    for (const size_t i : {0, 1, 3, 4}) {
         SCOPED_TRACE(i);
         const json& cell = report["cells"][i];
         std::vector<std::string> args{"exact",
@@ -240,7 +240,9 @@ TEST_F(SweepCommandTest, NoGamesGiveEveryCellsExactFiguresAlone) {
         EXPECT_EQ(std::stod(row[row.size() - 3]),
                   exact["ends"]["won"]["probability"].get<double>());
     }
-    EXPECT_TRUE(report["cells"][4]["exact"].contains("none"));
+    // A chain over the limit has no answer, in cells 2 and 5 alone.
+    EXPECT_TRUE(report["cells"][2]["exact"].contains("none"));
+    EXPECT_TRUE(report["cells"][5]["exact"].contains("none"));
 }
 
 // `--games 0` is only for the exact figures; what needs games, and the
