@@ -424,7 +424,9 @@ std::nullopt_t TfrmConfronto::Refuse(const QString& message) {
 // message. A setting given one value is fixed; one given a list is swept,
 // the lists in the order of the boxes (the first varies slowest).
 std::optional<TSweepConfig> TfrmConfronto::ReadFields() {
-    TRunSettings base;
+    // A swept setting keeps the game's value as the grid's base, as the
+    // sweep keeps the settings file's.
+    TRunSettings base = TRunSettings::From(Session.Game());
     std::vector<TSweepAxis> axes;
     TSweepConfig config;
     try {

@@ -32,8 +32,17 @@ QJsonObject ParseReport(const QByteArray& text) {
     return document.object();
 }
 
+// Everything but the figures that depend on the machine and the moment,
+// the cells' own included.
 QJsonObject WithoutTimings(QJsonObject report) {
     report.remove(QStringLiteral("performance"));
+    QJsonArray cells;
+    for (const QJsonValue& cell : report[QStringLiteral("cells")].toArray()) {
+        QJsonObject kept = cell.toObject();
+        kept.remove(QStringLiteral("performance"));
+        cells.append(kept);
+    }
+    if (report.contains(QStringLiteral("cells"))) report[QStringLiteral("cells")] = cells;
     return report;
 }
 
@@ -85,7 +94,8 @@ void ConfrontoTest::Open() {
     Control<QAction>(Window(), "Confronto1")->trigger();
     ConfrontoPtr = Window().SideWindows().Confronto();
     QVERIFY(ConfrontoPtr && ConfrontoPtr->isVisible());
-    QVERIFY(Confronto().windowTitle().startsWith(QStringLiteral("Confronto")));
+    QVERIFY(Confronto().windowTitle().startsWith(
+        QLocale().language() == QLocale::English ? QStringLiteral("Compare") : QStringLiteral("Confronto")));
 }
 
 void ConfrontoTest::Type(const TLists& lists, const QString& games, const QString& spins,
