@@ -287,6 +287,12 @@ bool TSession::SaveSettings() const {
     }
 }
 
+bool TSession::ApplySettings(const TRunSettings& settings) {
+    for (const TSettingInfo& info : kSettings)
+        ChangeSetting(info.Member, settings.*info.Member);
+    return SaveSettings();
+}
+
 size_t TSession::HistoryMemoryBytes() const {
     return History.MemoryBytes() + Undo.MemoryBytes() + Balances.MemoryBytes();
 }

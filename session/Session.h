@@ -2,6 +2,7 @@
 
 #include "core/Game.h"
 #include "core/GameEnd.h"
+#include "core/RunSettings.h"
 #include "core/Random.h"
 #include "input/BalanceSeries.h"
 #include "input/SpinFile.h"
@@ -59,6 +60,10 @@ public:
     void ChangeSetting(int32_t TGame::*setting, int32_t value);
     // Writes the five settings to the settings file.
     bool SaveSettings() const;
+    // The five settings at once, as typed into the window's controls one
+    // after another: each change told (and so journaled and shown), then
+    // the settings file written. False when it cannot be written.
+    bool ApplySettings(const TRunSettings& settings);
 
     // While replaying, the host is shown nothing and its run is not stopped,
     // a won or lost game keeps its seed, and the settings file is not

@@ -1,15 +1,19 @@
 #include "ui/SideWindows.h"
 
+#include "ui/fmConfronto.h"
 #include "ui/fmGrafico.h"
 #include "ui/fmStudio.h"
 
 #include <QAction>
 #include <QMenu>
 
+#include <utility>
+
 namespace terzine {
 namespace {
 
-template <typename TWindow> TWindow& ShowOne(QPointer<TWindow>& window, const TSession& session) {
+template <typename TWindow, typename TShown>
+TWindow& ShowOne(QPointer<TWindow>& window, TShown& session) {
     // A window of its own (no parent widget), so it can stand beside the
     // main window; the main window still owns it through its lifetime.
     if (!window) {
@@ -24,7 +28,7 @@ template <typename TWindow> TWindow& ShowOne(QPointer<TWindow>& window, const TS
 
 } // namespace
 
-TSideWindows::TSideWindows(const TSession& session, QWidget& owner, QMenu& menu)
+TSideWindows::TSideWindows(TSession& session, QWidget& owner, QMenu& menu)
     : QObject(&owner), Session(session) {
     GraficoAction = menu.addAction(QString());
     GraficoAction->setObjectName(QStringLiteral("Grafico1"));
@@ -34,24 +38,38 @@ TSideWindows::TSideWindows(const TSession& session, QWidget& owner, QMenu& menu)
     StudioAction->setObjectName(QStringLiteral("Studio1"));
     StudioAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(StudioAction, &QAction::triggered, this, [this] { ShowStudio(); });
+    ConfrontoAction = menu.addAction(QString());
+    ConfrontoAction->setObjectName(QStringLiteral("Confronto1"));
+    ConfrontoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    connect(ConfrontoAction, &QAction::triggered, this, [this] { ShowConfronto(); });
 }
 
 void TSideWindows::Retranslate() {
     GraficoAction->setText(tr("Grafico"));
     StudioAction->setText(tr("Studio"));
+    ConfrontoAction->setText(tr("Confronto"));
 }
 
 TSideWindows::~TSideWindows() {
     delete GraficoWindow;
     delete StudioWindow;
+    delete ConfrontoWindow;
 }
 
 TfrmGrafico* TSideWindows::Grafico() const { return GraficoWindow.data(); }
 
 TfrmStudio* TSideWindows::Studio() const { return StudioWindow.data(); }
 
-TfrmGrafico& TSideWindows::ShowGrafico() { return ShowOne(GraficoWindow, Session); }
+TfrmConfronto* TSideWindows::Confronto() const { return ConfrontoWindow.data(); }
 
-TfrmStudio& TSideWindows::ShowStudio() { return ShowOne(StudioWindow, Session); }
+TfrmGrafico& TSideWindows::ShowGrafico() {
+    return ShowOne(GraficoWindow, std::as_const(Session));
+}
+
+TfrmStudio& TSideWindows::ShowStudio() {
+    return ShowOne(StudioWindow, std::as_const(Session));
+}
+
+TfrmConfronto& TSideWindows::ShowConfronto() { return ShowOne(ConfrontoWindow, Session); }
 
 } // namespace terzine

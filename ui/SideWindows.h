@@ -8,6 +8,7 @@ class QMenu;
 
 namespace terzine {
 
+class TfrmConfronto;
 class TfrmGrafico;
 class TfrmStudio;
 class TSession;
@@ -18,26 +19,32 @@ class TSession;
 class TSideWindows : public QObject {
     Q_OBJECT
 public:
-    // Adds "Grafico" (Ctrl+G) and "Studio" (Ctrl+T) to `menu`; the windows
-    // show `session` and live as long as `owner`.
-    TSideWindows(const TSession& session, QWidget& owner, QMenu& menu);
+    // Adds "Grafico" (Ctrl+G), "Studio" (Ctrl+T) and "Confronto" (Ctrl+K)
+    // to `menu`; the windows show `session` and live as long as `owner`.
+    // Only "Confronto" changes the session: its settings, through the
+    // session's own operation.
+    TSideWindows(TSession& session, QWidget& owner, QMenu& menu);
     ~TSideWindows() override;
 
     // Open (or raise) a window; the window, for tests.
     TfrmGrafico& ShowGrafico();
     TfrmStudio& ShowStudio();
+    TfrmConfronto& ShowConfronto();
     TfrmGrafico* Grafico() const;
     TfrmStudio* Studio() const;
+    TfrmConfronto* Confronto() const;
 
     // Sets the menu entries' texts in the window's language.
     void Retranslate();
 
 private:
-    const TSession& Session;
+    TSession& Session;
     QAction* GraficoAction = nullptr;
     QAction* StudioAction = nullptr;
+    QAction* ConfrontoAction = nullptr;
     QPointer<TfrmGrafico> GraficoWindow;
     QPointer<TfrmStudio> StudioWindow;
+    QPointer<TfrmConfronto> ConfrontoWindow;
 };
 
 } // namespace terzine

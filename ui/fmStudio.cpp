@@ -1,7 +1,6 @@
 #include "ui/fmStudio.h"
 
 #include "core/TextFile.h"
-#include "core/WholeNumber.h"
 #include "job/StudyJob.h"
 #include "session/Session.h"
 #include "study/StudyProgress.h"
@@ -12,6 +11,7 @@
 #include "ui/SaveFileDialog.h"
 #include "ui/StudyCheckpoint.h"
 #include "ui/StudyFiguresModel.h"
+#include "ui/WindowFields.h"
 #include "ui/WindowStudy.h"
 
 #include <QComboBox>
@@ -29,30 +29,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <string_view>
-
 namespace terzine {
 namespace {
 
 constexpr int kProgressMilliseconds = 100;
 constexpr int kProgressSteps = 1000;
-
-// Digits only, blanks around them allowed, from `least` to `most`.
-std::optional<uint64_t> WholeNumber(const QString& text, uint64_t least, uint64_t most) {
-    const QByteArray digits = text.trimmed().toLatin1();
-    const std::optional<uint64_t> value = ParseWholeNumber(
-        std::string_view(digits.constData(), static_cast<size_t>(digits.size())), most);
-    if (!value || *value < least) return std::nullopt;
-    return value;
-}
-
-std::string LocalPath(const QString& name) {
-    return QFile::encodeName(name).toStdString();
-}
-
-QString Count(uint64_t value) {
-    return QLocale().toString(static_cast<qulonglong>(value));
-}
 
 QString Duration(double seconds) {
     return QString::fromStdString(DurationText(seconds));
@@ -131,7 +112,7 @@ QString TfrmStudio::RunningText() const {
     const TProgressFigures figures = ProgressFigures(progress);
     const QString left = figures.SecondsLeft ? Duration(*figures.SecondsLeft) : QStringLiteral("?");
     return tr("%1 di %2 partite · %3 · %4 rimanenti")
-        .arg(Count(progress.GamesDone), Count(progress.GamesTotal),
+        .arg(GroupedCount(progress.GamesDone), GroupedCount(progress.GamesTotal),
              MillionsPerSecond(figures.SpinsPerSecond), left);
 }
 
@@ -143,8 +124,8 @@ QString TfrmStudio::FinishedText() const {
     const QString speed = MillionsPerSecond(figures.SpinsPerSecond);
     if (Job->Outcome().Interrupted)
         return tr("Interrotto, risultato parziale: %1 di %2 partite in %3 · %4")
-            .arg(Count(progress.GamesDone), Count(progress.GamesTotal), time, speed);
-    return tr("Completato: %1 partite in %2 · %3").arg(Count(progress.GamesDone), time, speed);
+            .arg(GroupedCount(progress.GamesDone), GroupedCount(progress.GamesTotal), time, speed);
+    return tr("Completato: %1 partite in %2 · %3").arg(GroupedCount(progress.GamesDone), time, speed);
 }
 
 // ---------------------------------------------------------------------------
@@ -283,16 +264,16 @@ std::nullopt_t TfrmStudio::Refuse(const QString& message) {
 // message; the settings are those the game holds now.
 std::optional<TStudyConfig> TfrmStudio::ReadFields() {
     TStudyConfig config;
-    const auto games = WholeNumber(txtPartite->text(), 1, kMaxStudyGames);
+    const auto games = WholeNumberField(txtPartite->text(), 1, kMaxStudyGames);
     if (!games)
         return Refuse(tr("Partite: scrivere un numero intero da 1 a %1.").arg(kMaxStudyGames));
-    const auto spins = WholeNumber(txtBoules->text(), 1, kMaxGameSpins);
+    const auto spins = WholeNumberField(txtBoules->text(), 1, kMaxGameSpins);
     if (!spins)
         return Refuse(
             tr("Boules massime: scrivere un numero intero da 1 a %1.").arg(kMaxGameSpins));
     const bool randomSeed = txtSeme->text().trimmed().isEmpty();
     const auto seed = randomSeed ? std::optional<uint64_t>(RandomStudySeed())
-                                 : WholeNumber(txtSeme->text(), 0, UINT64_MAX);
+                                 : WholeNumberField(txtSeme->text(), 0, UINT64_MAX);
     if (!seed)
         return Refuse(
             tr("Seme: scrivere un numero intero da 0 a 18446744073709551615, oppure lasciarlo "
@@ -325,7 +306,7 @@ void TfrmStudio::OfferToGoOn(TKeptStudy kept, TStudyCheckpointLock lock) {
     QMessageBox question(QMessageBox::Question, windowTitle(),
                          tr("Il programma si è chiuso durante uno studio: %1 di %2 partite "
                             "erano giocate.\nContinuare lo studio?")
-                             .arg(Count(kept.State.Games()), Count(kept.Config.Games)),
+                             .arg(GroupedCount(kept.State.Games()), GroupedCount(kept.Config.Games)),
                          QMessageBox::NoButton, this);
     QPushButton* goOn = question.addButton(tr("Continua"), QMessageBox::AcceptRole);
     question.addButton(tr("Scarta"), QMessageBox::RejectRole);

@@ -267,14 +267,6 @@ std::string PathsChartSvg(const std::vector<TSvgPath>& paths, const TStopLines& 
 
 namespace {
 
-struct TRgb {
-    double R, G, B;
-};
-
-TRgb Mix(TRgb a, TRgb b, double t) {
-    return {a.R + (b.R - a.R) * t, a.G + (b.G - a.G) * t, a.B + (b.B - a.B) * t};
-}
-
 std::string Hex(TRgb c) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<int>(std::lround(c.R)),
@@ -282,25 +274,8 @@ std::string Hex(TRgb c) {
     return text;
 }
 
-// Where a value lies on the scale, 0 to 1; with a centre, the centre is 0.5
-// and the farther end 0 or 1.
-double ScalePlace(const TColourScale& s, double value) {
-    double t = 0.5;
-    if (s.Centre) {
-        const double reach = std::max(std::abs(s.High - *s.Centre), std::abs(s.Low - *s.Centre));
-        if (reach > 0) t = 0.5 + 0.5 * (value - *s.Centre) / reach;
-    } else if (s.High > s.Low) {
-        t = (value - s.Low) / (s.High - s.Low);
-    }
-    t = std::clamp(t, 0.0, 1.0);
-    return s.Reversed ? 1 - t : t;
-}
-
 std::string ColourOf(const TColourScale& s, double value) {
-    const double t = ScalePlace(s, value);
-    if (!s.Centre) return Hex(Mix({239, 243, 255}, {8, 48, 107}, t));
-    constexpr TRgb kBlue{33, 102, 172}, kLight{247, 247, 247}, kRed{178, 24, 43};
-    return Hex(t < 0.5 ? Mix(kBlue, kLight, t * 2) : Mix(kLight, kRed, (t - 0.5) * 2));
+    return Hex(ScaleColour(s, value));
 }
 
 struct THeatLayout {

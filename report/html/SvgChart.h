@@ -4,6 +4,7 @@
 // out, every text escaped. Each mark that carries a figure has a <title>,
 // which browsers show as its tooltip.
 
+#include "core/ColourScale.h"
 #include "core/GameEnd.h"
 #include "input/ChartScale.h"
 
@@ -60,16 +61,6 @@ std::string BalanceChartSvg(const TSvgPath& path, const TStopLines& stops, const
 // Several games as thin lines on one chart, with the stop levels.
 std::string PathsChartSvg(const std::vector<TSvgPath>& paths, const TStopLines& stops,
                           const TChartText& text);
-
-// Values from Low to High mapped to colours, light to dark; with a centre,
-// from one hue below it through light to another above it. `Reversed`
-// swaps the ends, so that the bad end is always the red one.
-struct TColourScale {
-    double Low = 0;
-    double High = 1;
-    std::optional<double> Centre;
-    bool Reversed = false;
-};
 
 struct THeatCell {
     std::optional<double> Value;

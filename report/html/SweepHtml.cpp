@@ -4,6 +4,7 @@
 #include "report/NumberText.h"
 #include "report/ReportFormat.h"
 #include "report/StudyFigures.h"
+#include "report/SweepFigures.h"
 #include "report/SweepReport.h"
 #include "report/html/HtmlPage.h"
 #include "report/html/HtmlParts.h"
@@ -20,18 +21,16 @@ namespace {
 
 using C = THtmlCaption;
 
-// One figure of a cell, as the charts show it.
+// One figure of a cell, as the charts show it, with its caption.
 struct TCellFigure {
     C Caption;
-    std::function<std::optional<double>(const TSweepCell&)> Value;
-    // Its 95% interval, where it has one.
-    std::function<std::optional<TInterval>(const TSweepCell&)> Interval;
-    int Decimals;
-    std::string Unit;
-    std::optional<double> Centre;
-    // Higher is better: the scale's red goes to the low end.
-    bool HigherIsBetter;
-    bool MarksCostExcludingWheel;
+    TSweepFigure Figure;
+
+    const TSweepFigureInfo& Info() const { return InfoOf(Figure); }
+    std::optional<double> Value(const TSweepCell& cell) const { return FigureValue(Figure, cell); }
+    std::optional<TInterval> Interval(const TSweepCell& cell) const {
+        return FigureInterval(Figure, cell);
+    }
 };
 
 int Digits(TFigure figure) {
@@ -39,64 +38,16 @@ int Digits(TFigure figure) {
 }
 
 std::vector<TCellFigure> CellFigures() {
-    const auto end = [](TGameEnd e) { return static_cast<size_t>(e); };
-    return {
-        {C::WonPercent,
-         [=](const TSweepCell& x) { return InPercent(x.Summary.Ends[end(TGameEnd::Won)].Share); },
-         [=](const TSweepCell& x) {
-             return InPercent(x.Summary.Ends[end(TGameEnd::Won)].Interval);
-         },
-         Digits(TFigure::Won), "%", std::nullopt, true, false},
-        {C::LostPercent,
-         [=](const TSweepCell& x) { return InPercent(x.Summary.Ends[end(TGameEnd::Lost)].Share); },
-         [=](const TSweepCell& x) {
-             return InPercent(x.Summary.Ends[end(TGameEnd::Lost)].Interval);
-         },
-         Digits(TFigure::Lost), "%", std::nullopt, false, false},
-        {C::MeanNet, [](const TSweepCell& x) { return x.Summary.MeanBalance; },
-         [](const TSweepCell& x) { return x.MeanNet; }, Digits(TFigure::MeanBalance), "", 0.0, true,
-         false},
-        {C::CostPercent, [](const TSweepCell& x) { return x.Summary.CostPercent; },
-         [](const TSweepCell& x) { return CostIntervalPercent(x.Summary); }, Digits(TFigure::Cost),
-         "%", kWheelCostPercent, false, true},
-        {C::LowestP5,
-         [](const TSweepCell& x) {
-             const auto p5 = x.Summary.LowestBalanceP5;
-             return p5 ? std::optional<double>(static_cast<double>(*p5)) : std::nullopt;
-         },
-         [](const TSweepCell&) { return std::optional<TInterval>(); },
-         Digits(TFigure::LowestBalanceP5), "", std::nullopt, true, false},
-    };
+    return {{C::WonPercent, TSweepFigure::WonPercent},
+            {C::LostPercent, TSweepFigure::LostPercent},
+            {C::MeanNet, TSweepFigure::MeanNet},
+            {C::CostPercent, TSweepFigure::CostPercent},
+            {C::LowestP5, TSweepFigure::LowestP5}};
 }
 
 std::string ValueText(const TCellFigure& figure, const TSweepCell& cell) {
-    return WithIntervalText(figure.Value(cell), figure.Interval(cell), figure.Decimals, figure.Unit,
-                            TMinusZero::Dropped);
-}
-
-// The cells played, by their number in the grid; null for a cell an
-// interrupt left out.
-std::vector<const TSweepCell*> CellsByIndex(const TSweepConfig& config,
-                                            const TSweepOutcome& outcome) {
-    std::vector<const TSweepCell*> cells(config.Grid.Cells(), nullptr);
-    for (const TSweepCell& cell : outcome.Cells)
-        cells[cell.Index] = &cell;
-    return cells;
-}
-
-TColourScale ScaleOf(const TCellFigure& figure, const std::vector<const TSweepCell*>& cells) {
-    TColourScale scale{0, 0, figure.Centre, false};
-    bool any = false;
-    for (const TSweepCell* cell : cells) {
-        const std::optional<double> value = cell ? figure.Value(*cell) : std::nullopt;
-        if (!value) continue;
-        scale.Low = any ? std::min(scale.Low, *value) : *value;
-        scale.High = any ? std::max(scale.High, *value) : *value;
-        any = true;
-    }
-    // Dark means more on a plain scale; red means worse on a centred one.
-    scale.Reversed = figure.Centre ? figure.HigherIsBetter : false;
-    return scale;
+    return WithIntervalText(figure.Value(cell), figure.Interval(cell), figure.Info().Decimals,
+                            figure.Info().Unit, TMinusZero::Dropped);
 }
 
 std::vector<std::string> ValueLabels(const TSweepAxis& axis) {
@@ -113,7 +64,7 @@ THeatCell HeatCellOf(const TCellFigure& figure, const TSweepConfig& config,
     // thousands of these.
     return {figure.Value(*cell),
             SweptSettingsText(config, cell->Config.Settings) + ": " + ValueText(figure, *cell),
-            figure.MarksCostExcludingWheel && CostExcludesWheel(*cell)};
+            figure.Info().MarksCostExcludingWheel && CostExcludesWheel(*cell)};
 }
 
 // The heat map of the first two lists with the others at slice `slice`
@@ -126,10 +77,10 @@ std::string HeatMapOf(const TCellFigure& figure, const TSweepConfig& config,
     THeatMap map{ValueLabels(axes[0]),
                  ValueLabels(axes[1]),
                  {},
-                 ScaleOf(figure, cells),
-                 figure.Decimals,
-                 figure.Unit,
-                 figure.MarksCostExcludingWheel ? c[C::CostExcludes] : ""};
+                 FigureScale(figure.Figure, cells),
+                 figure.Info().Decimals,
+                 figure.Info().Unit,
+                 figure.Info().MarksCostExcludingWheel ? c[C::CostExcludes] : ""};
     for (uint64_t row = 0; row < axes[0].Values.size(); ++row)
         for (uint64_t column = 0; column < axes[1].Values.size(); ++column)
             map.Cells.push_back(HeatCellOf(
@@ -176,7 +127,7 @@ std::string LineCharts(const TSweepConfig& config, const std::vector<const TSwee
                               interval ? std::optional<double>(interval->High) : std::nullopt,
                               HeatCellOf(figure, config, cells[i]).Tip});
         }
-        const bool cost = figure.MarksCostExcludingWheel;
+        const bool cost = figure.Info().MarksCostExcludingWheel;
         charts +=
             LineChartSvg(points, {c[figure.Caption], InfoOf(axis.Setting).Key, c[figure.Caption]},
                          cost ? std::optional<double>(kWheelCostPercent) : std::nullopt,

@@ -226,6 +226,7 @@ class LanguageTest : public QObject, private TWindowFixture {
             {"Azzera1", "text", "Azzera", "Reset"},
             {"Lingua1", "title", "Lingua", "Language"},
             {"Grafico1", "text", "Grafico", "Chart"},
+            {"Confronto1", "text", "Confronto", "Compare"},
         };
         for (const auto& row : rows) {
             QTest::addRow("it %s %s", row.Name, row.Property)

@@ -212,9 +212,10 @@ void LayoutTest::menuEntries() {
     QStringList entries;
     for (const QAction* action : menu->actions()) entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName() + QLatin1Char('=') + action->text());
     QCOMPARE(entries, QStringList({"Azzera1=Azzera", "-", "Importbubles2=Importa boules", "SaveBubles1=Salva boules",
-                                   "-", "Grafico1=Grafico", "Studio1=Studio", "-", "Info1=About", "-", "Exit1=Exit"}));
+                                   "-", "Grafico1=Grafico", "Studio1=Studio", "Confronto1=Confronto", "-", "Info1=About", "-", "Exit1=Exit"}));
     QCOMPARE(Control<QAction>(Window(), "Grafico1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
     QCOMPARE(Control<QAction>(Window(), "Studio1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    QCOMPARE(Control<QAction>(Window(), "Confronto1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
     QCOMPARE(Control<QAction>(Window(), "Azzera1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
 }
 

@@ -442,6 +442,10 @@ The file of the game is kept in %2.
         <source>Studio</source>
         <translation>Study</translation>
     </message>
+    <message>
+        <source>Confronto</source>
+        <translation>Compare</translation>
+    </message>
 </context>
 <context>
     <name>terzine::TStudyFiguresModel</name>
@@ -560,6 +564,283 @@ The file of the game is kept in %2.
     <message>
         <source>Vantaggio del banco (1/37)</source>
         <translation>House edge (1/37)</translation>
+    </message>
+</context>
+<context>
+    <name>terzine::TSweepCellsModel</name>
+    <message>
+        <source>Il valore esatto cade fuori dall&apos;intervallo al 95%.</source>
+        <translation>The exact value falls outside the 95% interval.</translation>
+    </message>
+    <message>
+        <source>Cella</source>
+        <translation>Cell</translation>
+    </message>
+    <message>
+        <source>Partite</source>
+        <translation>Games</translation>
+    </message>
+    <message>
+        <source>%1, 95%</source>
+        <translation>%1, 95%</translation>
+    </message>
+    <message>
+        <source>%1, esatto</source>
+        <translation>%1, exact</translation>
+    </message>
+    <message>
+        <source>Vinte</source>
+        <translation>Won</translation>
+    </message>
+    <message>
+        <source>Perse</source>
+        <translation>Lost</translation>
+    </message>
+    <message>
+        <source>Non finite</source>
+        <translation>Unfinished</translation>
+    </message>
+    <message>
+        <source>Saldo netto medio per partita</source>
+        <translation>Mean net per game</translation>
+    </message>
+    <message>
+        <source>Costo sul puntato</source>
+        <translation>Cost of the amount staked</translation>
+    </message>
+    <message>
+        <source>Boules fino alla fine, media</source>
+        <translation>Spins to the end, mean</translation>
+    </message>
+    <message>
+        <source>Saldo minimo, 5° percentile</source>
+        <translation>Lowest balance, 5th percentile</translation>
+    </message>
+    <message>
+        <source>Boules in attacco per partita, media</source>
+        <translation>Attacked spins per game, mean</translation>
+    </message>
+</context>
+<context>
+    <name>terzine::TSweepChartView</name>
+    <message>
+        <source>Una sola cella: le sue grandezze sono nella tabella.</source>
+        <translation>A single cell: its figures are in the table.</translation>
+    </message>
+    <message>
+        <source>stima, banda al 95% e valore esatto (tratteggiato)</source>
+        <translation>estimate, 95% band and exact value (dashed)</translation>
+    </message>
+    <message>
+        <source>bordo bianco: intervallo del costo che esclude %1</source>
+        <translation>white outline: cost interval excluding %1</translation>
+    </message>
+</context>
+<context>
+    <name>terzine::TfrmConfronto</name>
+    <message>
+        <source>%1: %2 non è un numero intero da %3 a %4</source>
+        <translation>%1: %2 is not a whole number from %3 to %4</translation>
+    </message>
+    <message>
+        <source>%1: %2 ha un elemento vuoto</source>
+        <translation>%1: %2 has an empty item</translation>
+    </message>
+    <message>
+        <source>%1: %2 non è un intervallo a..b</source>
+        <translation>%1: %2 is not a range a..b</translation>
+    </message>
+    <message>
+        <source>%1: l&apos;intervallo %2 è rovesciato; scrivere %3</source>
+        <translation>%1: the range %2 is reversed; write %3</translation>
+    </message>
+    <message>
+        <source>%1: %2 dà più di %3 valori</source>
+        <translation>%1: %2 gives more than %3 values</translation>
+    </message>
+    <message>
+        <source>%1: %2 è dato due volte</source>
+        <translation>%1: %2 is given twice</translation>
+    </message>
+    <message>
+        <source>%1: la griglia ha più di %2 celle</source>
+        <translation>%1: the grid has more than %2 cells</translation>
+    </message>
+    <message>
+        <source>Confronto</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>Stop &amp;win</source>
+        <translation>Stop &amp;win</translation>
+    </message>
+    <message>
+        <source>Stop &amp;loss</source>
+        <translation>Stop &amp;loss</translation>
+    </message>
+    <message>
+        <source>Puntata &amp;base</source>
+        <translation>&amp;Base stake</translation>
+    </message>
+    <message>
+        <source>Max &amp;puntata</source>
+        <translation>Stake &amp;cap</translation>
+    </message>
+    <message>
+        <source>Livello di &amp;rischio</source>
+        <translation>&amp;Risk level</translation>
+    </message>
+    <message>
+        <source>Un valore, oppure una lista come 3,5,8 o 1..10 o 1..3,8: si confronta ogni combinazione sulle stesse partite.</source>
+        <translation>One value, or a list such as 3,5,8 or 1..10 or 1..3,8: every combination is compared on the same games.</translation>
+    </message>
+    <message>
+        <source>P&amp;artite per cella</source>
+        <translation>G&amp;ames per cell</translation>
+    </message>
+    <message>
+        <source>Boules &amp;massime</source>
+        <translation>&amp;Max spins</translation>
+    </message>
+    <message>
+        <source>S&amp;eme</source>
+        <translation>S&amp;eed</translation>
+    </message>
+    <message>
+        <source>Me&amp;todo</source>
+        <translation>Me&amp;thod</translation>
+    </message>
+    <message>
+        <source>&amp;Grandezza</source>
+        <translation>&amp;Figure</translation>
+    </message>
+    <message>
+        <source>a caso</source>
+        <translation>random</translation>
+    </message>
+    <message>
+        <source>Automatico</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>Manuale</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Avvia</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Ferma</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Avanzamento</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>Partite giocate</source>
+        <translation>Games played</translation>
+    </message>
+    <message>
+        <source>Seme usato</source>
+        <translation>Seed used</translation>
+    </message>
+    <message>
+        <source>Grafico del confronto</source>
+        <translation>Comparison chart</translation>
+    </message>
+    <message>
+        <source>Che cosa provano le cifre esatte</source>
+        <translation>What the exact figures prove</translation>
+    </message>
+    <message>
+        <source>Celle</source>
+        <translation>Cells</translation>
+    </message>
+    <message>
+        <source>Grandezze della cella scelta</source>
+        <translation>Figures of the chosen cell</translation>
+    </message>
+    <message>
+        <source>&amp;Usa queste impostazioni</source>
+        <translation>&amp;Use these settings</translation>
+    </message>
+    <message>
+        <source>&amp;Salva report</source>
+        <translation>&amp;Save report</translation>
+    </message>
+    <message>
+        <source>File salvato</source>
+        <translation>File saved</translation>
+    </message>
+    <message>
+        <source>Seme usato: %1 (partita g: flusso g del seme %1, in ogni cella)</source>
+        <translation>Seed used: %1 (game g: stream g of seed %1, in every cell)</translation>
+    </message>
+    <message>
+        <source>Salvato in %1</source>
+        <translation>Saved in %1</translation>
+    </message>
+    <message>
+        <source>%1 di %2 partite in %3 celle</source>
+        <translation>%1 of %2 games in %3 cells</translation>
+    </message>
+    <message>
+        <source>Interrotto, risultato parziale: %1</source>
+        <translation>Stopped, partial result: %1</translation>
+    </message>
+    <message>
+        <source>Completato: %1</source>
+        <translation>Done: %1</translation>
+    </message>
+    <message>
+        <source>Solo stime: il metodo manuale non ha cifre esatte, e le differenze fra le celle possono essere del caso. Il costo atteso resta %1 del puntato.</source>
+        <translation>Estimates only: the manual method has no exact figures, and the differences between cells may be chance. The expected cost stays %1 of the amount staked.</translation>
+    </message>
+    <message>
+        <source>La cella %1 ha un costo esatto diverso dal %2 della ruota.</source>
+        <translation>Cell %1 has an exact cost other than the wheel&apos;s %2.</translation>
+    </message>
+    <message>
+        <source>Nessuna cifra esatta: sono solo stime.</source>
+        <translation>No exact figures: these are estimates only.</translation>
+    </message>
+    <message>
+        <source>in ogni cella</source>
+        <translation>in every cell</translation>
+    </message>
+    <message>
+        <source>in ognuna delle %1 celle risolte</source>
+        <translation>in each of the %1 cells solved</translation>
+    </message>
+    <message>
+        <source>Le cifre esatte provano che %1 il costo è %2 del puntato, il vantaggio della ruota: le impostazioni non lo cambiano, scambiano solo la probabilità di vincere con l&apos;entità di una partita persa.</source>
+        <translation>The exact figures prove that %1 the cost is %2 of the amount staked, the wheel&apos;s edge: the settings do not change it, they only trade the chance of winning against the size of a lost game.</translation>
+    </message>
+    <message>
+        <source>Partite per cella: scrivere un numero intero da 1 a %1.</source>
+        <translation>Games per cell: write a whole number from 1 to %1.</translation>
+    </message>
+    <message>
+        <source>Boules massime: scrivere un numero intero da 1 a %1.</source>
+        <translation>Max spins: write a whole number from 1 to %1.</translation>
+    </message>
+    <message>
+        <source>Seme: scrivere un numero intero da 0 a 18446744073709551615, oppure lasciarlo vuoto per prenderlo a caso.</source>
+        <translation>Seed: write a whole number from 0 to 18446744073709551615, or leave it empty for a random one.</translation>
+    </message>
+    <message>
+        <source>Report JSON (*.json)</source>
+        <translation>JSON report (*.json)</translation>
+    </message>
+    <message>
+        <source>Pagina HTML (*.html)</source>
+        <translation>HTML page (*.html)</translation>
+    </message>
+    <message>
+        <source>Tabella CSV (*.csv)</source>
+        <translation>CSV table (*.csv)</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,122 @@
+#include "report/SweepFigures.h"
+
+#include "core/Wheel.h"
+#include "report/NumberText.h"
+#include "report/StudyFigures.h"
+#include "report/SweepReport.h"
+
+namespace terzine {
+namespace {
+
+int Digits(TFigure figure) {
+    return FigureDecimals(figure, TFigureOutput::Report);
+}
+
+constexpr size_t EndIndex(TGameEnd end) {
+    return static_cast<size_t>(end);
+}
+
+const TExactAnswer* AnswerOf(const TSweepCell& cell) {
+    return cell.Exact && cell.Exact->Answer ? &*cell.Exact->Answer : nullptr;
+}
+
+std::optional<TGameEnd> EndOf(TSweepFigure figure) {
+    switch (figure) {
+    case TSweepFigure::WonPercent:
+        return TGameEnd::Won;
+    case TSweepFigure::LostPercent:
+        return TGameEnd::Lost;
+    case TSweepFigure::UnfinishedPercent:
+        return TGameEnd::Unfinished;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+const TSweepFigureInfo& InfoOf(TSweepFigure figure) {
+    static const TSweepFigureInfo kInfo[kSweepFigureCount] = {
+        {TSweepFigure::WonPercent, Digits(TFigure::Won), "%", std::nullopt, true, false},
+        {TSweepFigure::LostPercent, Digits(TFigure::Lost), "%", std::nullopt, false, false},
+        {TSweepFigure::MeanNet, Digits(TFigure::MeanBalance), "", 0.0, true, false},
+        {TSweepFigure::CostPercent, Digits(TFigure::Cost), "%", kWheelCostPercent, false, true},
+        {TSweepFigure::LowestP5, Digits(TFigure::LowestBalanceP5), "", std::nullopt, true, false},
+        {TSweepFigure::UnfinishedPercent, Digits(TFigure::Unfinished), "%", std::nullopt, false,
+         false},
+        {TSweepFigure::MeanSpins, kMeanSpinsDecimals, "", std::nullopt, false, false},
+        {TSweepFigure::MeanAttacks, Digits(TFigure::MeanAttacks), "", std::nullopt, false, false},
+    };
+    return kInfo[static_cast<size_t>(figure)];
+}
+
+std::optional<double> FigureValue(TSweepFigure figure, const TSweepCell& cell) {
+    const TStudySummary& s = cell.Summary;
+    if (const std::optional<TGameEnd> end = EndOf(figure))
+        return InPercent(s.Ends[EndIndex(*end)].Share);
+    switch (figure) {
+    case TSweepFigure::MeanNet:
+        return s.MeanBalance;
+    case TSweepFigure::CostPercent:
+        return s.CostPercent;
+    case TSweepFigure::LowestP5:
+        return s.LowestBalanceP5 ? std::optional<double>(static_cast<double>(*s.LowestBalanceP5))
+                                 : std::nullopt;
+    case TSweepFigure::MeanSpins:
+        return MeanSpins(s);
+    case TSweepFigure::MeanAttacks:
+        return s.MeanAttacks;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<TInterval> FigureInterval(TSweepFigure figure, const TSweepCell& cell) {
+    if (const std::optional<TGameEnd> end = EndOf(figure))
+        return InPercent(cell.Summary.Ends[EndIndex(*end)].Interval);
+    if (figure == TSweepFigure::MeanNet) return cell.MeanNet;
+    if (figure == TSweepFigure::CostPercent) return CostIntervalPercent(cell.Summary);
+    return std::nullopt;
+}
+
+std::optional<double> FigureExact(TSweepFigure figure, const TSweepCell& cell) {
+    const TExactAnswer* answer = AnswerOf(cell);
+    if (!answer) return std::nullopt;
+    if (const std::optional<TGameEnd> end = EndOf(figure))
+        return 100 * answer->EndProbability[EndIndex(*end)];
+    switch (figure) {
+    case TSweepFigure::MeanNet:
+        return answer->MeanBalance;
+    case TSweepFigure::CostPercent:
+        return answer->CostPercent;
+    case TSweepFigure::MeanAttacks:
+        return answer->MeanAttacks;
+    default:
+        return std::nullopt;
+    }
+}
+
+TColourScale FigureScale(TSweepFigure figure, const std::vector<const TSweepCell*>& cells) {
+    const TSweepFigureInfo& info = InfoOf(figure);
+    TColourScale scale{0, 0, info.Centre, false};
+    bool any = false;
+    for (const TSweepCell* cell : cells) {
+        const std::optional<double> value = cell ? FigureValue(figure, *cell) : std::nullopt;
+        if (!value) continue;
+        scale.Low = any ? std::min(scale.Low, *value) : *value;
+        scale.High = any ? std::max(scale.High, *value) : *value;
+        any = true;
+    }
+    scale.Reversed = info.Centre ? info.HigherIsBetter : false;
+    return scale;
+}
+
+std::vector<const TSweepCell*> CellsByIndex(const TSweepConfig& config,
+                                            const TSweepOutcome& outcome) {
+    std::vector<const TSweepCell*> cells(config.Grid.Cells(), nullptr);
+    for (const TSweepCell& cell : outcome.Cells)
+        cells[cell.Index] = &cell;
+    return cells;
+}
+
+} // namespace terzine

@@ -1,0 +1,59 @@
+#pragma once
+
+// The figures a sweep's cells are compared by, as its page charts them and
+// the window charts and lists them: each with its value, its 95% interval
+// and its exact value where those exist, its digits and its colour scale.
+
+#include "core/ColourScale.h"
+#include "study/Sweep.h"
+
+#include <optional>
+#include <vector>
+
+namespace terzine {
+
+enum class TSweepFigure {
+    WonPercent,
+    LostPercent,
+    MeanNet,
+    CostPercent,
+    LowestP5,
+    UnfinishedPercent,
+    MeanSpins,
+    MeanAttacks,
+};
+inline constexpr size_t kSweepFigureCount = static_cast<size_t>(TSweepFigure::MeanAttacks) + 1;
+
+// The figures the sweep's page charts, the first of TSweepFigure.
+inline constexpr size_t kPageSweepFigures = 5;
+
+struct TSweepFigureInfo {
+    TSweepFigure Figure;
+    int Decimals;
+    const char* Unit; // "%" or ""
+    // A centred scale's centre: the wheel's cost, a net result of zero.
+    std::optional<double> Centre;
+    // Higher is better: a centred scale's red goes to the low end.
+    bool HigherIsBetter;
+    // A cell whose cost interval excludes the wheel's is marked.
+    bool MarksCostExcludingWheel;
+};
+
+const TSweepFigureInfo& InfoOf(TSweepFigure figure);
+
+std::optional<double> FigureValue(TSweepFigure figure, const TSweepCell& cell);
+std::optional<TInterval> FigureInterval(TSweepFigure figure, const TSweepCell& cell);
+// The cell's exact answer's value of the figure; none without an answer or
+// where the answer does not give that figure.
+std::optional<double> FigureExact(TSweepFigure figure, const TSweepCell& cell);
+
+// The scale over the values of `cells` (null ones skipped): dark means more
+// on a plain scale, red means worse on a centred one.
+TColourScale FigureScale(TSweepFigure figure, const std::vector<const TSweepCell*>& cells);
+
+// The cells played, by their number in the grid; null for a cell an
+// interrupt left out or not yet played.
+std::vector<const TSweepCell*> CellsByIndex(const TSweepConfig& config,
+                                            const TSweepOutcome& outcome);
+
+} // namespace terzine

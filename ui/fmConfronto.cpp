@@ -1,0 +1,602 @@
+#include "ui/fmConfronto.h"
+
+#include "core/Text.h"
+#include "core/TextFile.h"
+#include "core/Wheel.h"
+#include "report/StudyFigures.h"
+#include "session/Session.h"
+#include "study/StudyProgress.h"
+#include "ui/HtmlCaptions.h"
+#include "ui/MessageBoxes.h"
+#include "ui/SaveFileDialog.h"
+#include "ui/StudyFiguresModel.h"
+#include "ui/SweepCellsModel.h"
+#include "ui/SweepChartView.h"
+#include "ui/WindowFields.h"
+#include "ui/WindowStudy.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace terzine {
+namespace {
+
+constexpr int kProgressMilliseconds = 100;
+constexpr int kProgressSteps = 1000;
+constexpr uint64_t kDefaultGames = 1000;
+constexpr uint64_t kDefaultSpins = 100000;
+// The exact cost differs from the wheel's by rounding alone.
+constexpr double kCostTolerance = 1e-6;
+
+// A value a setting's control does not take, refused in the window's words.
+struct TValueRefused {
+    QString Message;
+};
+
+QString Quoted(const QString& text) {
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+// The value of one item of a setting's list, within what the main window's
+// control of that setting accepts.
+int32_t ControlValue(const std::string& text, const TSettingInfo& info) {
+    const std::optional<int32_t> value = ParseInt(text);
+    if (!value || *value < info.ControlRange.Low || *value > info.ControlRange.High)
+        throw TValueRefused{TfrmConfronto::tr("%1: %2 non è un numero intero da %3 a %4")
+                                .arg(QString::fromLatin1(info.Option),
+                                     Quoted(QString::fromStdString(text)))
+                                .arg(info.ControlRange.Low)
+                                .arg(info.ControlRange.High)};
+    return *value;
+}
+
+// The sweep's refusal of a list or a grid in the window's language; its
+// English is the command line's, word for word.
+QString SweepErrorText(const QString& error) {
+    const QString q = QStringLiteral("'(.*)'");
+    const QString option = QStringLiteral("(--[a-z-]+)");
+    const struct {
+        QString Pattern;
+        QString (*Text)(const QRegularExpressionMatch&);
+    } kinds[] = {
+        {option + QStringLiteral(": ") + q + QStringLiteral(" has an empty item"),
+         [](const QRegularExpressionMatch& m) {
+             return TfrmConfronto::tr("%1: %2 ha un elemento vuoto")
+                 .arg(m.captured(1), Quoted(m.captured(2)));
+         }},
+        {option + QStringLiteral(": ") + q + QStringLiteral(" is not a range a\\.\\.b"),
+         [](const QRegularExpressionMatch& m) {
+             return TfrmConfronto::tr("%1: %2 non è un intervallo a..b")
+                 .arg(m.captured(1), Quoted(m.captured(2)));
+         }},
+        {option + QStringLiteral(": the range ") + q + QStringLiteral(" is reversed; write (.*)"),
+         [](const QRegularExpressionMatch& m) {
+             return TfrmConfronto::tr("%1: l'intervallo %2 è rovesciato; scrivere %3")
+                 .arg(m.captured(1), Quoted(m.captured(2)), m.captured(3));
+         }},
+        {option + QStringLiteral(": ") + q + QStringLiteral(" gives more than (\\d+) values"),
+         [](const QRegularExpressionMatch& m) {
+             return TfrmConfronto::tr("%1: %2 dà più di %3 valori")
+                 .arg(m.captured(1), Quoted(m.captured(2)), m.captured(3));
+         }},
+        {option + QStringLiteral(": (-?\\d+) is given twice"),
+         [](const QRegularExpressionMatch& m) {
+             return TfrmConfronto::tr("%1: %2 è dato due volte").arg(m.captured(1), m.captured(2));
+         }},
+        {QStringLiteral("(.*): the grid has more than (\\d+) cells"),
+         [](const QRegularExpressionMatch& m) {
+             return TfrmConfronto::tr("%1: la griglia ha più di %2 celle")
+                 .arg(m.captured(1), m.captured(2));
+         }},
+    };
+    for (const auto& kind : kinds) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QLatin1Char('^') + kind.Pattern + QLatin1Char('$')).match(error);
+        if (match.hasMatch()) return kind.Text(match);
+    }
+    return error;
+}
+
+const TExactAnswer* AnswerOf(const TSweepCell& cell) {
+    return cell.Exact && cell.Exact->Answer ? &*cell.Exact->Answer : nullptr;
+}
+
+} // namespace
+
+TfrmConfronto::TfrmConfronto(TSession& session) : QWidget(nullptr, Qt::Window), Session(session) {
+    setObjectName(QStringLiteral("frmConfronto"));
+    tmrProgress = new QTimer(this);
+    tmrProgress->setObjectName(QStringLiteral("tmrProgress"));
+    tmrProgress->setInterval(kProgressMilliseconds);
+    connect(tmrProgress, &QTimer::timeout, this, &TfrmConfronto::ShowProgress);
+    BuildWindow();
+    Retranslate();
+    SetRunning(false);
+    Session.AddObserver(*this);
+}
+
+TfrmConfronto::~TfrmConfronto() {
+    Session.RemoveObserver(*this);
+}
+
+// A setting changed in the game shows in its box, unless a list or another
+// value was typed there since.
+void TfrmConfronto::SettingChanged(int32_t TGame::*setting, int32_t value) {
+    for (size_t i = 0; i < kSettingCount; ++i) {
+        if (setting != static_cast<int32_t TGame::*>(kSettings[i].Member)) continue;
+        QLineEdit* box = txtSettings[i];
+        if (box->text().trimmed() == QString::number(ShownSettings[kSettings[i].Setting]))
+            box->setText(QString::number(value));
+        ShownSettings[kSettings[i].Setting] = value;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Language
+
+void TfrmConfronto::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) Retranslate();
+    QWidget::changeEvent(event);
+}
+
+void TfrmConfronto::Retranslate() {
+    setWindowTitle(tr("Confronto"));
+    const auto caption = [](QLabel* label, QWidget* field, const QString& text) {
+        label->setText(text);
+        field->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+    };
+    const QString settingCaptions[kSettingCount] = {tr("Stop &win"), tr("Stop &loss"),
+                                                    tr("Puntata &base"), tr("Max &puntata"),
+                                                    tr("Livello di &rischio")};
+    for (size_t i = 0; i < kSettingCount; ++i)
+        caption(lblSettings[i], txtSettings[i], settingCaptions[i]);
+    lblSintassi->setText(tr("Un valore, oppure una lista come 3,5,8 o 1..10 o 1..3,8: "
+                            "si confronta ogni combinazione sulle stesse partite."));
+    caption(lblPartite, txtPartite, tr("P&artite per cella"));
+    caption(lblBoules, txtBoules, tr("Boules &massime"));
+    caption(lblSemeCampo, txtSeme, tr("S&eme"));
+    caption(lblMetodo, cmbMetodo, tr("Me&todo"));
+    caption(lblGrandezza, cmbGrandezza, tr("&Grandezza"));
+    txtSeme->setPlaceholderText(tr("a caso"));
+    cmbMetodo->setItemText(0, tr("Automatico"));
+    cmbMetodo->setItemText(1, tr("Manuale"));
+    for (size_t f = 0; f < kSweepFigureCount; ++f)
+        cmbGrandezza->setItemText(static_cast<int>(f),
+                                  TSweepCellsModel::Caption(static_cast<TSweepFigure>(f)));
+    cmdAvvia->setText(tr("Avvia"));
+    cmdFerma->setText(tr("Ferma"));
+    pbCelle->setAccessibleName(tr("Avanzamento"));
+    lblAvanzamento->setAccessibleName(tr("Partite giocate"));
+    lblSeme->setAccessibleName(tr("Seme usato"));
+    chtConfronto->setAccessibleName(tr("Grafico del confronto"));
+    lblProva->setAccessibleName(tr("Che cosa provano le cifre esatte"));
+    tblCelle->setAccessibleName(tr("Celle"));
+    tblCella->setAccessibleName(tr("Grandezze della cella scelta"));
+    cmdUsa->setText(tr("&Usa queste impostazioni"));
+    cmdSalvaReport->setText(tr("&Salva report"));
+    lblSalvato->setAccessibleName(tr("File salvato"));
+    ShowRunTexts();
+    CellsModel->Retranslate();
+    CellFigures->Retranslate();
+}
+
+void TfrmConfronto::ShowRunTexts() {
+    if (!Job) return;
+    lblSeme->setText(tr("Seme usato: %1 (partita g: flusso g del seme %1, in ogni cella)")
+                         .arg(static_cast<qulonglong>(Job->Config().Seed)));
+    lblAvanzamento->setText(ProgressText());
+    lblProva->setText(Job->Finished() ? ProofText() : QString());
+    if (!SavedName.isEmpty()) lblSalvato->setText(tr("Salvato in %1").arg(SavedName));
+}
+
+QString TfrmConfronto::ProgressText() const {
+    const TStudyProgress progress = Job->Progress();
+    const QString games = tr("%1 di %2 partite in %3 celle")
+                              .arg(GroupedCount(progress.GamesDone),
+                                   GroupedCount(progress.GamesTotal),
+                                   GroupedCount(Job->Sweep().Grid.Cells()));
+    if (!Job->Finished()) return games;
+    if (Job->SweepOutcome().Interrupted) return tr("Interrotto, risultato parziale: %1").arg(games);
+    return tr("Completato: %1").arg(games);
+}
+
+// What the exact figures prove of the cells: the wheel's cost is the same
+// in every one, so the settings only move the odds of winning against the
+// size of a loss. Estimates alone prove nothing of the kind.
+QString TfrmConfronto::ProofText() const {
+    const TSweepOutcome outcome = Job->SweepOutcome();
+    if (outcome.Cells.empty()) return {};
+    const QString wheel = LocaleFigure(TSweepFigure::CostPercent, kWheelCostPercent);
+    if (Job->Config().Method == TMethod::Manual)
+        return tr("Solo stime: il metodo manuale non ha cifre esatte, e le differenze fra le "
+                  "celle possono essere del caso. Il costo atteso resta %1 del puntato.")
+            .arg(wheel);
+    size_t solved = 0;
+    for (const TSweepCell& cell : outcome.Cells) {
+        const TExactAnswer* answer = AnswerOf(cell);
+        if (!answer) continue;
+        if (!answer->CostPercent ||
+            std::abs(*answer->CostPercent - kWheelCostPercent) > kCostTolerance)
+            return tr("La cella %1 ha un costo esatto diverso dal %2 della ruota.")
+                .arg(cell.Index)
+                .arg(wheel);
+        ++solved;
+    }
+    if (solved == 0) return tr("Nessuna cifra esatta: sono solo stime.");
+    const QString which = solved == outcome.Cells.size()
+                              ? tr("in ogni cella")
+                              : tr("in ognuna delle %1 celle risolte").arg(solved);
+    return tr("Le cifre esatte provano che %1 il costo è %2 del puntato, il vantaggio della "
+              "ruota: le impostazioni non lo cambiano, scambiano solo la probabilità di vincere "
+              "con l'entità di una partita persa.")
+        .arg(which, wheel);
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+void TfrmConfronto::BuildWindow() {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(BuildSettingFields());
+    layout->addWidget(BuildRunFields());
+    layout->addWidget(BuildProgress());
+    layout->addWidget(BuildResults(), 1);
+    layout->addWidget(BuildButtons());
+    resize(1300, 820);
+}
+
+QWidget* TfrmConfronto::BuildSettingFields() {
+    auto* box = new QWidget(this);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    const TRunSettings settings = TRunSettings::From(Session.Game());
+    ShownSettings = settings;
+    for (size_t i = 0; i < kSettingCount; ++i) {
+        const TSettingInfo& info = kSettings[i];
+        lblSettings[i] = new QLabel(box);
+        txtSettings[i] = new QLineEdit(QString::number(settings[info.Setting]), box);
+        txtSettings[i]->setObjectName(QStringLiteral("txt_%1").arg(QLatin1String(info.Key)));
+        lblSettings[i]->setBuddy(txtSettings[i]);
+        grid->addWidget(lblSettings[i], 0, 2 * static_cast<int>(i));
+        grid->addWidget(txtSettings[i], 0, 2 * static_cast<int>(i) + 1);
+    }
+    lblSintassi = new QLabel(box);
+    lblSintassi->setObjectName(QStringLiteral("lblSintassi"));
+    grid->addWidget(lblSintassi, 1, 0, 1, 2 * kSettingCount);
+    return box;
+}
+
+QWidget* TfrmConfronto::BuildRunFields() {
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const auto field = [&](QLabel*& label, QWidget* box) {
+        label = new QLabel(row);
+        label->setBuddy(box);
+        layout->addWidget(label);
+        layout->addWidget(box);
+    };
+    const auto lineEdit = [&](QLineEdit*& box, const char* name, const QString& text) {
+        box = new QLineEdit(text, row);
+        box->setObjectName(QString::fromLatin1(name));
+        return box;
+    };
+    field(lblPartite, lineEdit(txtPartite, "txtPartite", QString::number(kDefaultGames)));
+    field(lblBoules, lineEdit(txtBoules, "txtBoules", QString::number(kDefaultSpins)));
+    field(lblSemeCampo, lineEdit(txtSeme, "txtSeme", QString()));
+    cmbMetodo = new QComboBox(row);
+    cmbMetodo->setObjectName(QStringLiteral("cmbMetodo"));
+    // Automatic first, as TMethod reads them; Retranslate() names them.
+    cmbMetodo->addItems({QString(), QString()});
+    field(lblMetodo, cmbMetodo);
+    cmdAvvia = new QPushButton(row);
+    cmdAvvia->setObjectName(QStringLiteral("cmdAvvia"));
+    cmdAvvia->setDefault(true);
+    connect(cmdAvvia, &QPushButton::clicked, this, &TfrmConfronto::cmdAvviaClick);
+    cmdFerma = new QPushButton(row);
+    cmdFerma->setObjectName(QStringLiteral("cmdFerma"));
+    connect(cmdFerma, &QPushButton::clicked, this, &TfrmConfronto::cmdFermaClick);
+    layout->addWidget(cmdAvvia);
+    layout->addWidget(cmdFerma);
+    return row;
+}
+
+QWidget* TfrmConfronto::BuildProgress() {
+    auto* box = new QWidget(this);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    pbCelle = new QProgressBar(box);
+    pbCelle->setObjectName(QStringLiteral("pbCelle"));
+    pbCelle->setRange(0, kProgressSteps);
+    pbCelle->setValue(0);
+    lblAvanzamento = new QLabel(box);
+    lblAvanzamento->setObjectName(QStringLiteral("lblAvanzamento"));
+    lblSeme = new QLabel(box);
+    lblSeme->setObjectName(QStringLiteral("lblSeme"));
+    lblSeme->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(pbCelle);
+    layout->addWidget(lblAvanzamento);
+    layout->addWidget(lblSeme);
+    return box;
+}
+
+// The chart and its proof above; the cells' table beside the chosen cell's
+// figures below.
+QWidget* TfrmConfronto::BuildResults() {
+    auto* split = new QSplitter(Qt::Vertical, this);
+    auto* top = new QWidget(split);
+    auto* topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    auto* picker = new QHBoxLayout;
+    lblGrandezza = new QLabel(top);
+    cmbGrandezza = new QComboBox(top);
+    cmbGrandezza->setObjectName(QStringLiteral("cmbGrandezza"));
+    for (size_t f = 0; f < kSweepFigureCount; ++f)
+        cmbGrandezza->addItem(QString(), static_cast<int>(f));
+    lblGrandezza->setBuddy(cmbGrandezza);
+    picker->addWidget(lblGrandezza);
+    picker->addWidget(cmbGrandezza);
+    picker->addStretch(1);
+    topLayout->addLayout(picker);
+    chtConfronto = new TSweepChartView(top);
+    chtConfronto->setObjectName(QStringLiteral("chtConfronto"));
+    topLayout->addWidget(chtConfronto, 1);
+    lblProva = new QLabel(top);
+    lblProva->setObjectName(QStringLiteral("lblProva"));
+    lblProva->setWordWrap(true);
+    topLayout->addWidget(lblProva);
+    connect(cmbGrandezza, &QComboBox::currentIndexChanged, this, [this](int index) {
+        chtConfronto->SetFigure(static_cast<TSweepFigure>(std::max(index, 0)));
+    });
+    connect(chtConfronto, &TSweepChartView::CellClicked, this, &TfrmConfronto::SelectCell);
+
+    auto* bottom = new QSplitter(Qt::Horizontal, split);
+    CellsModel = new TSweepCellsModel(this);
+    tblCelle = new QTableView(bottom);
+    tblCelle->setObjectName(QStringLiteral("tblCelle"));
+    CellFigures = new TStudyFiguresModel(this);
+    tblCella = new QTableView(bottom);
+    tblCella->setObjectName(QStringLiteral("tblCella"));
+    for (QTableView* table : {tblCelle, tblCella}) {
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setSelectionMode(QAbstractItemView::SingleSelection);
+        // Tab moves on, so the window stays usable by keyboard alone.
+        table->setTabKeyNavigation(false);
+        table->setAlternatingRowColors(true);
+        table->setWordWrap(false);
+        table->verticalHeader()->hide();
+        table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    }
+    tblCelle->setModel(CellsModel);
+    tblCella->setModel(CellFigures);
+    connect(tblCelle->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfrmConfronto::ShowSelectedCell);
+    bottom->setStretchFactor(0, 3);
+    bottom->setStretchFactor(1, 2);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    return split;
+}
+
+QWidget* TfrmConfronto::BuildButtons() {
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    cmdUsa = new QPushButton(row);
+    cmdUsa->setObjectName(QStringLiteral("cmdUsa"));
+    connect(cmdUsa, &QPushButton::clicked, this, &TfrmConfronto::cmdUsaClick);
+    cmdSalvaReport = new QPushButton(row);
+    cmdSalvaReport->setObjectName(QStringLiteral("cmdSalvaReport"));
+    connect(cmdSalvaReport, &QPushButton::clicked, this, &TfrmConfronto::cmdSalvaReportClick);
+    lblSalvato = new QLabel(row);
+    lblSalvato->setObjectName(QStringLiteral("lblSalvato"));
+    layout->addWidget(cmdUsa);
+    layout->addWidget(cmdSalvaReport);
+    layout->addWidget(lblSalvato, 1);
+    return row;
+}
+
+// ---------------------------------------------------------------------------
+// The comparison
+
+std::nullopt_t TfrmConfronto::Refuse(const QString& message) {
+    ShowPlainMessageBox(this, message);
+    return std::nullopt;
+}
+
+// The fields in the order they stand, the first bad one refused with its
+// message. A setting given one value is fixed; one given a list is swept,
+// the lists in the order of the boxes (the first varies slowest).
+std::optional<TSweepConfig> TfrmConfronto::ReadFields() {
+    // A swept setting keeps the game's value as the grid's base, as the
+    // sweep keeps the settings file's.
+    TRunSettings base = TRunSettings::From(Session.Game());
+    std::vector<TSweepAxis> axes;
+    TSweepConfig config;
+    try {
+        for (size_t i = 0; i < kSettingCount; ++i) {
+            const TSettingInfo& info = kSettings[i];
+            const std::vector<int32_t> values = ParseSweepList(
+                txtSettings[i]->text().trimmed().toStdString(), info.Option,
+                [&info](const std::string& text) { return ControlValue(text, info); });
+            if (values.size() == 1)
+                base[info.Setting] = values.front();
+            else
+                axes.push_back({info.Setting, values});
+        }
+        config.Grid = TSweepGrid(base, std::move(axes));
+    } catch (const TValueRefused& refused) {
+        return Refuse(refused.Message);
+    } catch (const TSweepError& error) {
+        return Refuse(SweepErrorText(QString::fromUtf8(error.what())));
+    }
+    const auto games = WholeNumberField(txtPartite->text(), 1, kMaxStudyGames);
+    if (!games)
+        return Refuse(
+            tr("Partite per cella: scrivere un numero intero da 1 a %1.").arg(kMaxStudyGames));
+    const auto spins = WholeNumberField(txtBoules->text(), 1, kMaxGameSpins);
+    if (!spins)
+        return Refuse(
+            tr("Boules massime: scrivere un numero intero da 1 a %1.").arg(kMaxGameSpins));
+    const bool randomSeed = txtSeme->text().trimmed().isEmpty();
+    const auto seed = randomSeed ? std::optional<uint64_t>(RandomStudySeed())
+                                 : WholeNumberField(txtSeme->text(), 0, UINT64_MAX);
+    if (!seed)
+        return Refuse(
+            tr("Seme: scrivere un numero intero da 0 a 18446744073709551615, oppure lasciarlo "
+               "vuoto per prenderlo a caso."));
+    config.Study.Games = *games;
+    config.Study.MaxSpins = *spins;
+    config.Study.Seed = *seed;
+    config.Study.Threads = DefaultStudyThreads();
+    config.Study.Method = cmbMetodo->currentIndex() == 0 ? TMethod::Auto : TMethod::Manual;
+    config.Study.Settings = config.Grid.Base();
+    return config;
+}
+
+void TfrmConfronto::cmdAvviaClick() {
+    const std::optional<TSweepConfig> config = ReadFields();
+    if (config) StartComparison(*config);
+}
+
+void TfrmConfronto::StartComparison(const TSweepConfig& config) {
+    Job.reset();
+    // Called on the job's thread: the window takes the end up in its own.
+    const auto finished = [this] {
+        QMetaObject::invokeMethod(this, &TfrmConfronto::ComparisonFinished, Qt::QueuedConnection);
+    };
+    // Every cell's exact answer beside its games, as `sweep --exact` gives.
+    Job = std::make_unique<TWindowStudy>(config, finished, true);
+    SavedName.clear();
+    lblSalvato->clear();
+    lblProva->clear();
+    CellsModel->Clear();
+    CellFigures->Clear();
+    chtConfronto->SetCells(config, {});
+    SetRunning(true);
+    ShowRunTexts();
+    ShowProgress();
+    tmrProgress->start();
+}
+
+void TfrmConfronto::cmdFermaClick() {
+    if (Job) Job->Stop();
+    cmdFerma->setEnabled(false);
+}
+
+void TfrmConfronto::ComparisonFinished() {
+    if (!Job || !Job->Finished()) return;
+    tmrProgress->stop();
+    ShowResults();
+    SetRunning(false);
+    emit ComparisonEnded();
+}
+
+void TfrmConfronto::ShowProgress() {
+    if (!Job) return;
+    pbCelle->setValue(static_cast<int>(ProgressFigures(Job->Progress()).Done * kProgressSteps));
+    lblAvanzamento->setText(ProgressText());
+}
+
+void TfrmConfronto::ShowResults() {
+    ShowProgress();
+    const TSweepOutcome outcome = Job->SweepOutcome();
+    CellsModel->SetCells(Job->Sweep(), outcome.Cells);
+    chtConfronto->SetCells(Job->Sweep(), outcome.Cells);
+    ShowRunTexts();
+    if (!outcome.Cells.empty()) tblCelle->selectRow(0);
+}
+
+void TfrmConfronto::SelectCell(uint64_t cell) {
+    const std::vector<TSweepCell>& cells = CellsModel->Cells();
+    for (size_t row = 0; row < cells.size(); ++row)
+        if (cells[row].Index == cell) tblCelle->selectRow(static_cast<int>(row));
+}
+
+void TfrmConfronto::ShowSelectedCell() {
+    const int row = tblCelle->currentIndex().row();
+    const std::vector<TSweepCell>& cells = CellsModel->Cells();
+    cmdUsa->setEnabled(row >= 0 && static_cast<size_t>(row) < cells.size());
+    if (!cmdUsa->isEnabled()) {
+        CellFigures->Clear();
+        chtConfronto->SetSelectedCell(UINT64_MAX);
+        return;
+    }
+    const TSweepCell& cell = cells[static_cast<size_t>(row)];
+    const TExactAnswer* exact = AnswerOf(cell);
+    CellFigures->SetFigures(StudyFigures(cell.Summary, cell.MeanNet, exact), exact != nullptr);
+    chtConfronto->SetSelectedCell(cell.Index);
+}
+
+// The chosen cell's five settings become the game's, as if typed into its
+// controls.
+void TfrmConfronto::cmdUsaClick() {
+    const int row = tblCelle->currentIndex().row();
+    const std::vector<TSweepCell>& cells = CellsModel->Cells();
+    if (row < 0 || static_cast<size_t>(row) >= cells.size()) return;
+    Session.ApplySettings(cells[static_cast<size_t>(row)].Config.Settings);
+}
+
+void TfrmConfronto::SetRunning(bool running) {
+    for (QLineEdit* box : txtSettings)
+        box->setEnabled(!running);
+    for (QWidget* field : {static_cast<QWidget*>(txtPartite), static_cast<QWidget*>(txtBoules),
+                           static_cast<QWidget*>(txtSeme), static_cast<QWidget*>(cmbMetodo)})
+        field->setEnabled(!running);
+    cmdAvvia->setEnabled(!running);
+    cmdFerma->setEnabled(running);
+    cmdSalvaReport->setEnabled(!running && Job);
+    cmdUsa->setEnabled(!running && tblCelle->currentIndex().isValid());
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+// The terminal's JSON, its page in the window's language, or its CSV: a
+// typed .json, .html or .csv name decides, else the chosen filter.
+void TfrmConfronto::cmdSalvaReportClick() {
+    if (!Job || !Job->Finished()) return;
+    const QString json = tr("Report JSON (*.json)");
+    const QString html = tr("Pagina HTML (*.html)");
+    const QString csv = tr("Tabella CSV (*.csv)");
+    QString filter;
+    const QString name = ChooseFileToWrite(this, {json, html, csv}, &filter);
+    if (name.isEmpty()) return;
+    const QString lower = name.toLower();
+    const bool typedJson = lower.endsWith(QStringLiteral(".json"));
+    const bool typedHtml = lower.endsWith(QStringLiteral(".html")) ||
+                           lower.endsWith(QStringLiteral(".htm"));
+    const bool typedCsv = lower.endsWith(QStringLiteral(".csv"));
+    const bool anyTyped = typedJson || typedHtml || typedCsv;
+    try {
+        const std::string path = LocalPath(name);
+        if (typedHtml || (!anyTyped && filter == html))
+            Job->SaveHtmlReport(path, WindowHtmlCaptions());
+        else if (typedCsv || (!anyTyped && filter == csv))
+            Job->SaveCsv(path);
+        else
+            Job->SaveReport(path);
+        SavedName = name;
+        lblSalvato->setText(tr("Salvato in %1").arg(name));
+    } catch (const TIoError& error) {
+        ShowIoErrorBox(this, error);
+    }
+}
+
+} // namespace terzine
