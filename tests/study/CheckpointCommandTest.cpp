@@ -276,11 +276,15 @@ TEST_P(KilledRunTest, GoesOnToTheOutputsOfARunNeverStopped) {
         const TProcessResult result = run.Wait(std::chrono::seconds(60));
         if (result.Status == 0) break;
         ++stoppedPartWay;
-        if (signal == SIGTERM) {
+        // A SIGTERM during the games is caught and saved; one that lands once
+        // they are all played, while the outputs are written, finds the
+        // default action back and ends the run as a kill would, which the
+        // checkpoint, removed only after the outputs, must also survive.
+        if (signal == SIGTERM && result.Signal != SIGTERM) {
             EXPECT_EQ(result.Status, 128 + SIGTERM) << result.Err;
             continue;
         }
-        EXPECT_EQ(result.Signal, SIGKILL);
+        EXPECT_EQ(result.Signal, signal);
         mostLost = std::max(mostLost, GamesLost());
     }
     EXPECT_GT(stoppedPartWay, 0) << "the run ended before any signal: make it longer";
