@@ -113,7 +113,9 @@ std::string ReproducingCommand(const TSweepConfig& config, bool exact,
     for (const TSweepAxis& axis : axes)
         command.Option(InfoOf(axis.Setting).Option, ListText(axis.Values));
     if (config.Shard) command.Option("--shard", ShardText(*config.Shard));
-    if (exact) command.Flag("--exact");
+    // A sweep of no games gives nothing but its exact figures, even when asked
+    // before any cell has its answer.
+    if (exact || IsExactOnly(config)) command.Flag("--exact");
     return command.Option("--html", htmlPath).Text();
 }
 
