@@ -288,8 +288,8 @@ int PlayReport(const TSweepConfig& config, const TStudyOptions& o, TRunCheckpoin
 // kept to go on from, since a cell solved again gives the same answer.
 int PlayExactOnly(const TSweepConfig& config, const TStudyOptions& o) {
     TRunCsv csv(config, o.CsvPath);
-    // A page charts games: --html is refused with --games 0.
-    TRunHtml html(config, std::nullopt, {});
+    TRunHtml html(config, o.HtmlPath,
+                  {o.HtmlPath ? ReproducingCommand(config, true, *o.HtmlPath) : "", {}});
     TSweepOutcome outcome;
     outcome.Cells = UnplayedCells(config);
     const auto start = std::chrono::steady_clock::now();

@@ -64,8 +64,8 @@ CLI::App* AddSweepCommand(CLI::App& app, TSweepOptions& o) {
 
 namespace {
 
-// What a sweep of no games cannot do: it has no games to share out, keep or
-// chart, and the manual method has no exact figures to give instead.
+// What a sweep of no games cannot do: it has no games to share out or keep,
+// and the manual method has no exact figures to give instead.
 void CheckExactOnlyOptions(const TSweepConfig& config, const TStudyOptions& o) {
     if (config.Study.Method == TMethod::Manual)
         throw TUsageError(std::string("sweep: --games 0 gives the exact figures alone, and ") +
@@ -76,8 +76,7 @@ void CheckExactOnlyOptions(const TSweepConfig& config, const TStudyOptions& o) {
     };
     for (const TNotApplying& option : {TNotApplying{o.Shard.has_value(), "--shard"},
                                        TNotApplying{o.PartialPath.has_value(), "--partial"},
-                                       TNotApplying{o.CheckpointPath.has_value(), "--checkpoint"},
-                                       TNotApplying{o.HtmlPath.has_value(), "--html"}})
+                                       TNotApplying{o.CheckpointPath.has_value(), "--checkpoint"}})
         if (option.Given)
             throw TUsageError(std::string("sweep: --games 0 plays no games, so ") + option.Option +
                               " does not apply");

@@ -97,9 +97,11 @@ std::string ReproducingCommand(const TSweepConfig& config, bool exact,
     const TStudyConfig& s = config.Study;
     TCommandText command(IsStudy(config) ? TSubcommand::Study : TSubcommand::Sweep);
     command.Option("--games", std::to_string(s.Games))
-        .Option("--max-spins", std::to_string(s.MaxSpins))
-        .Option("--seed", std::to_string(s.Seed))
-        .Option("--method", MethodName(s.Method));
+        .Option("--max-spins", std::to_string(s.MaxSpins));
+    // A sweep of no games draws no numbers: a seed would only make its page
+    // differ from one run to the next.
+    if (!IsExactOnly(config)) command.Option("--seed", std::to_string(s.Seed));
+    command.Option("--method", MethodName(s.Method));
     const TRunSettings& base = config.Grid.Base();
     const std::vector<TSweepAxis>& axes = config.Grid.Axes();
     for (const TSettingInfo& info : kSettings) {
@@ -111,7 +113,9 @@ std::string ReproducingCommand(const TSweepConfig& config, bool exact,
     for (const TSweepAxis& axis : axes)
         command.Option(InfoOf(axis.Setting).Option, ListText(axis.Values));
     if (config.Shard) command.Option("--shard", ShardText(*config.Shard));
-    if (exact) command.Flag("--exact");
+    // A sweep of no games gives nothing but its exact figures, even when asked
+    // before any cell has its answer.
+    if (exact || IsExactOnly(config)) command.Flag("--exact");
     return command.Option("--html", htmlPath).Text();
 }
 

@@ -96,12 +96,17 @@ std::optional<double> FigureExact(TSweepFigure figure, const TSweepCell& cell) {
     }
 }
 
-TColourScale FigureScale(TSweepFigure figure, const std::vector<const TSweepCell*>& cells) {
+std::optional<double> FigureOf(TSweepFigure figure, const TSweepCell& cell, TSweepValue value) {
+    return value == TSweepValue::Exact ? FigureExact(figure, cell) : FigureValue(figure, cell);
+}
+
+TColourScale FigureScale(TSweepFigure figure, const std::vector<const TSweepCell*>& cells,
+                         TSweepValue shown) {
     const TSweepFigureInfo& info = InfoOf(figure);
     TColourScale scale{0, 0, info.Centre, false};
     bool any = false;
     for (const TSweepCell* cell : cells) {
-        const std::optional<double> value = cell ? FigureValue(figure, *cell) : std::nullopt;
+        const std::optional<double> value = cell ? FigureOf(figure, *cell, shown) : std::nullopt;
         if (!value) continue;
         scale.Low = any ? std::min(scale.Low, *value) : *value;
         scale.High = any ? std::max(scale.High, *value) : *value;

@@ -47,9 +47,15 @@ std::optional<TInterval> FigureInterval(TSweepFigure figure, const TSweepCell& c
 // where the answer does not give that figure.
 std::optional<double> FigureExact(TSweepFigure figure, const TSweepCell& cell);
 
+// Which of a cell's values a chart draws: the estimate from its games, or
+// its exact answer's, all a sweep of no games has.
+enum class TSweepValue { Estimate, Exact };
+std::optional<double> FigureOf(TSweepFigure figure, const TSweepCell& cell, TSweepValue value);
+
 // The scale over the values of `cells` (null ones skipped): dark means more
 // on a plain scale, red means worse on a centred one.
-TColourScale FigureScale(TSweepFigure figure, const std::vector<const TSweepCell*>& cells);
+TColourScale FigureScale(TSweepFigure figure, const std::vector<const TSweepCell*>& cells,
+                         TSweepValue value = TSweepValue::Estimate);
 
 // The cells played, by their number in the grid; null for a cell an
 // interrupt left out or not yet played.

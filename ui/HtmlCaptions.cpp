@@ -96,6 +96,12 @@ constexpr TCaptionText kCaptions[] = {
     {THtmlCaption::Probability, QT_TRANSLATE_NOOP("HtmlCaptions", "Probabilità")},
     {THtmlCaption::Distribution,
      QT_TRANSLATE_NOOP("HtmlCaptions", "Distribuzione esatta del saldo finale")},
+    {THtmlCaption::ExactOnlyNote,
+     QT_TRANSLATE_NOOP("HtmlCaptions", "Nessuna partita giocata: questi sono i valori esatti del "
+                                       "metodo automatico, senza stime né intervalli.")},
+    {THtmlCaption::ExactPartial,
+     QT_TRANSLATE_NOOP("HtmlCaptions",
+                       "PARZIALE: interrotto; le celle non risolte non hanno valori")},
 };
 static_assert(std::size(kCaptions) == kHtmlCaptionCount, "one window caption for every caption");
 

@@ -80,6 +80,9 @@ constexpr const char* kEnglish[] = {
     "Figures",
     "Probability",
     "Exact distribution of the final balance",
+    "No games were played: these are the exact figures of the automatic method, with no "
+    "estimate and no interval.",
+    "PARTIAL: interrupted; the cells not solved have no figures",
 };
 static_assert(std::size(kEnglish) == kHtmlCaptionCount, "one English caption for every caption");
 

@@ -84,9 +84,11 @@ enum class THtmlCaption {
     Figures,
     Probability,
     Distribution,
+    ExactOnlyNote,
+    ExactPartial,
 };
 
-inline constexpr size_t kHtmlCaptionCount = static_cast<size_t>(THtmlCaption::Distribution) + 1;
+inline constexpr size_t kHtmlCaptionCount = static_cast<size_t>(THtmlCaption::ExactPartial) + 1;
 
 // The page's words, by caption.
 struct THtmlCaptions {

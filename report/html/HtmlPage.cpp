@@ -105,10 +105,7 @@ std::string CostRow(const TSweepCell& cell, const THtmlCaptions& c) {
                                    "%",
                                "/exact/cost/percent", exact)
                   : Element("td", kNoValue)) +
-           "</tr><tr>" + Element("th", c[C::WheelEdge]) +
-           FigureCell(WheelCostText(Digits(TFigure::WheelEdge)), "/cost/wheel_percent",
-                      kWheelCostPercent) +
-           "</tr>";
+           "</tr>" + WheelCostRow("/cost/wheel_percent", c);
 }
 
 std::string HeadlineSection(const TSweepCell& cell, const THtmlCaptions& c) {

@@ -1,7 +1,9 @@
 #include "report/html/HtmlParts.h"
 
+#include "core/Wheel.h"
 #include "report/NumberText.h"
 #include "report/ReportFormat.h"
+#include "report/StudyFigures.h"
 #include "settings/SettingsOutput.h"
 
 namespace terzine {
@@ -106,6 +108,13 @@ std::string FigureCell(const std::string& text, const std::string& pointer,
     if (pointer.empty() || !value) return Element("td", text, Attribute("class", "n"));
     return Element("td", text,
                    Attribute("data-json", pointer) + Attribute("data-value", ExactNumber(*value)));
+}
+
+std::string WheelCostRow(const std::string& pointer, const THtmlCaptions& c) {
+    return "<tr>" + Element("th", c[THtmlCaption::WheelEdge]) +
+           FigureCell(WheelCostText(FigureDecimals(TFigure::WheelEdge, TFigureOutput::Report)),
+                      pointer, kWheelCostPercent) +
+           "</tr>";
 }
 
 std::string EndCaption(TGameEnd end, const THtmlCaptions& c) {

@@ -34,6 +34,9 @@ std::string FigureCell(const std::string& text, const std::string& pointer = "",
 
 std::string EndCaption(TGameEnd end, const THtmlCaptions& c);
 
+// A table row of the wheel's edge, tied to the JSON report's figure at `pointer`.
+std::string WheelCostRow(const std::string& pointer, const THtmlCaptions& c);
+
 // A section with its heading.
 std::string Section(const std::string& id, const std::string& heading, const std::string& body);
 

@@ -21,15 +21,24 @@ namespace {
 
 using C = THtmlCaption;
 
-// One figure of a cell, as the charts show it, with its caption.
+// One figure of a cell, as the charts show it, with its caption: the
+// estimate and its interval, or the exact value alone for a sweep of no games.
 struct TCellFigure {
     C Caption;
     TSweepFigure Figure;
+    TSweepValue Shown = TSweepValue::Estimate;
 
     const TSweepFigureInfo& Info() const { return InfoOf(Figure); }
-    std::optional<double> Value(const TSweepCell& cell) const { return FigureValue(Figure, cell); }
+    std::optional<double> Value(const TSweepCell& cell) const {
+        return FigureOf(Figure, cell, Shown);
+    }
     std::optional<TInterval> Interval(const TSweepCell& cell) const {
+        if (Shown == TSweepValue::Exact) return std::nullopt;
         return FigureInterval(Figure, cell);
+    }
+    // Only an interval can exclude the wheel's cost.
+    bool MarksCostExcludingWheel() const {
+        return Shown == TSweepValue::Estimate && Info().MarksCostExcludingWheel;
     }
 };
 
@@ -37,12 +46,19 @@ int Digits(TFigure figure) {
     return FigureDecimals(figure, TFigureOutput::Report);
 }
 
-std::vector<TCellFigure> CellFigures() {
-    return {{C::WonPercent, TSweepFigure::WonPercent},
-            {C::LostPercent, TSweepFigure::LostPercent},
-            {C::MeanNet, TSweepFigure::MeanNet},
-            {C::CostPercent, TSweepFigure::CostPercent},
-            {C::LowestP5, TSweepFigure::LowestP5}};
+TSweepValue ShownOf(const TSweepConfig& config) {
+    return IsExactOnly(config) ? TSweepValue::Exact : TSweepValue::Estimate;
+}
+
+// The exact answer has no lowest balance, so a sweep of no games shows one
+// figure fewer.
+std::vector<TCellFigure> CellFigures(TSweepValue shown) {
+    std::vector<TCellFigure> figures = {{C::WonPercent, TSweepFigure::WonPercent, shown},
+                                        {C::LostPercent, TSweepFigure::LostPercent, shown},
+                                        {C::MeanNet, TSweepFigure::MeanNet, shown},
+                                        {C::CostPercent, TSweepFigure::CostPercent, shown}};
+    if (shown == TSweepValue::Estimate) figures.push_back({C::LowestP5, TSweepFigure::LowestP5});
+    return figures;
 }
 
 std::string ValueText(const TCellFigure& figure, const TSweepCell& cell) {
@@ -64,7 +80,7 @@ THeatCell HeatCellOf(const TCellFigure& figure, const TSweepConfig& config,
     // thousands of these.
     return {figure.Value(*cell),
             SweptSettingsText(config, cell->Config.Settings) + ": " + ValueText(figure, *cell),
-            figure.Info().MarksCostExcludingWheel && CostExcludesWheel(*cell)};
+            figure.MarksCostExcludingWheel() && CostExcludesWheel(*cell)};
 }
 
 // The heat map of the first two lists with the others at slice `slice`
@@ -77,10 +93,10 @@ std::string HeatMapOf(const TCellFigure& figure, const TSweepConfig& config,
     THeatMap map{ValueLabels(axes[0]),
                  ValueLabels(axes[1]),
                  {},
-                 FigureScale(figure.Figure, cells),
+                 FigureScale(figure.Figure, cells, figure.Shown),
                  figure.Info().Decimals,
                  figure.Info().Unit,
-                 figure.Info().MarksCostExcludingWheel ? c[C::CostExcludes] : ""};
+                 figure.MarksCostExcludingWheel() ? c[C::CostExcludes] : ""};
     for (uint64_t row = 0; row < axes[0].Values.size(); ++row)
         for (uint64_t column = 0; column < axes[1].Values.size(); ++column)
             map.Cells.push_back(HeatCellOf(
@@ -108,7 +124,7 @@ std::string HeatMaps(const TSweepConfig& config, const std::vector<const TSweepC
     const uint64_t slices = config.Grid.Cells() / (axes[0].Values.size() * axes[1].Values.size());
     std::string charts;
     for (uint64_t slice = 0; slice < slices; ++slice)
-        for (const TCellFigure& figure : CellFigures())
+        for (const TCellFigure& figure : CellFigures(ShownOf(config)))
             charts += HeatMapOf(figure, config, cells, slice, SliceText(config, slice), c);
     return charts;
 }
@@ -117,7 +133,7 @@ std::string LineCharts(const TSweepConfig& config, const std::vector<const TSwee
                        const THtmlCaptions& c) {
     const TSweepAxis& axis = config.Grid.Axes().front();
     std::string charts;
-    for (const TCellFigure& figure : CellFigures()) {
+    for (const TCellFigure& figure : CellFigures(ShownOf(config))) {
         std::vector<TLinePoint> points;
         for (size_t i = 0; i < axis.Values.size(); ++i) {
             if (!cells[i]) continue;
@@ -136,45 +152,83 @@ std::string LineCharts(const TSweepConfig& config, const std::vector<const TSwee
     return charts;
 }
 
+// The wheel's cost, which no interval is read against when there are none.
+std::string WheelCostTable(const THtmlCaptions& c) {
+    return "<table>" + WheelCostRow("/wheel_cost_percent", c) + "</table>";
+}
+
 std::string ChartsSection(const TSweepConfig& config, const TSweepOutcome& outcome,
                           const THtmlCaptions& c) {
     const std::vector<const TSweepCell*> cells = CellsByIndex(config, outcome);
     const std::string charts =
         config.Grid.Axes().size() == 1 ? LineCharts(config, cells, c) : HeatMaps(config, cells, c);
-    return Section("charts", c[C::Charts], "<div class=\"charts\">" + charts + "</div>");
+    return Section("charts", c[C::Charts],
+                   (IsExactOnly(config) ? WheelCostTable(c) : "") + "<div class=\"charts\">" +
+                       charts + "</div>");
 }
 
+// A sweep of no games has no games, intervals or spins to list, and says
+// instead why a cell has no exact answer.
 std::string TableHead(const TSweepConfig& config, const THtmlCaptions& c) {
+    const bool exactOnly = IsExactOnly(config);
     std::string head = "<tr>" + Element("th", c[C::Cell]);
     for (const TSweepAxis& axis : config.Grid.Axes())
         head += Element("th", InfoOf(axis.Setting).Key);
-    head += Element("th", c[C::Games]);
-    for (const TCellFigure& figure : CellFigures())
+    if (!exactOnly) head += Element("th", c[C::Games]);
+    for (const TCellFigure& figure : CellFigures(ShownOf(config)))
         head += Element("th", c[figure.Caption]);
+    if (exactOnly) return head + Element("th", c[C::ExactNone]) + "</tr>";
     return head + Element("th", c[C::CostExcludes]) + Element("th", c[C::MeanSpins]) + "</tr>";
 }
 
+// Where the JSON report holds each figure under a cell, and the value it
+// holds there (a share, not a percent).
+struct TFigureSource {
+    const char* Key;
+    std::optional<double> Value;
+};
+
+std::vector<TFigureSource> EstimateSources(const TSweepCell& cell) {
+    const TStudySummary& s = cell.Summary;
+    return {{"ends/won/share", s.Ends[static_cast<size_t>(TGameEnd::Won)].Share},
+            {"ends/lost/share", s.Ends[static_cast<size_t>(TGameEnd::Lost)].Share},
+            {"final_balance/mean", s.MeanBalance},
+            {"cost/percent", s.CostPercent},
+            {"lowest_balance/p5", FigureValue(TSweepFigure::LowestP5, cell)}};
+}
+
+std::vector<TFigureSource> ExactSources(const TSweepCell& cell) {
+    if (!cell.Exact || !cell.Exact->Answer) return std::vector<TFigureSource>(4);
+    const TExactAnswer& a = *cell.Exact->Answer;
+    return {{"exact/ends/won/probability", a.EndProbability[static_cast<size_t>(TGameEnd::Won)]},
+            {"exact/ends/lost/probability", a.EndProbability[static_cast<size_t>(TGameEnd::Lost)]},
+            {"exact/final_balance/mean", a.MeanBalance},
+            {"exact/cost/percent", a.CostPercent}};
+}
+
 // The row carries the cell's JSON pointer, and each figure its place under
-// it (data-key) and the value it holds there (a share, not a percent).
+// it (data-key) and the value it holds there.
 std::string TableRow(const TSweepConfig& config, const TSweepCell& cell, size_t position,
                      const THtmlCaptions& c) {
     const TStudySummary& s = cell.Summary;
-    const std::vector<TCellFigure> figures = CellFigures();
-    const char* const keys[] = {"ends/won/share", "ends/lost/share", "final_balance/mean",
-                                "cost/percent", "lowest_balance/p5"};
-    const std::optional<double> values[] = {s.Ends[static_cast<size_t>(TGameEnd::Won)].Share,
-                                            s.Ends[static_cast<size_t>(TGameEnd::Lost)].Share,
-                                            s.MeanBalance, s.CostPercent, figures[4].Value(cell)};
+    const bool exactOnly = IsExactOnly(config);
+    const std::vector<TCellFigure> figures = CellFigures(ShownOf(config));
+    const std::vector<TFigureSource> sources =
+        exactOnly ? ExactSources(cell) : EstimateSources(cell);
     std::string row = "<tr" + Attribute("data-json", "/cells/" + std::to_string(position)) + ">" +
                       Element("td", std::to_string(cell.Index) + (s.Partial ? "*" : ""));
     for (const TSweepAxis& axis : config.Grid.Axes())
         row += Element("td", std::to_string(cell.Config.Settings[axis.Setting]));
-    row += Element("td", std::to_string(s.Games));
+    if (!exactOnly) row += Element("td", std::to_string(s.Games));
     for (size_t f = 0; f < figures.size(); ++f)
-        row += values[f] ? Element("td", ValueText(figures[f], cell),
-                                   Attribute("data-key", keys[f]) +
-                                       Attribute("data-value", ExactNumber(*values[f])))
-                         : Element("td", "-");
+        row += sources[f].Value
+                   ? Element("td", ValueText(figures[f], cell),
+                             Attribute("data-key", sources[f].Key) +
+                                 Attribute("data-value", ExactNumber(*sources[f].Value)))
+                   : Element("td", kNoValue);
+    if (exactOnly)
+        return row + Element("td", cell.Exact && !cell.Exact->Answer ? cell.Exact->WhyNone : "") +
+               "</tr>\n";
     const std::optional<double> spins = MeanSpins(s);
     return row + Element("td", CostExcludesWheel(cell) ? c[C::Yes] : c[C::No]) +
            Element("td", spins ? Fixed(*spins, kMeanSpinsDecimals) : kNoValue) + "</tr>\n";
@@ -195,36 +249,51 @@ std::string ValuesText(const std::vector<int32_t>& values) {
     return text;
 }
 
+// A sweep of no games draws no numbers: it has no seed or generator to name.
 TManifestRows SweepManifest(const TSweepConfig& config, const THtmlCaptions& c) {
     const TStudyConfig& study = config.Study;
-    TManifestRows rows = {
-        {c[C::Seed], std::to_string(study.Seed)},
-        {c[C::Generator], std::string(kStreamGenerator) + " (" + StreamsText(study) + ")"},
-        {c[C::Settings], SettingsText(config.Grid.Base())},
-        {c[C::Method], MethodName(study.Method)},
-        {c[C::MaxSpins], std::to_string(study.MaxSpins)},
-        {c[C::Games], std::to_string(study.Games)},
-    };
+    TManifestRows rows;
+    if (!IsExactOnly(config))
+        rows = {{c[C::Seed], std::to_string(study.Seed)},
+                {c[C::Generator], std::string(kStreamGenerator) + " (" + StreamsText(study) + ")"}};
+    rows.insert(rows.end(), {{c[C::Settings], SettingsText(config.Grid.Base())},
+                             {c[C::Method], MethodName(study.Method)},
+                             {c[C::MaxSpins], std::to_string(study.MaxSpins)},
+                             {c[C::Games], std::to_string(study.Games)}});
     for (const TSweepAxis& axis : config.Grid.Axes())
         rows.push_back({c[C::Grid] + " " + InfoOf(axis.Setting).Option, ValuesText(axis.Values)});
     if (config.Shard) rows.push_back({c[C::Shard], ShardLine(*config.Shard, "")});
     return rows;
 }
 
+// No games, no spins: a sweep of no games times its exact answers alone.
 std::string SweepTiming(const TSweepConfig& config, const TSweepOutcome& outcome,
                         const THtmlCaptions& c) {
-    return TimingSection({{c[C::Elapsed], Format("{:.3f}", ElapsedSeconds(outcome))},
-                          {c[C::Threads], std::to_string(config.Study.Threads)},
-                          {c[C::SpinsPerSecond], Format("{:.0f}", SpinsPerSecond(outcome))}},
-                         c);
+    TManifestRows rows = {{c[C::Elapsed], Format("{:.3f}", ElapsedSeconds(outcome))},
+                          {c[C::Threads], std::to_string(config.Study.Threads)}};
+    if (!IsExactOnly(config))
+        rows.push_back({c[C::SpinsPerSecond], Format("{:.0f}", SpinsPerSecond(outcome))});
+    return TimingSection(rows, c);
+}
+
+// What the page says before anything else: that it is partial, and that no
+// game was played.
+std::string SweepNotes(const TSweepConfig& config, const TSweepOutcome& outcome,
+                       const THtmlCaptions& c) {
+    const bool exactOnly = IsExactOnly(config);
+    std::string notes;
+    if (outcome.Interrupted)
+        notes += Element("p", c[exactOnly ? C::ExactPartial : C::Partial],
+                         Attribute("class", "partial"));
+    if (exactOnly) notes += Element("p", c[C::ExactOnlyNote], Attribute("class", "note"));
+    return notes;
 }
 
 } // namespace
 
 std::string SweepHtmlPage(const TSweepConfig& config, const TSweepOutcome& outcome,
                           const THtmlSource& source, const THtmlCaptions& c) {
-    std::string page = PageOpen(c[C::SweepTitle], c);
-    if (outcome.Interrupted) page += Element("p", c[C::Partial], Attribute("class", "partial"));
+    std::string page = PageOpen(c[C::SweepTitle], c) + SweepNotes(config, outcome, c);
     page += ManifestSection(SweepManifest(config, c), source, c);
     page += ChartsSection(config, outcome, c);
     page += TableSection(config, outcome, c);

@@ -180,6 +180,21 @@ TEST(CommandWordsTest, TheSweepsCommandReadsBackAsItsGrid) {
     }
 }
 
+// A sweep of no games draws no seed and is always one of exact figures: its
+// command says --exact even when asked before any cell has its answer.
+TEST(CommandWordsTest, ASweepOfNoGamesReadsBackAsOneOfExactFiguresWithoutASeed) {
+    TSweepConfig config;
+    config.Study = SomeStudy();
+    config.Study.Games = 0;
+    config.Grid = TSweepGrid(config.Study.Settings, {{TSetting::Risk, {1, 2}}});
+    const std::string command = ReproducingCommand(config, false, "-");
+    const TCommandLine line = Parsed(command);
+    ASSERT_EQ(line.Command, TCommand::Sweep) << command;
+    EXPECT_EQ(line.Sweep.Study.Games, "0");
+    EXPECT_TRUE(line.Sweep.Study.Exact) << command;
+    EXPECT_FALSE(line.Sweep.Study.Seed.has_value()) << command;
+}
+
 // A sweep's lists are written by ListText and read by ParseSweepList: every
 // list must come back as it was, ranges and single values alike.
 TEST(CommandWordsTest, AListReadsBackAsItWasWritten) {

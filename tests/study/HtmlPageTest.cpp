@@ -85,7 +85,18 @@ class HtmlPageTest : public TSimFolderTest {
                                      "4,7", "--stake-cap", "8,64"},
                                     "sweep")},
             {"exact", {"exact", "--max-spins", "2000", "--quiet"}},
+            {"sweep of exact figures alone", ExactSweep({"--risk", "7,8"})},
+            {"heat maps of exact figures alone",
+             ExactSweep({"--risk", "7,8", "--stake-cap", "8,16", "--stop-loss", "200,400"})},
         };
+    }
+
+    // A sweep of no games over `lists`, small enough to solve at once.
+    static std::vector<std::string> ExactSweep(const std::vector<std::string>& lists) {
+        std::vector<std::string> args = {"sweep",       "--games", "0",      "--exact",
+                                         "--max-spins", "500",     "--quiet"};
+        args.insert(args.end(), lists.begin(), lists.end());
+        return args;
     }
 };
 
@@ -178,6 +189,46 @@ TEST_F(HtmlPageTest, PagesHoldTheNumbersOfTheJsonReport) {
             EXPECT_EQ(j.at(at).get<double>(), value) << pointer;
         }
     }
+}
+
+// A sweep of no games: its page draws the exact figures alone, every one the
+// JSON holds, says why a cell has none, and shows no estimate or interval.
+TEST_F(HtmlPageTest, SweepOfNoGamesChartsEveryCellsExactFigures) {
+    const std::vector<std::string> args =
+        ExactSweep({"--stop-loss", "200,400,2000000000", "--threads", "2"});
+    const std::string page = Page(args, "exact-sweep");
+    std::vector<std::string> withJson = args;
+    withJson.push_back("--json");
+    const TProcessResult report = Sim(withJson);
+    ASSERT_EQ(report.Status, 0) << report.Err;
+    const json j = json::parse(report.Out);
+    std::set<std::string> shown;
+    for (const auto& figure : PageFigures(page))
+        shown.insert(figure.first);
+    const char* const keys[] = {"/exact/ends/won/probability", "/exact/ends/lost/probability",
+                                "/exact/final_balance/mean", "/exact/cost/percent"};
+    ASSERT_EQ(j["cells"].size(), 3u);
+    for (size_t i = 0; i < j["cells"].size(); ++i) {
+        SCOPED_TRACE(i);
+        const json& exact = j["cells"][i]["exact"];
+        for (const char* key : keys)
+            EXPECT_EQ(shown.count("/cells/" + std::to_string(i) + key), exact.contains("ends"))
+                << key;
+        if (exact.contains("none")) {
+            EXPECT_NE(page.find("<td>" + exact["none"].get<std::string>() + "</td>"),
+                      std::string::npos);
+        }
+    }
+    EXPECT_TRUE(j["cells"][2]["exact"].contains("none")) << "a chain over the limit";
+    EXPECT_TRUE(shown.count("/wheel_cost_percent"));
+    EXPECT_NE(page.find("No games were played: these are the exact figures of the automatic "
+                        "method"),
+              std::string::npos);
+    EXPECT_NE(page.find("Wheel&#39;s edge 2.70%"), std::string::npos) << "the cost chart's line";
+    EXPECT_NE(page.find("--games 0 --max-spins 500 --method auto"), std::string::npos);
+    const std::string body = page.substr(page.find("<body"));
+    for (const char* estimate : {"95%", "ends/won/share", "Seed", "Spins per second", "["})
+        EXPECT_EQ(body.find(estimate), std::string::npos) << estimate;
 }
 
 TEST_F(HtmlPageTest, PageOnStandardOutputMovesTheReportToStandardError) {

@@ -271,9 +271,6 @@ TEST_F(SweepCommandTest, NoGamesRefuseWhatNeedsGamesWithOneLine) {
         {"checkpoint",
          {"sweep", "--games", "0", "--exact", "--checkpoint", OutFile("c").string()},
          "terzine-sim: sweep: --games 0 plays no games, so --checkpoint does not apply\n"},
-        {"page",
-         {"sweep", "--games", "0", "--exact", "--html", OutFile("p.html").string()},
-         "terzine-sim: sweep: --games 0 plays no games, so --html does not apply\n"},
     };
     ExpectRefusedAsBadInput(cases);
     for (const TBadCase& c : cases) {

@@ -318,6 +318,14 @@
         <source>Distribuzione esatta del saldo finale</source>
         <translation>Exact distribution of the final balance</translation>
     </message>
+    <message>
+        <source>Nessuna partita giocata: questi sono i valori esatti del metodo automatico, senza stime né intervalli.</source>
+        <translation>No games were played: these are the exact figures of the automatic method, with no estimate and no interval.</translation>
+    </message>
+    <message>
+        <source>PARZIALE: interrotto; le celle non risolte non hanno valori</source>
+        <translation>PARTIAL: interrupted; the cells not solved have no figures</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
