@@ -6,6 +6,7 @@
 #include "report/StudyFigures.h"
 #include "session/Session.h"
 #include "study/StudyProgress.h"
+#include "ui/GameTexts.h"
 #include "ui/HtmlCaptions.h"
 #include "ui/MessageBoxes.h"
 #include "ui/SaveFileDialog.h"
@@ -25,7 +26,6 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
@@ -43,73 +43,56 @@ constexpr uint64_t kDefaultSpins = 100000;
 // The exact cost differs from the wheel's by rounding alone.
 constexpr double kCostTolerance = 1e-6;
 
-// A value a setting's control does not take, refused in the window's words.
-struct TValueRefused {
-    QString Message;
-};
-
 QString Quoted(const QString& text) {
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
-// The value of one item of a setting's list, within what the main window's
-// control of that setting accepts.
-int32_t ControlValue(const std::string& text, const TSettingInfo& info) {
-    const std::optional<int32_t> value = ParseInt(text);
-    if (!value || *value < info.ControlRange.Low || *value > info.ControlRange.High)
-        throw TValueRefused{TfrmConfronto::tr("%1: %2 non è un numero intero da %3 a %4")
-                                .arg(QString::fromLatin1(info.Option),
-                                     Quoted(QString::fromStdString(text)))
-                                .arg(info.ControlRange.Low)
-                                .arg(info.ControlRange.High)};
-    return *value;
+// "64..16" written the right way round: "16..64".
+QString Reversed(const std::string& range) {
+    const QString text = QString::fromStdString(range);
+    const qsizetype dots = text.indexOf(QStringLiteral(".."));
+    return text.mid(dots + 2) + QStringLiteral("..") + text.left(dots);
 }
 
-// The sweep's refusal of a list or a grid in the window's language; its
-// English is the command line's, word for word.
-QString SweepErrorText(const QString& error) {
-    const QString q = QStringLiteral("'(.*)'");
-    const QString option = QStringLiteral("(--[a-z-]+)");
-    const struct {
-        QString Pattern;
-        QString (*Text)(const QRegularExpressionMatch&);
-    } kinds[] = {
-        {option + QStringLiteral(": ") + q + QStringLiteral(" has an empty item"),
-         [](const QRegularExpressionMatch& m) {
-             return TfrmConfronto::tr("%1: %2 ha un elemento vuoto")
-                 .arg(m.captured(1), Quoted(m.captured(2)));
-         }},
-        {option + QStringLiteral(": ") + q + QStringLiteral(" is not a range a\\.\\.b"),
-         [](const QRegularExpressionMatch& m) {
-             return TfrmConfronto::tr("%1: %2 non è un intervallo a..b")
-                 .arg(m.captured(1), Quoted(m.captured(2)));
-         }},
-        {option + QStringLiteral(": the range ") + q + QStringLiteral(" is reversed; write (.*)"),
-         [](const QRegularExpressionMatch& m) {
-             return TfrmConfronto::tr("%1: l'intervallo %2 è rovesciato; scrivere %3")
-                 .arg(m.captured(1), Quoted(m.captured(2)), m.captured(3));
-         }},
-        {option + QStringLiteral(": ") + q + QStringLiteral(" gives more than (\\d+) values"),
-         [](const QRegularExpressionMatch& m) {
-             return TfrmConfronto::tr("%1: %2 dà più di %3 valori")
-                 .arg(m.captured(1), Quoted(m.captured(2)), m.captured(3));
-         }},
-        {option + QStringLiteral(": (-?\\d+) is given twice"),
-         [](const QRegularExpressionMatch& m) {
-             return TfrmConfronto::tr("%1: %2 è dato due volte").arg(m.captured(1), m.captured(2));
-         }},
-        {QStringLiteral("(.*): the grid has more than (\\d+) cells"),
-         [](const QRegularExpressionMatch& m) {
-             return TfrmConfronto::tr("%1: la griglia ha più di %2 celle")
-                 .arg(m.captured(1), m.captured(2));
-         }},
-    };
-    for (const auto& kind : kinds) {
-        const QRegularExpressionMatch match =
-            QRegularExpression(QLatin1Char('^') + kind.Pattern + QLatin1Char('$')).match(error);
-        if (match.hasMatch()) return kind.Text(match);
+// A list or a grid the sweep refuses, in the window's language, naming the
+// setting as the main window labels its control.
+QString SweepErrorText(const TSweepError& error) {
+    const QString setting = error.Setting ? CaptionOf(*error.Setting) : QString();
+    const QString text = Quoted(QString::fromStdString(error.Text));
+    const QLocale locale;
+    switch (error.Kind) {
+    case TSweepErrorKind::EmptyItem:
+        if (error.Text.empty())
+            return TfrmConfronto::tr("%1: scrivere un valore o una lista").arg(setting);
+        return TfrmConfronto::tr("%1: %2 ha un elemento vuoto").arg(setting, text);
+    case TSweepErrorKind::NotARange:
+        return TfrmConfronto::tr("%1: %2 non è un intervallo a..b").arg(setting, text);
+    case TSweepErrorKind::ReversedRange:
+        return TfrmConfronto::tr("%1: l'intervallo %2 è rovesciato; scrivere %3")
+            .arg(setting, text, Reversed(error.Text));
+    case TSweepErrorKind::NotANumber:
+    case TSweepErrorKind::OutOfRange: {
+        const TSettingRange range = error.Range.value_or(kAnySettingValue);
+        return TfrmConfronto::tr("%1: %2 non è un numero intero da %3 a %4")
+            .arg(setting, text, locale.toString(range.Low), locale.toString(range.High));
     }
-    return error;
+    case TSweepErrorKind::ValueTwice:
+        return TfrmConfronto::tr("%1: %2 è dato due volte")
+            .arg(setting, QString::fromStdString(error.Text));
+    case TSweepErrorKind::TooManyValues:
+        return TfrmConfronto::tr("%1: %2 dà più di %3 valori")
+            .arg(setting, text, GroupedCount(error.Limit));
+    case TSweepErrorKind::TooManyCells:
+        return TfrmConfronto::tr("%1: con questa lista la griglia ha più di %2 celle")
+            .arg(setting, GroupedCount(error.Limit));
+    case TSweepErrorKind::NoValues:
+        return TfrmConfronto::tr("%1: nessun valore").arg(setting);
+    case TSweepErrorKind::SweptTwice:
+        return TfrmConfronto::tr("%1: data in due liste").arg(setting);
+    case TSweepErrorKind::Unreadable:
+        break;
+    }
+    return QString::fromUtf8(error.what());
 }
 
 const TExactAnswer* AnswerOf(const TSweepCell& cell) {
@@ -206,10 +189,10 @@ void TfrmConfronto::ShowRunTexts() {
 
 QString TfrmConfronto::ProgressText() const {
     const TStudyProgress progress = Job->Progress();
-    const QString games = tr("%1 di %2 partite in %3 celle")
-                              .arg(GroupedCount(progress.GamesDone),
-                                   GroupedCount(progress.GamesTotal),
-                                   GroupedCount(Job->Sweep().Grid.Cells()));
+    const QString games =
+        tr("%1 di %2 partite in %3 celle")
+            .arg(GroupedCount(progress.GamesDone), GroupedCount(progress.GamesTotal),
+                 GroupedCount(Job->Sweep().Grid.Cells()));
     if (!Job->Finished()) return games;
     if (Job->SweepOutcome().Interrupted) return tr("Interrotto, risultato parziale: %1").arg(games);
     return tr("Completato: %1").arg(games);
@@ -433,18 +416,15 @@ std::optional<TSweepConfig> TfrmConfronto::ReadFields() {
         for (size_t i = 0; i < kSettingCount; ++i) {
             const TSettingInfo& info = kSettings[i];
             const std::vector<int32_t> values = ParseSweepList(
-                txtSettings[i]->text().trimmed().toStdString(), info.Option,
-                [&info](const std::string& text) { return ControlValue(text, info); });
+                txtSettings[i]->text().trimmed().toStdString(), info.Setting, info.ControlRange);
             if (values.size() == 1)
                 base[info.Setting] = values.front();
             else
                 axes.push_back({info.Setting, values});
         }
         config.Grid = TSweepGrid(base, std::move(axes));
-    } catch (const TValueRefused& refused) {
-        return Refuse(refused.Message);
     } catch (const TSweepError& error) {
-        return Refuse(SweepErrorText(QString::fromUtf8(error.what())));
+        return Refuse(SweepErrorText(error));
     }
     const auto games = WholeNumberField(txtPartite->text(), 1, kMaxStudyGames);
     if (!games)
@@ -580,8 +560,8 @@ void TfrmConfronto::cmdSalvaReportClick() {
     if (name.isEmpty()) return;
     const QString lower = name.toLower();
     const bool typedJson = lower.endsWith(QStringLiteral(".json"));
-    const bool typedHtml = lower.endsWith(QStringLiteral(".html")) ||
-                           lower.endsWith(QStringLiteral(".htm"));
+    const bool typedHtml =
+        lower.endsWith(QStringLiteral(".html")) || lower.endsWith(QStringLiteral(".htm"));
     const bool typedCsv = lower.endsWith(QStringLiteral(".csv"));
     const bool anyTyped = typedJson || typedHtml || typedCsv;
     try {

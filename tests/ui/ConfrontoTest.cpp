@@ -48,6 +48,8 @@ QJsonObject WithoutTimings(QJsonObject report) {
 
 // The lists typed in the window's boxes, by the setting's option.
 using TLists = QList<QPair<QString, QString>>;
+// The texts typed in the window's boxes, by the box's name.
+using TBoxes = QList<QPair<QString, QString>>;
 
 } // namespace
 
@@ -70,8 +72,8 @@ class ConfrontoTest : public QObject, private TWindowFixture {
         return Files.path() + QLatin1Char('/') + QLatin1String(name);
     }
     void Open();
-    void Type(const TLists& lists, const QString& games, const QString& spins,
-              const QString& seed, int method);
+    void Type(const TLists& lists, const QString& games, const QString& spins, const QString& seed,
+              int method);
     bool WaitForTheEnd();
     QByteArray RunSim(const QStringList& args);
 
@@ -94,8 +96,9 @@ void ConfrontoTest::Open() {
     Control<QAction>(Window(), "Confronto1")->trigger();
     ConfrontoPtr = Window().SideWindows().Confronto();
     QVERIFY(ConfrontoPtr && ConfrontoPtr->isVisible());
-    QVERIFY(Confronto().windowTitle().startsWith(
-        QLocale().language() == QLocale::English ? QStringLiteral("Compare") : QStringLiteral("Confronto")));
+    QVERIFY(Confronto().windowTitle().startsWith(QLocale().language() == QLocale::English
+                                                     ? QStringLiteral("Compare")
+                                                     : QStringLiteral("Confronto")));
 }
 
 void ConfrontoTest::Type(const TLists& lists, const QString& games, const QString& spins,
@@ -135,8 +138,8 @@ void ConfrontoTest::jsonIsTheSweeps_data() {
         return qMakePair(QString::fromLatin1(option), QString::fromLatin1(values));
     };
     QTest::newRow("one list") << TLists{list("--risk", "3..5")} << 0 << 3;
-    QTest::newRow("two lists") << TLists{list("--stake-cap", "16,32"), list("--risk", "2,6")}
-                               << 0 << 4;
+    QTest::newRow("two lists") << TLists{list("--stake-cap", "16,32"), list("--risk", "2,6")} << 0
+                               << 4;
     QTest::newRow("three lists") << TLists{list("--stop-win", "20,40"),
                                            list("--stake-cap", "16,32"), list("--risk", "1..3,8")}
                                  << 0 << 16;
@@ -156,14 +159,20 @@ void ConfrontoTest::jsonIsTheSweeps() {
     Control<QAbstractButton>(Confronto(), "cmdSalvaReport")->click();
     QVERIFY(Answerer->AllAnswersUsed());
 
-    QStringList args{QStringLiteral("sweep"),    QStringLiteral("--games"),
-                     QStringLiteral("60"),       QStringLiteral("--max-spins"),
-                     QStringLiteral("3000"),     QStringLiteral("--seed"),
-                     QStringLiteral("77"),       QStringLiteral("--method"),
+    QStringList args{QStringLiteral("sweep"),
+                     QStringLiteral("--games"),
+                     QStringLiteral("60"),
+                     QStringLiteral("--max-spins"),
+                     QStringLiteral("3000"),
+                     QStringLiteral("--seed"),
+                     QStringLiteral("77"),
+                     QStringLiteral("--method"),
                      QLatin1String(method == 0 ? "auto" : "manual"),
-                     QStringLiteral("--settings"), Settings->FilePath()};
+                     QStringLiteral("--settings"),
+                     Settings->FilePath()};
     // The window's lists go in the order of its boxes, the settings' order.
-    for (const char* option : {"--stop-win", "--stop-loss", "--base-stake", "--stake-cap", "--risk"})
+    for (const char* option :
+         {"--stop-win", "--stop-loss", "--base-stake", "--stake-cap", "--risk"})
         for (const auto& [typed, values] : lists)
             if (typed == QLatin1String(option)) args << typed << values;
     args << QStringLiteral("--quiet") << QStringLiteral("--json") << QStringLiteral("--exact");
@@ -192,55 +201,81 @@ void ConfrontoTest::jsonIsTheSweeps() {
 }
 
 void ConfrontoTest::badGridsAreRefused_data() {
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("typed");
+    QTest::addColumn<TBoxes>("boxes");
     QTest::addColumn<bool>("english");
     QTest::addColumn<QString>("message");
     struct TRow {
-        const char *Name, *Box, *Typed;
+        const char* Name;
+        TBoxes Boxes;
         bool English;
         const char* Message;
     };
+    const auto box = [](const char* name, const char* text) {
+        return qMakePair(QString::fromLatin1(name), QString::fromUtf8(text));
+    };
+    // Two lists whose product passes the sweep's limit.
+    const TBoxes tooManyCells{box("txt_stop_win", "1..400"), box("txt_stop_loss", "1..400")};
     const TRow rows[] = {
-        {"empty item", "txt_risk", "1,,2", true, "--risk: '1,,2' has an empty item"},
-        {"empty item, Italian", "txt_risk", "1,,2", false, "--risk: '1,,2' ha un elemento vuoto"},
-        {"reversed range", "txt_stake_cap", "64..16", true,
-         "--stake-cap: the range '64..16' is reversed; write 16..64"},
-        {"reversed range, Italian", "txt_stake_cap", "64..16", false,
-         "--stake-cap: l'intervallo '64..16' è rovesciato; scrivere 16..64"},
-        {"given twice", "txt_base_stake", "1,2,1", true, "--base-stake: 1 is given twice"},
-        {"outside the control's range", "txt_risk", "0..3", true,
-         "--risk: '0' is not a whole number from 1 to 10"},
-        {"outside the control's range, Italian", "txt_stake_cap", "16,501", false,
-         "--stake-cap: '501' non è un numero intero da 0 a 500"},
+        {"empty item", {box("txt_risk", "1,,2")}, true, "Risk level: '1,,2' has an empty item"},
+        {"empty item, Italian",
+         {box("txt_risk", "1,,2")},
+         false,
+         "Livello di rischio: '1,,2' ha un elemento vuoto"},
+        {"empty box", {box("txt_stop_loss", " ")}, true, "Stop loss: write a value or a list"},
+        {"empty box, Italian",
+         {box("txt_stop_loss", "")},
+         false,
+         "Stoploss: scrivere un valore o una lista"},
+        {"not a range",
+         {box("txt_risk", "1..2..3")},
+         true,
+         "Risk level: '1..2..3' is not a range a..b"},
+        {"reversed range",
+         {box("txt_stake_cap", "64..16")},
+         true,
+         "Stake cap: the range '64..16' is reversed; write 16..64"},
+        {"reversed range, Italian",
+         {box("txt_stake_cap", "64..16")},
+         false,
+         "Max puntata tappero: l'intervallo '64..16' è rovesciato; scrivere 16..64"},
+        {"given twice", {box("txt_base_stake", "1,2,1")}, true, "Base stake: 1 is given twice"},
+        {"not a number",
+         {box("txt_stop_win", "10,x")},
+         true,
+         "Stop win: 'x' is not a whole number from 1 to 2,147,483,647"},
+        {"outside the control's range",
+         {box("txt_risk", "0..3")},
+         true,
+         "Risk level: '0' is not a whole number from 1 to 10"},
+        {"outside the control's range, Italian",
+         {box("txt_stake_cap", "16,501")},
+         false,
+         "Max puntata tappero: '501' non è un numero intero da 0 a 500"},
+        {"too many cells", tooManyCells, true,
+         "Stop loss: with this list the grid has more than 100,000 cells"},
+        {"too many cells, Italian", tooManyCells, false,
+         "Stoploss: con questa lista la griglia ha più di 100.000 celle"},
     };
     for (const TRow& r : rows)
-        QTest::newRow(r.Name) << QString::fromLatin1(r.Box) << QString::fromUtf8(r.Typed)
-                              << r.English << QString::fromUtf8(r.Message);
-    // Two lists whose product passes the sweep's limit.
-    QTest::newRow("too many cells") << QStringLiteral("txt_stop_loss") << QStringLiteral("1..400")
-                                    << true
-                                    << QStringLiteral(
-                                           "--stop-win, --stop-loss: the grid has more than 100000 "
-                                           "cells");
+        QTest::newRow(r.Name) << r.Boxes << r.English << QString::fromUtf8(r.Message);
 }
 
+// Nothing runs: no comparison starts and nothing can be saved.
 void ConfrontoTest::badGridsAreRefused() {
-    QFETCH(QString, box);
-    QFETCH(QString, typed);
+    QFETCH(TBoxes, boxes);
     QFETCH(bool, english);
     QFETCH(QString, message);
     TTranslations translations;
     translations.Apply(english ? TLanguage::English : TLanguage::Italian);
     Open();
-    if (message.contains(QStringLiteral("grid")))
-        Control<QLineEdit>(Confronto(), "txt_stop_win")->setText(QStringLiteral("1..400"));
-    Control<QLineEdit>(Confronto(), box.toLatin1().constData())->setText(typed);
+    for (const auto& [name, text] : boxes)
+        Control<QLineEdit>(Confronto(), name.toLatin1().constData())->setText(text);
     Control<QAbstractButton>(Confronto(), "cmdAvvia")->click();
     QCOMPARE(Answerer->Boxes().size(), 1);
     QCOMPARE(Answerer->Boxes().first().Text, message);
     QVERIFY(Confronto().Comparison() == nullptr);
     QVERIFY(!Control<QAbstractButton>(Confronto(), "cmdSalvaReport")->isEnabled());
+    QVERIFY(Control<QAbstractButton>(Confronto(), "cmdAvvia")->isEnabled());
     CloseWindow();
     translations.Apply(TLanguage::Italian);
 }

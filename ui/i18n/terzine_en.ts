@@ -663,10 +663,6 @@ The file of the game is kept in %2.
         <translation>%1: %2 is given twice</translation>
     </message>
     <message>
-        <source>%1: la griglia ha più di %2 celle</source>
-        <translation>%1: the grid has more than %2 cells</translation>
-    </message>
-    <message>
         <source>Confronto</source>
         <translation>Compare</translation>
     </message>
@@ -841,6 +837,22 @@ The file of the game is kept in %2.
     <message>
         <source>Tabella CSV (*.csv)</source>
         <translation>CSV table (*.csv)</translation>
+    </message>
+    <message>
+        <source>%1: scrivere un valore o una lista</source>
+        <translation>%1: write a value or a list</translation>
+    </message>
+    <message>
+        <source>%1: con questa lista la griglia ha più di %2 celle</source>
+        <translation>%1: with this list the grid has more than %2 cells</translation>
+    </message>
+    <message>
+        <source>%1: nessun valore</source>
+        <translation>%1: no values</translation>
+    </message>
+    <message>
+        <source>%1: data in due liste</source>
+        <translation>%1: given in two lists</translation>
     </message>
 </context>
 <context>
