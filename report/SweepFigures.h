@@ -46,8 +46,11 @@ std::optional<TInterval> FigureInterval(TSweepFigure figure, const TSweepCell& c
 // The cell's exact answer's value of the figure; none without an answer or
 // where the answer does not give that figure.
 std::optional<double> FigureExact(TSweepFigure figure, const TSweepCell& cell);
+// What a chart draws of the cell: its estimate, or its exact value while no
+// game of it is played (a sweep of exact figures alone, a cell still to play).
+std::optional<double> FigureDrawn(TSweepFigure figure, const TSweepCell& cell);
 
-// The scale over the values of `cells` (null ones skipped): dark means more
+// The scale over the values drawn of `cells` (null ones skipped): dark means more
 // on a plain scale, red means worse on a centred one.
 TColourScale FigureScale(TSweepFigure figure, const std::vector<const TSweepCell*>& cells);
 

@@ -3,6 +3,7 @@
 #include "core/Text.h"
 #include "core/TextFile.h"
 #include "core/Wheel.h"
+#include "job/SweepExact.h"
 #include "report/StudyFigures.h"
 #include "session/Session.h"
 #include "study/StudyProgress.h"
@@ -187,12 +188,20 @@ void TfrmConfronto::ShowRunTexts() {
     if (!SavedName.isEmpty()) lblSalvato->setText(tr("Salvato in %1").arg(SavedName));
 }
 
+// The games played, and the cells whose exact figures are found where the
+// method has them.
 QString TfrmConfronto::ProgressText() const {
     const TStudyProgress progress = Job->Progress();
-    const QString games =
-        tr("%1 di %2 partite in %3 celle")
-            .arg(GroupedCount(progress.GamesDone), GroupedCount(progress.GamesTotal),
-                 GroupedCount(Job->Sweep().Grid.Cells()));
+    const uint64_t cells = Job->Sweep().Grid.Cells();
+    const QString solved = tr("cifre esatte di %1 celle su %2")
+                               .arg(GroupedCount(Job->ExactCellsDone()), GroupedCount(cells));
+    QString games = solved;
+    if (!IsExactOnly(Job->Sweep())) {
+        games = tr("%1 di %2 partite in %3 celle")
+                    .arg(GroupedCount(progress.GamesDone), GroupedCount(progress.GamesTotal),
+                         GroupedCount(cells));
+        if (Job->Config().Method == TMethod::Auto) games += QStringLiteral("; ") + solved;
+    }
     if (!Job->Finished()) return games;
     if (Job->SweepOutcome().Interrupted) return tr("Interrotto, risultato parziale: %1").arg(games);
     return tr("Completato: %1").arg(games);
@@ -426,10 +435,15 @@ std::optional<TSweepConfig> TfrmConfronto::ReadFields() {
     } catch (const TSweepError& error) {
         return Refuse(SweepErrorText(error));
     }
-    const auto games = WholeNumberField(txtPartite->text(), 1, kMaxStudyGames);
+    const auto games = WholeNumberField(txtPartite->text(), 0, kMaxStudyGames);
     if (!games)
         return Refuse(
-            tr("Partite per cella: scrivere un numero intero da 1 a %1.").arg(kMaxStudyGames));
+            tr("Partite per cella: scrivere un numero intero da 0 a %1.").arg(kMaxStudyGames));
+    const TMethod method = cmbMetodo->currentIndex() == 0 ? TMethod::Auto : TMethod::Manual;
+    if (*games == 0 && method == TMethod::Manual)
+        return Refuse(tr("Con 0 partite per cella si confrontano le sole cifre esatte, che il "
+                         "metodo manuale non ha: giocare almeno una partita per cella, o scegliere "
+                         "il metodo automatico."));
     const auto spins = WholeNumberField(txtBoules->text(), 1, kMaxGameSpins);
     if (!spins)
         return Refuse(
@@ -445,7 +459,7 @@ std::optional<TSweepConfig> TfrmConfronto::ReadFields() {
     config.Study.MaxSpins = *spins;
     config.Study.Seed = *seed;
     config.Study.Threads = DefaultStudyThreads();
-    config.Study.Method = cmbMetodo->currentIndex() == 0 ? TMethod::Auto : TMethod::Manual;
+    config.Study.Method = method;
     config.Study.Settings = config.Grid.Base();
     return config;
 }
@@ -457,18 +471,30 @@ void TfrmConfronto::cmdAvviaClick() {
 
 void TfrmConfronto::StartComparison(const TSweepConfig& config) {
     Job.reset();
-    // Called on the job's thread: the window takes the end up in its own.
-    const auto finished = [this] {
-        QMetaObject::invokeMethod(this, &TfrmConfronto::ComparisonFinished, Qt::QueuedConnection);
-    };
-    // Every cell's exact answer beside its games, as `sweep --exact` gives.
-    Job = std::make_unique<TWindowStudy>(config, finished, true);
+    // Every cell's exact answer beside its games, as `sweep --exact` gives,
+    // on threads that give way to the window. The calls come on the job's
+    // threads: the window takes each up in its own.
+    Job = std::make_unique<TWindowStudy>(
+        config,
+        TJobOptions{.OnFinished =
+                        [this] {
+                            QMetaObject::invokeMethod(this, &TfrmConfronto::ComparisonFinished,
+                                                      Qt::QueuedConnection);
+                        },
+                    .WithExact = true,
+                    .OnExact =
+                        [this](uint64_t cell) {
+                            QMetaObject::invokeMethod(
+                                this, [this, cell] { ExactSolved(cell); }, Qt::QueuedConnection);
+                        },
+                    .Checkpoint = std::nullopt,
+                    .Background = true});
     SavedName.clear();
     lblSalvato->clear();
     lblProva->clear();
-    CellsModel->Clear();
     CellFigures->Clear();
-    chtConfronto->SetCells(config, {});
+    // Every cell is listed at once, its exact figures filled in as found.
+    ShowCells(config, UnplayedCells(config));
     SetRunning(true);
     ShowRunTexts();
     ShowProgress();
@@ -488,17 +514,51 @@ void TfrmConfronto::ComparisonFinished() {
     emit ComparisonEnded();
 }
 
+// A cell's answer found: its row and point show it, and the figures of the
+// cell selected. An answer of a comparison since replaced reads the current
+// one's, which is right whatever it holds.
+void TfrmConfronto::ExactSolved(uint64_t cell) {
+    if (!Job) return;
+    const std::optional<TExactBeside> exact = Job->ExactOf(cell);
+    if (!exact) return;
+    CellsModel->SetExact(cell, *exact);
+    chtConfronto->SetExact(cell, *exact);
+    if (tblCelle->currentIndex().row() == static_cast<int>(cell)) ShowSelectedCell();
+}
+
+// The cells in the table and the chart; with no games, their exact figures
+// alone.
+void TfrmConfronto::ShowCells(const TSweepConfig& config, std::vector<TSweepCell> cells) {
+    CellsModel->SetCells(config, cells);
+    chtConfronto->SetCells(config, std::move(cells));
+    const bool exactOnly = IsExactOnly(config);
+    tblCelle->setColumnHidden(CellsModel->GamesColumn(), exactOnly);
+    for (size_t f = 0; f < kSweepFigureCount; ++f) {
+        const auto figure = static_cast<TSweepFigure>(f);
+        const int value = CellsModel->ValueColumn(figure);
+        tblCelle->setColumnHidden(value, exactOnly);
+        tblCelle->setColumnHidden(value + 1, exactOnly);
+        // Figures the answer does not give would be a column of dashes.
+        const bool noExact = figure == TSweepFigure::LowestP5 || figure == TSweepFigure::MeanSpins;
+        tblCelle->setColumnHidden(CellsModel->ExactColumn(figure), exactOnly && noExact);
+    }
+}
+
 void TfrmConfronto::ShowProgress() {
     if (!Job) return;
-    pbCelle->setValue(static_cast<int>(ProgressFigures(Job->Progress()).Done * kProgressSteps));
+    const double done =
+        IsExactOnly(Job->Sweep())
+            ? static_cast<double>(Job->ExactCellsDone()) /
+                  static_cast<double>(std::max<uint64_t>(1, Job->Sweep().Grid.Cells()))
+            : ProgressFigures(Job->Progress()).Done;
+    pbCelle->setValue(static_cast<int>(done * kProgressSteps));
     lblAvanzamento->setText(ProgressText());
 }
 
 void TfrmConfronto::ShowResults() {
     ShowProgress();
     const TSweepOutcome outcome = Job->SweepOutcome();
-    CellsModel->SetCells(Job->Sweep(), outcome.Cells);
-    chtConfronto->SetCells(Job->Sweep(), outcome.Cells);
+    ShowCells(Job->Sweep(), outcome.Cells);
     ShowRunTexts();
     if (!outcome.Cells.empty()) tblCelle->selectRow(0);
 }
@@ -564,9 +624,16 @@ void TfrmConfronto::cmdSalvaReportClick() {
         lower.endsWith(QStringLiteral(".html")) || lower.endsWith(QStringLiteral(".htm"));
     const bool typedCsv = lower.endsWith(QStringLiteral(".csv"));
     const bool anyTyped = typedJson || typedHtml || typedCsv;
+    const bool page = typedHtml || (!anyTyped && filter == html);
+    if (page && IsExactOnly(Job->Sweep())) {
+        ShowPlainMessageBox(this, tr("La pagina HTML mostra le partite giocate, e questo confronto "
+                                     "non ne ha: salvare il report JSON o la tabella CSV, oppure "
+                                     "confrontare con almeno una partita per cella."));
+        return;
+    }
     try {
         const std::string path = LocalPath(name);
-        if (typedHtml || (!anyTyped && filter == html))
+        if (page)
             Job->SaveHtmlReport(path, WindowHtmlCaptions());
         else if (typedCsv || (!anyTyped && filter == csv))
             Job->SaveCsv(path);
