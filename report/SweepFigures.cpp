@@ -50,8 +50,11 @@ const TSweepFigureInfo& InfoOf(TSweepFigure figure) {
     return kInfo[static_cast<size_t>(figure)];
 }
 
+// A cell of no games played has no estimate: its shares and means would
+// read as zero.
 std::optional<double> FigureValue(TSweepFigure figure, const TSweepCell& cell) {
     const TStudySummary& s = cell.Summary;
+    if (s.Games == 0) return std::nullopt;
     if (const std::optional<TGameEnd> end = EndOf(figure))
         return InPercent(s.Ends[EndIndex(*end)].Share);
     switch (figure) {
@@ -72,6 +75,7 @@ std::optional<double> FigureValue(TSweepFigure figure, const TSweepCell& cell) {
 }
 
 std::optional<TInterval> FigureInterval(TSweepFigure figure, const TSweepCell& cell) {
+    if (cell.Summary.Games == 0) return std::nullopt;
     if (const std::optional<TGameEnd> end = EndOf(figure))
         return InPercent(cell.Summary.Ends[EndIndex(*end)].Interval);
     if (figure == TSweepFigure::MeanNet) return cell.MeanNet;
@@ -100,13 +104,20 @@ std::optional<double> FigureOf(TSweepFigure figure, const TSweepCell& cell, TSwe
     return value == TSweepValue::Exact ? FigureExact(figure, cell) : FigureValue(figure, cell);
 }
 
+std::optional<double> FigureDrawn(TSweepFigure figure, const TSweepCell& cell) {
+    return FigureOf(figure, cell,
+                    cell.Summary.Games == 0 ? TSweepValue::Exact : TSweepValue::Estimate);
+}
+
 TColourScale FigureScale(TSweepFigure figure, const std::vector<const TSweepCell*>& cells,
-                         TSweepValue shown) {
+                         std::optional<TSweepValue> shown) {
     const TSweepFigureInfo& info = InfoOf(figure);
     TColourScale scale{0, 0, info.Centre, false};
     bool any = false;
     for (const TSweepCell* cell : cells) {
-        const std::optional<double> value = cell ? FigureOf(figure, *cell, shown) : std::nullopt;
+        if (!cell) continue;
+        const std::optional<double> value =
+            shown ? FigureOf(figure, *cell, *shown) : FigureDrawn(figure, *cell);
         if (!value) continue;
         scale.Low = any ? std::min(scale.Low, *value) : *value;
         scale.High = any ? std::max(scale.High, *value) : *value;

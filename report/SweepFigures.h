@@ -46,16 +46,20 @@ std::optional<TInterval> FigureInterval(TSweepFigure figure, const TSweepCell& c
 // The cell's exact answer's value of the figure; none without an answer or
 // where the answer does not give that figure.
 std::optional<double> FigureExact(TSweepFigure figure, const TSweepCell& cell);
+// What a chart draws of the cell: its estimate, or its exact value while no
+// game of it is played (a sweep of exact figures alone, a cell still to play).
+std::optional<double> FigureDrawn(TSweepFigure figure, const TSweepCell& cell);
 
 // Which of a cell's values a chart draws: the estimate from its games, or
 // its exact answer's, all a sweep of no games has.
 enum class TSweepValue { Estimate, Exact };
 std::optional<double> FigureOf(TSweepFigure figure, const TSweepCell& cell, TSweepValue value);
 
-// The scale over the values of `cells` (null ones skipped): dark means more
-// on a plain scale, red means worse on a centred one.
+// The scale over the values of `cells` (null ones skipped), `value` of each
+// or, without it, the value drawn: dark means more on a plain scale, red
+// means worse on a centred one.
 TColourScale FigureScale(TSweepFigure figure, const std::vector<const TSweepCell*>& cells,
-                         TSweepValue value = TSweepValue::Estimate);
+                         std::optional<TSweepValue> value = std::nullopt);
 
 // The cells played, by their number in the grid; null for a cell an
 // interrupt left out or not yet played.

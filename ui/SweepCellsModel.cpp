@@ -34,6 +34,13 @@ void TSweepCellsModel::SetCells(const TSweepConfig& config, std::vector<TSweepCe
     endResetModel();
 }
 
+void TSweepCellsModel::SetExact(uint64_t cell, const TExactBeside& exact) {
+    if (cell >= Shown.size() || Shown[cell].Index != cell) return;
+    Shown[cell].Exact = exact;
+    const int row = static_cast<int>(cell);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 void TSweepCellsModel::Retranslate() {
     if (!Shown.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
@@ -62,7 +69,7 @@ QVariant TSweepCellsModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole) return {};
     if (column == 0)
         return QString::number(cell.Index) + (cell.Summary.Partial ? QStringLiteral("*") : "");
-    if (column == 1 + static_cast<int>(Axes.size()))
+    if (column == GamesColumn())
         return QLocale().toString(static_cast<qulonglong>(cell.Summary.Games));
     return QString::number(cell.Config.Settings[Axes[static_cast<size_t>(column - 1)]]);
 }
@@ -108,7 +115,7 @@ QString TSweepCellsModel::HeaderText(int section) const {
     if (section == 0) return tr("Cella");
     if (section <= static_cast<int>(Axes.size()))
         return QString::fromLatin1(InfoOf(Axes[static_cast<size_t>(section - 1)]).Key);
-    if (section == 1 + static_cast<int>(Axes.size())) return tr("Partite");
+    if (section == GamesColumn()) return tr("Partite");
     const int offset = section - FirstFigureColumn();
     const QString caption = Caption(static_cast<TSweepFigure>(offset / kParts));
     switch (offset % kParts) {

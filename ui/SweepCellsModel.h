@@ -24,9 +24,13 @@ class TSweepCellsModel : public QAbstractTableModel {
 
     void SetCells(const TSweepConfig& config, std::vector<TSweepCell> cells);
     void Clear() { SetCells({}, {}); }
+    // A cell's exact answer found while its games are still to play; the
+    // cells must be those of the whole grid, in grid order.
+    void SetExact(uint64_t cell, const TExactBeside& exact);
     const std::vector<TSweepCell>& Cells() const { return Shown; }
     void Retranslate();
 
+    int GamesColumn() const { return 1 + static_cast<int>(Axes.size()); }
     // The column of a figure's value; its interval and exact value follow.
     int ValueColumn(TSweepFigure figure) const;
     int ExactColumn(TSweepFigure figure) const { return ValueColumn(figure) + 2; }

@@ -50,6 +50,12 @@ void TSweepChartView::SetCells(const TSweepConfig& config, std::vector<TSweepCel
     update();
 }
 
+void TSweepChartView::SetExact(uint64_t cell, const TExactBeside& exact) {
+    if (cell >= Cells.size() || Cells[cell].Index != cell) return;
+    Cells[cell].Exact = exact;
+    update();
+}
+
 void TSweepChartView::SetFigure(TSweepFigure figure) {
     Shown = figure;
     update();
@@ -88,10 +94,13 @@ void TSweepChartView::paintEvent(QPaintEvent*) {
         DrawHeatMaps(painter);
         return;
     }
+    const bool estimates = std::any_of(
+        Cells.begin(), Cells.end(), [](const TSweepCell& cell) { return cell.Summary.Games > 0; });
     const QRectF title(kMargin, 2, width() - 2 * kMargin, kTitleHeight);
     painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
                      TSweepCellsModel::Caption(Shown) + QStringLiteral(" · ") +
-                         tr("stima, banda al 95% e valore esatto (tratteggiato)"));
+                         (estimates ? tr("stima, banda al 95% e valore esatto (tratteggiato)")
+                                    : tr("valore esatto")));
     DrawLine(painter, QRectF(kLeftRoom, kTitleHeight + kMargin, width() - kLeftRoom - 2 * kMargin,
                              height() - kTitleHeight - kBottomRoom - kMargin));
 }
@@ -169,13 +178,17 @@ void TSweepChartView::DrawLine(QPainter& painter, const QRectF& plot) const {
                 band.lineTo(cx, py(interval->High));
         }
         if (const auto v = FigureValue(Shown, *cells[i])) {
-            if (estimateStarted) estimate.lineTo(cx, py(*v));
-            else estimate.moveTo(cx, py(*v));
+            if (estimateStarted)
+                estimate.lineTo(cx, py(*v));
+            else
+                estimate.moveTo(cx, py(*v));
             estimateStarted = true;
         }
         if (const auto v = FigureExact(Shown, *cells[i])) {
-            if (exactStarted) exact.lineTo(cx, py(*v));
-            else exact.moveTo(cx, py(*v));
+            if (exactStarted)
+                exact.lineTo(cx, py(*v));
+            else
+                exact.moveTo(cx, py(*v));
             exactStarted = true;
         }
     }
@@ -185,15 +198,19 @@ void TSweepChartView::DrawLine(QPainter& painter, const QRectF& plot) const {
     bandColour.setAlpha(50);
     painter.fillPath(band, bandColour);
     painter.strokePath(estimate, QPen(QColorOf(kBalanceColour), 2));
-    painter.strokePath(exact, QPen(QColorOf(kTextColour), 1.5, Qt::DashLine));
+    // With no estimate the exact line is the chart's only one.
+    const bool exactAlone = estimate.elementCount() == 0;
+    painter.strokePath(exact, QPen(QColorOf(kTextColour), exactAlone ? 2 : 1.5,
+                                   exactAlone ? Qt::SolidLine : Qt::DashLine));
     for (size_t i = 0; i < axis.Values.size(); ++i) {
         if (!cells[i]) continue;
-        const auto v = FigureValue(Shown, *cells[i]);
+        const auto v = FigureDrawn(Shown, *cells[i]);
         if (!v) continue;
         const bool selected = cells[i]->Index == Selected;
         painter.setPen(QPen(QColorOf(kBalanceColour), selected ? 2 : 1));
         painter.setBrush(selected ? QColorOf(kStakeColour) : QColorOf(kBalanceColour));
-        painter.drawEllipse(QPointF(px(axis.Values[i]), py(*v)), selected ? 5 : 3, selected ? 5 : 3);
+        painter.drawEllipse(QPointF(px(axis.Values[i]), py(*v)), selected ? 5 : 3,
+                            selected ? 5 : 3);
     }
     painter.setBrush(Qt::NoBrush);
 }
@@ -213,7 +230,8 @@ QString TSweepChartView::SliceText(uint64_t slice) const {
     QStringList parts;
     for (size_t a = axes.size(); a-- > 2;) {
         const size_t count = axes[a].Values.size();
-        parts.prepend(QStringLiteral("%1 %2").arg(QString::fromLatin1(InfoOf(axes[a].Setting).Key))
+        parts.prepend(QStringLiteral("%1 %2")
+                          .arg(QString::fromLatin1(InfoOf(axes[a].Setting).Key))
                           .arg(axes[a].Values[slice % count]));
         slice /= count;
     }
@@ -231,10 +249,10 @@ std::vector<TSweepChartView::THeatPanel> TSweepChartView::HeatPanels() const {
     for (uint64_t slice = 0; slice < slices; ++slice) {
         const double left = kMargin + static_cast<double>(slice % columns) * panelWidth;
         const double top = kTitleHeight + static_cast<double>(slice / columns) * panelHeight;
-        panels.push_back({QRectF(left + kLeftRoom, top + (slices > 1 ? 18 : 2),
-                                 panelWidth - kLeftRoom - kMargin,
-                                 panelHeight - kBottomRoom - (slices > 1 ? 18 : 2)),
-                          slice});
+        panels.push_back(
+            {QRectF(left + kLeftRoom, top + (slices > 1 ? 18 : 2), panelWidth - kLeftRoom - kMargin,
+                    panelHeight - kBottomRoom - (slices > 1 ? 18 : 2)),
+             slice});
     }
     return panels;
 }
@@ -270,7 +288,7 @@ void TSweepChartView::DrawHeatMap(QPainter& painter, const THeatPanel& panel,
                              panel.Map.top() + static_cast<double>(r) * h, w, h);
             const uint64_t index = CellAt(r, c, panel.Slice);
             const TSweepCell* cell = cells[index];
-            const std::optional<double> value = cell ? FigureValue(Shown, *cell) : std::nullopt;
+            const std::optional<double> value = cell ? FigureDrawn(Shown, *cell) : std::nullopt;
             const QColor fill =
                 value ? ColourOf(ScaleColour(scale, *value)) : QColorOf(kEmptyCellColour);
             painter.fillRect(box, fill);
@@ -290,16 +308,18 @@ void TSweepChartView::DrawHeatMap(QPainter& painter, const THeatPanel& panel,
     painter.setPen(QColorOf(kTextColour));
     const size_t rowStep = std::max<size_t>(1, static_cast<size_t>(std::ceil(14 / h)));
     for (size_t r = 0; r < rows; r += rowStep)
-        painter.drawText(QRectF(panel.Map.left() - kLeftRoom, panel.Map.top() + r * h, kLeftRoom - 4, h),
-                         Qt::AlignRight | Qt::AlignVCenter, QString::number(axes[0].Values[r]));
+        painter.drawText(
+            QRectF(panel.Map.left() - kLeftRoom, panel.Map.top() + r * h, kLeftRoom - 4, h),
+            Qt::AlignRight | Qt::AlignVCenter, QString::number(axes[0].Values[r]));
     const size_t columnStep = std::max<size_t>(1, static_cast<size_t>(std::ceil(36 / w)));
     for (size_t c = 0; c < columns; c += columnStep)
         painter.drawText(QRectF(panel.Map.left() + c * w, panel.Map.bottom() + 2, w, 16),
                          Qt::AlignHCenter | Qt::AlignTop, QString::number(axes[1].Values[c]));
     painter.drawText(QRectF(panel.Map.left(), panel.Map.bottom() + 18, panel.Map.width(), 16),
-                     Qt::AlignHCenter, QStringLiteral("%1 ↓ · %2 →")
-                                           .arg(QString::fromLatin1(InfoOf(axes[0].Setting).Key),
-                                                QString::fromLatin1(InfoOf(axes[1].Setting).Key)));
+                     Qt::AlignHCenter,
+                     QStringLiteral("%1 ↓ · %2 →")
+                         .arg(QString::fromLatin1(InfoOf(axes[0].Setting).Key),
+                              QString::fromLatin1(InfoOf(axes[1].Setting).Key)));
 }
 
 void TSweepChartView::mousePressEvent(QMouseEvent* event) {
@@ -321,12 +341,13 @@ void TSweepChartView::mousePressEvent(QMouseEvent* event) {
     if (axes.size() < 2) return;
     for (const THeatPanel& panel : HeatPanels()) {
         if (!panel.Map.contains(at)) continue;
-        const auto column = static_cast<uint64_t>((at.x() - panel.Map.left()) /
-                                                  panel.Map.width() * axes[1].Values.size());
+        const auto column = static_cast<uint64_t>((at.x() - panel.Map.left()) / panel.Map.width() *
+                                                  axes[1].Values.size());
         const auto row = static_cast<uint64_t>((at.y() - panel.Map.top()) / panel.Map.height() *
                                                axes[0].Values.size());
         emit CellClicked(CellAt(std::min<uint64_t>(row, axes[0].Values.size() - 1),
-                                std::min<uint64_t>(column, axes[1].Values.size() - 1), panel.Slice));
+                                std::min<uint64_t>(column, axes[1].Values.size() - 1),
+                                panel.Slice));
         return;
     }
 }

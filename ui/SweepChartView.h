@@ -14,15 +14,19 @@ namespace terzine {
 // One figure of a sweep's cells, drawn by the shape of its grid as the
 // sweep's page draws it: against the setting swept when there is one list
 // (the estimate with its 95% band, the exact value as a dashed line, the
-// wheel's cost across the cost's chart); as a heat map of the first two
+// wheel's cost across the cost's chart; the exact value alone, solid, for
+// cells of no games); as a heat map of the first two
 // lists, one for each value of the others, with the value written in each
-// cell that has room. Cells not played yet are left grey.
+// cell that has room, the exact value for cells of no games. Cells with
+// nothing to show yet are left grey.
 class TSweepChartView : public QWidget {
     Q_OBJECT
   public:
     explicit TSweepChartView(QWidget* parent);
 
     void SetCells(const TSweepConfig& config, std::vector<TSweepCell> cells);
+    // A cell's exact answer found while its games are still to play.
+    void SetExact(uint64_t cell, const TExactBeside& exact);
     void SetFigure(TSweepFigure figure);
     TSweepFigure Figure() const { return Shown; }
     // The cell drawn selected; none when out of the grid.

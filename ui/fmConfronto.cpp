@@ -3,9 +3,11 @@
 #include "core/Text.h"
 #include "core/TextFile.h"
 #include "core/Wheel.h"
+#include "job/SweepExact.h"
 #include "report/StudyFigures.h"
 #include "session/Session.h"
 #include "study/StudyProgress.h"
+#include "ui/GameTexts.h"
 #include "ui/HtmlCaptions.h"
 #include "ui/MessageBoxes.h"
 #include "ui/SaveFileDialog.h"
@@ -25,7 +27,6 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
@@ -43,73 +44,56 @@ constexpr uint64_t kDefaultSpins = 100000;
 // The exact cost differs from the wheel's by rounding alone.
 constexpr double kCostTolerance = 1e-6;
 
-// A value a setting's control does not take, refused in the window's words.
-struct TValueRefused {
-    QString Message;
-};
-
 QString Quoted(const QString& text) {
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
-// The value of one item of a setting's list, within what the main window's
-// control of that setting accepts.
-int32_t ControlValue(const std::string& text, const TSettingInfo& info) {
-    const std::optional<int32_t> value = ParseInt(text);
-    if (!value || *value < info.ControlRange.Low || *value > info.ControlRange.High)
-        throw TValueRefused{TfrmConfronto::tr("%1: %2 non è un numero intero da %3 a %4")
-                                .arg(QString::fromLatin1(info.Option),
-                                     Quoted(QString::fromStdString(text)))
-                                .arg(info.ControlRange.Low)
-                                .arg(info.ControlRange.High)};
-    return *value;
+// "64..16" written the right way round: "16..64".
+QString Reversed(const std::string& range) {
+    const QString text = QString::fromStdString(range);
+    const qsizetype dots = text.indexOf(QStringLiteral(".."));
+    return text.mid(dots + 2) + QStringLiteral("..") + text.left(dots);
 }
 
-// The sweep's refusal of a list or a grid in the window's language; its
-// English is the command line's, word for word.
-QString SweepErrorText(const QString& error) {
-    const QString q = QStringLiteral("'(.*)'");
-    const QString option = QStringLiteral("(--[a-z-]+)");
-    const struct {
-        QString Pattern;
-        QString (*Text)(const QRegularExpressionMatch&);
-    } kinds[] = {
-        {option + QStringLiteral(": ") + q + QStringLiteral(" has an empty item"),
-         [](const QRegularExpressionMatch& m) {
-             return TfrmConfronto::tr("%1: %2 ha un elemento vuoto")
-                 .arg(m.captured(1), Quoted(m.captured(2)));
-         }},
-        {option + QStringLiteral(": ") + q + QStringLiteral(" is not a range a\\.\\.b"),
-         [](const QRegularExpressionMatch& m) {
-             return TfrmConfronto::tr("%1: %2 non è un intervallo a..b")
-                 .arg(m.captured(1), Quoted(m.captured(2)));
-         }},
-        {option + QStringLiteral(": the range ") + q + QStringLiteral(" is reversed; write (.*)"),
-         [](const QRegularExpressionMatch& m) {
-             return TfrmConfronto::tr("%1: l'intervallo %2 è rovesciato; scrivere %3")
-                 .arg(m.captured(1), Quoted(m.captured(2)), m.captured(3));
-         }},
-        {option + QStringLiteral(": ") + q + QStringLiteral(" gives more than (\\d+) values"),
-         [](const QRegularExpressionMatch& m) {
-             return TfrmConfronto::tr("%1: %2 dà più di %3 valori")
-                 .arg(m.captured(1), Quoted(m.captured(2)), m.captured(3));
-         }},
-        {option + QStringLiteral(": (-?\\d+) is given twice"),
-         [](const QRegularExpressionMatch& m) {
-             return TfrmConfronto::tr("%1: %2 è dato due volte").arg(m.captured(1), m.captured(2));
-         }},
-        {QStringLiteral("(.*): the grid has more than (\\d+) cells"),
-         [](const QRegularExpressionMatch& m) {
-             return TfrmConfronto::tr("%1: la griglia ha più di %2 celle")
-                 .arg(m.captured(1), m.captured(2));
-         }},
-    };
-    for (const auto& kind : kinds) {
-        const QRegularExpressionMatch match =
-            QRegularExpression(QLatin1Char('^') + kind.Pattern + QLatin1Char('$')).match(error);
-        if (match.hasMatch()) return kind.Text(match);
+// A list or a grid the sweep refuses, in the window's language, naming the
+// setting as the main window labels its control.
+QString SweepErrorText(const TSweepError& error) {
+    const QString setting = error.Setting ? CaptionOf(*error.Setting) : QString();
+    const QString text = Quoted(QString::fromStdString(error.Text));
+    const QLocale locale;
+    switch (error.Kind) {
+    case TSweepErrorKind::EmptyItem:
+        if (error.Text.empty())
+            return TfrmConfronto::tr("%1: scrivere un valore o una lista").arg(setting);
+        return TfrmConfronto::tr("%1: %2 ha un elemento vuoto").arg(setting, text);
+    case TSweepErrorKind::NotARange:
+        return TfrmConfronto::tr("%1: %2 non è un intervallo a..b").arg(setting, text);
+    case TSweepErrorKind::ReversedRange:
+        return TfrmConfronto::tr("%1: l'intervallo %2 è rovesciato; scrivere %3")
+            .arg(setting, text, Reversed(error.Text));
+    case TSweepErrorKind::NotANumber:
+    case TSweepErrorKind::OutOfRange: {
+        const TSettingRange range = error.Range.value_or(kAnySettingValue);
+        return TfrmConfronto::tr("%1: %2 non è un numero intero da %3 a %4")
+            .arg(setting, text, locale.toString(range.Low), locale.toString(range.High));
     }
-    return error;
+    case TSweepErrorKind::ValueTwice:
+        return TfrmConfronto::tr("%1: %2 è dato due volte")
+            .arg(setting, QString::fromStdString(error.Text));
+    case TSweepErrorKind::TooManyValues:
+        return TfrmConfronto::tr("%1: %2 dà più di %3 valori")
+            .arg(setting, text, GroupedCount(error.Limit));
+    case TSweepErrorKind::TooManyCells:
+        return TfrmConfronto::tr("%1: con questa lista la griglia ha più di %2 celle")
+            .arg(setting, GroupedCount(error.Limit));
+    case TSweepErrorKind::NoValues:
+        return TfrmConfronto::tr("%1: nessun valore").arg(setting);
+    case TSweepErrorKind::SweptTwice:
+        return TfrmConfronto::tr("%1: data in due liste").arg(setting);
+    case TSweepErrorKind::Unreadable:
+        break;
+    }
+    return QString::fromUtf8(error.what());
 }
 
 const TExactAnswer* AnswerOf(const TSweepCell& cell) {
@@ -204,12 +188,20 @@ void TfrmConfronto::ShowRunTexts() {
     if (!SavedName.isEmpty()) lblSalvato->setText(tr("Salvato in %1").arg(SavedName));
 }
 
+// The games played, and the cells whose exact figures are found where the
+// method has them.
 QString TfrmConfronto::ProgressText() const {
     const TStudyProgress progress = Job->Progress();
-    const QString games = tr("%1 di %2 partite in %3 celle")
-                              .arg(GroupedCount(progress.GamesDone),
-                                   GroupedCount(progress.GamesTotal),
-                                   GroupedCount(Job->Sweep().Grid.Cells()));
+    const uint64_t cells = Job->Sweep().Grid.Cells();
+    const QString solved = tr("cifre esatte di %1 celle su %2")
+                               .arg(GroupedCount(Job->ExactCellsDone()), GroupedCount(cells));
+    QString games = solved;
+    if (!IsExactOnly(Job->Sweep())) {
+        games = tr("%1 di %2 partite in %3 celle")
+                    .arg(GroupedCount(progress.GamesDone), GroupedCount(progress.GamesTotal),
+                         GroupedCount(cells));
+        if (Job->Config().Method == TMethod::Auto) games += QStringLiteral("; ") + solved;
+    }
     if (!Job->Finished()) return games;
     if (Job->SweepOutcome().Interrupted) return tr("Interrotto, risultato parziale: %1").arg(games);
     return tr("Completato: %1").arg(games);
@@ -433,23 +425,25 @@ std::optional<TSweepConfig> TfrmConfronto::ReadFields() {
         for (size_t i = 0; i < kSettingCount; ++i) {
             const TSettingInfo& info = kSettings[i];
             const std::vector<int32_t> values = ParseSweepList(
-                txtSettings[i]->text().trimmed().toStdString(), info.Option,
-                [&info](const std::string& text) { return ControlValue(text, info); });
+                txtSettings[i]->text().trimmed().toStdString(), info.Setting, info.ControlRange);
             if (values.size() == 1)
                 base[info.Setting] = values.front();
             else
                 axes.push_back({info.Setting, values});
         }
         config.Grid = TSweepGrid(base, std::move(axes));
-    } catch (const TValueRefused& refused) {
-        return Refuse(refused.Message);
     } catch (const TSweepError& error) {
-        return Refuse(SweepErrorText(QString::fromUtf8(error.what())));
+        return Refuse(SweepErrorText(error));
     }
-    const auto games = WholeNumberField(txtPartite->text(), 1, kMaxStudyGames);
+    const auto games = WholeNumberField(txtPartite->text(), 0, kMaxStudyGames);
     if (!games)
         return Refuse(
-            tr("Partite per cella: scrivere un numero intero da 1 a %1.").arg(kMaxStudyGames));
+            tr("Partite per cella: scrivere un numero intero da 0 a %1.").arg(kMaxStudyGames));
+    const TMethod method = cmbMetodo->currentIndex() == 0 ? TMethod::Auto : TMethod::Manual;
+    if (*games == 0 && method == TMethod::Manual)
+        return Refuse(tr("Con 0 partite per cella si confrontano le sole cifre esatte, che il "
+                         "metodo manuale non ha: giocare almeno una partita per cella, o scegliere "
+                         "il metodo automatico."));
     const auto spins = WholeNumberField(txtBoules->text(), 1, kMaxGameSpins);
     if (!spins)
         return Refuse(
@@ -465,7 +459,7 @@ std::optional<TSweepConfig> TfrmConfronto::ReadFields() {
     config.Study.MaxSpins = *spins;
     config.Study.Seed = *seed;
     config.Study.Threads = DefaultStudyThreads();
-    config.Study.Method = cmbMetodo->currentIndex() == 0 ? TMethod::Auto : TMethod::Manual;
+    config.Study.Method = method;
     config.Study.Settings = config.Grid.Base();
     return config;
 }
@@ -477,18 +471,30 @@ void TfrmConfronto::cmdAvviaClick() {
 
 void TfrmConfronto::StartComparison(const TSweepConfig& config) {
     Job.reset();
-    // Called on the job's thread: the window takes the end up in its own.
-    const auto finished = [this] {
-        QMetaObject::invokeMethod(this, &TfrmConfronto::ComparisonFinished, Qt::QueuedConnection);
-    };
-    // Every cell's exact answer beside its games, as `sweep --exact` gives.
-    Job = std::make_unique<TWindowStudy>(config, finished, true);
+    // Every cell's exact answer beside its games, as `sweep --exact` gives,
+    // on threads that give way to the window. The calls come on the job's
+    // threads: the window takes each up in its own.
+    Job = std::make_unique<TWindowStudy>(
+        config,
+        TJobOptions{.OnFinished =
+                        [this] {
+                            QMetaObject::invokeMethod(this, &TfrmConfronto::ComparisonFinished,
+                                                      Qt::QueuedConnection);
+                        },
+                    .WithExact = true,
+                    .OnExact =
+                        [this](uint64_t cell) {
+                            QMetaObject::invokeMethod(
+                                this, [this, cell] { ExactSolved(cell); }, Qt::QueuedConnection);
+                        },
+                    .Checkpoint = std::nullopt,
+                    .Background = true});
     SavedName.clear();
     lblSalvato->clear();
     lblProva->clear();
-    CellsModel->Clear();
     CellFigures->Clear();
-    chtConfronto->SetCells(config, {});
+    // Every cell is listed at once, its exact figures filled in as found.
+    ShowCells(config, UnplayedCells(config));
     SetRunning(true);
     ShowRunTexts();
     ShowProgress();
@@ -508,17 +514,51 @@ void TfrmConfronto::ComparisonFinished() {
     emit ComparisonEnded();
 }
 
+// A cell's answer found: its row and point show it, and the figures of the
+// cell selected. An answer of a comparison since replaced reads the current
+// one's, which is right whatever it holds.
+void TfrmConfronto::ExactSolved(uint64_t cell) {
+    if (!Job) return;
+    const std::optional<TExactBeside> exact = Job->ExactOf(cell);
+    if (!exact) return;
+    CellsModel->SetExact(cell, *exact);
+    chtConfronto->SetExact(cell, *exact);
+    if (tblCelle->currentIndex().row() == static_cast<int>(cell)) ShowSelectedCell();
+}
+
+// The cells in the table and the chart; with no games, their exact figures
+// alone.
+void TfrmConfronto::ShowCells(const TSweepConfig& config, std::vector<TSweepCell> cells) {
+    CellsModel->SetCells(config, cells);
+    chtConfronto->SetCells(config, std::move(cells));
+    const bool exactOnly = IsExactOnly(config);
+    tblCelle->setColumnHidden(CellsModel->GamesColumn(), exactOnly);
+    for (size_t f = 0; f < kSweepFigureCount; ++f) {
+        const auto figure = static_cast<TSweepFigure>(f);
+        const int value = CellsModel->ValueColumn(figure);
+        tblCelle->setColumnHidden(value, exactOnly);
+        tblCelle->setColumnHidden(value + 1, exactOnly);
+        // Figures the answer does not give would be a column of dashes.
+        const bool noExact = figure == TSweepFigure::LowestP5 || figure == TSweepFigure::MeanSpins;
+        tblCelle->setColumnHidden(CellsModel->ExactColumn(figure), exactOnly && noExact);
+    }
+}
+
 void TfrmConfronto::ShowProgress() {
     if (!Job) return;
-    pbCelle->setValue(static_cast<int>(ProgressFigures(Job->Progress()).Done * kProgressSteps));
+    const double done =
+        IsExactOnly(Job->Sweep())
+            ? static_cast<double>(Job->ExactCellsDone()) /
+                  static_cast<double>(std::max<uint64_t>(1, Job->Sweep().Grid.Cells()))
+            : ProgressFigures(Job->Progress()).Done;
+    pbCelle->setValue(static_cast<int>(done * kProgressSteps));
     lblAvanzamento->setText(ProgressText());
 }
 
 void TfrmConfronto::ShowResults() {
     ShowProgress();
     const TSweepOutcome outcome = Job->SweepOutcome();
-    CellsModel->SetCells(Job->Sweep(), outcome.Cells);
-    chtConfronto->SetCells(Job->Sweep(), outcome.Cells);
+    ShowCells(Job->Sweep(), outcome.Cells);
     ShowRunTexts();
     if (!outcome.Cells.empty()) tblCelle->selectRow(0);
 }
@@ -580,13 +620,20 @@ void TfrmConfronto::cmdSalvaReportClick() {
     if (name.isEmpty()) return;
     const QString lower = name.toLower();
     const bool typedJson = lower.endsWith(QStringLiteral(".json"));
-    const bool typedHtml = lower.endsWith(QStringLiteral(".html")) ||
-                           lower.endsWith(QStringLiteral(".htm"));
+    const bool typedHtml =
+        lower.endsWith(QStringLiteral(".html")) || lower.endsWith(QStringLiteral(".htm"));
     const bool typedCsv = lower.endsWith(QStringLiteral(".csv"));
     const bool anyTyped = typedJson || typedHtml || typedCsv;
+    const bool page = typedHtml || (!anyTyped && filter == html);
+    if (page && IsExactOnly(Job->Sweep())) {
+        ShowPlainMessageBox(this, tr("La pagina HTML mostra le partite giocate, e questo confronto "
+                                     "non ne ha: salvare il report JSON o la tabella CSV, oppure "
+                                     "confrontare con almeno una partita per cella."));
+        return;
+    }
     try {
         const std::string path = LocalPath(name);
-        if (typedHtml || (!anyTyped && filter == html))
+        if (page)
             Job->SaveHtmlReport(path, WindowHtmlCaptions());
         else if (typedCsv || (!anyTyped && filter == csv))
             Job->SaveCsv(path);

@@ -28,9 +28,10 @@ class TWindowStudy;
 // "Confronto": the settings compared on the same games, as `terzine-sim
 // sweep --exact` compares them. Any of the five settings may hold a list
 // typed as the sweep takes it; every cell's exact answer is solved and its
-// games played in the background, shown as a chart of one figure, a table
-// of every cell and the figures of the cell selected, whose settings can be
-// given to the game.
+// games played in the background, each answer shown as soon as it is found,
+// as a chart of one figure, a table of every cell and the figures of the
+// cell selected, whose settings can be given to the game. No games compares
+// the exact figures alone.
 class TfrmConfronto : public QWidget, private TSessionObserver {
     Q_OBJECT
   public:
@@ -71,6 +72,8 @@ class TfrmConfronto : public QWidget, private TSessionObserver {
     std::nullopt_t Refuse(const QString& message);
     void StartComparison(const TSweepConfig& config);
     void ComparisonFinished();
+    void ExactSolved(uint64_t cell);
+    void ShowCells(const TSweepConfig& config, std::vector<TSweepCell> cells);
     void ShowProgress();
     void ShowResults();
     void SetRunning(bool running);

@@ -4,12 +4,16 @@
 // "Ferma" keeping the cells done.
 #include "UiTestSupport.h"
 
+#include "session/JournalFiles.h"
+#include "ui/GameKeeper.h"
 #include "ui/Language.h"
 #include "ui/SideWindows.h"
 #include "ui/SweepCellsModel.h"
+#include "ui/WindowFields.h"
 #include "ui/WindowStudy.h"
 #include "ui/fmConfronto.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,8 +50,41 @@ QJsonObject WithoutTimings(QJsonObject report) {
     return report;
 }
 
+// A journal's entries as lines, apart from the generator's seed, which each
+// window draws afresh.
+class TJournalLines : public TJournalVisitor {
+  public:
+    QStringList Lines;
+
+  private:
+    void OnStart(const TRunSettings& settings, uint32_t) override {
+        QStringList values;
+        for (const TSettingInfo& info : kSettings)
+            values << QString::number(settings[info.Setting]);
+        Lines << QStringLiteral("start ") + values.join(QLatin1Char(' '));
+    }
+    void OnReseed(uint32_t) override { Lines << QStringLiteral("reseed"); }
+    void OnSpinFileOpened(std::string_view) override { Lines << QStringLiteral("file"); }
+    void OnSpinFileClosed() override { Lines << QStringLiteral("file closed"); }
+    void OnSpinFileLineSkipped() override { Lines << QStringLiteral("line skipped"); }
+    void OnSpin(TSpinKind, int32_t number) override { Lines << QString::number(number); }
+    void OnUndo() override { Lines << QStringLiteral("undo"); }
+    void OnSettingChanged(int index, int32_t value) override {
+        Lines << QStringLiteral("setting %1 = %2").arg(index).arg(value);
+    }
+};
+
+// What a change of settings leaves behind.
+struct TSettingsLeft {
+    TRunSettings Game;
+    QByteArray File;
+    QStringList Journal;
+};
+
 // The lists typed in the window's boxes, by the setting's option.
 using TLists = QList<QPair<QString, QString>>;
+// The texts typed in the window's boxes, by the box's name.
+using TBoxes = QList<QPair<QString, QString>>;
 
 } // namespace
 
@@ -61,7 +98,10 @@ class ConfrontoTest : public QObject, private TWindowFixture {
     void jsonIsTheSweeps();
     void badGridsAreRefused_data();
     void badGridsAreRefused();
+    void exactFiguresShowBeforeTheGamesEnd();
+    void noPageWithoutGames();
     void usaSetsTheGamesSettingsAsTyping();
+    void usaLeavesWhatTypingLeaves();
     void fermaKeepsTheCellsDone();
 
   private:
@@ -70,12 +110,19 @@ class ConfrontoTest : public QObject, private TWindowFixture {
         return Files.path() + QLatin1Char('/') + QLatin1String(name);
     }
     void Open();
-    void Type(const TLists& lists, const QString& games, const QString& spins,
-              const QString& seed, int method);
+    void Type(const TLists& lists, const QString& games, const QString& spins, const QString& seed,
+              int method);
     bool WaitForTheEnd();
     QByteArray RunSim(const QStringList& args);
 
+    // The main window with its journal, the changes `change` makes, and what
+    // they leave.
+    TSettingsLeft SettingsLeftBy(const std::function<void()>& change);
+    QStringList JournalLines() const;
+
     QTemporaryDir Files;
+    std::unique_ptr<QTemporaryDir> State;
+    std::unique_ptr<TGameKeeper> Keeper;
     TfrmConfronto* ConfrontoPtr = nullptr;
 };
 
@@ -85,7 +132,9 @@ void ConfrontoTest::init() {
 
 void ConfrontoTest::cleanup() {
     ConfrontoPtr = nullptr;
+    Keeper.reset();
     TearDown();
+    State.reset();
 }
 
 void ConfrontoTest::Open() {
@@ -94,8 +143,9 @@ void ConfrontoTest::Open() {
     Control<QAction>(Window(), "Confronto1")->trigger();
     ConfrontoPtr = Window().SideWindows().Confronto();
     QVERIFY(ConfrontoPtr && ConfrontoPtr->isVisible());
-    QVERIFY(Confronto().windowTitle().startsWith(
-        QLocale().language() == QLocale::English ? QStringLiteral("Compare") : QStringLiteral("Confronto")));
+    QVERIFY(Confronto().windowTitle().startsWith(QLocale().language() == QLocale::English
+                                                     ? QStringLiteral("Compare")
+                                                     : QStringLiteral("Confronto")));
 }
 
 void ConfrontoTest::Type(const TLists& lists, const QString& games, const QString& spins,
@@ -131,39 +181,52 @@ void ConfrontoTest::jsonIsTheSweeps_data() {
     QTest::addColumn<TLists>("lists");
     QTest::addColumn<int>("method");
     QTest::addColumn<int>("cells");
+    QTest::addColumn<QString>("games");
     const auto list = [](const char* option, const char* values) {
         return qMakePair(QString::fromLatin1(option), QString::fromLatin1(values));
     };
-    QTest::newRow("one list") << TLists{list("--risk", "3..5")} << 0 << 3;
-    QTest::newRow("two lists") << TLists{list("--stake-cap", "16,32"), list("--risk", "2,6")}
-                               << 0 << 4;
+    QTest::newRow("one list") << TLists{list("--risk", "3..5")} << 0 << 3 << QStringLiteral("60");
+    QTest::newRow("two lists") << TLists{list("--stake-cap", "16,32"), list("--risk", "2,6")} << 0
+                               << 4 << QStringLiteral("60");
     QTest::newRow("three lists") << TLists{list("--stop-win", "20,40"),
                                            list("--stake-cap", "16,32"), list("--risk", "1..3,8")}
-                                 << 0 << 16;
-    QTest::newRow("a single cell") << TLists{} << 0 << 1;
-    QTest::newRow("manual method") << TLists{list("--risk", "2,6")} << 1 << 2;
+                                 << 0 << 16 << QStringLiteral("60");
+    QTest::newRow("a single cell") << TLists{} << 0 << 1 << QStringLiteral("60");
+    // No games: the exact figures alone, as `sweep --games 0 --exact` gives them.
+    QTest::newRow("exact figures alone")
+        << TLists{list("--stake-cap", "16,32"), list("--risk", "2..4")} << 0 << 6
+        << QStringLiteral("0");
+    QTest::newRow("manual method")
+        << TLists{list("--risk", "2,6")} << 1 << 2 << QStringLiteral("60");
 }
 
 void ConfrontoTest::jsonIsTheSweeps() {
     QFETCH(TLists, lists);
     QFETCH(int, method);
     QFETCH(int, cells);
+    QFETCH(QString, games);
     Open();
-    Type(lists, QStringLiteral("60"), QStringLiteral("3000"), QStringLiteral("77"), method);
+    Type(lists, games, QStringLiteral("3000"), QStringLiteral("77"), method);
     QVERIFY(WaitForTheEnd());
     QVERIFY(Answerer->Boxes().isEmpty());
     Answerer->ThenChooseFile(PathOf("window.json"));
     Control<QAbstractButton>(Confronto(), "cmdSalvaReport")->click();
     QVERIFY(Answerer->AllAnswersUsed());
 
-    QStringList args{QStringLiteral("sweep"),    QStringLiteral("--games"),
-                     QStringLiteral("60"),       QStringLiteral("--max-spins"),
-                     QStringLiteral("3000"),     QStringLiteral("--seed"),
-                     QStringLiteral("77"),       QStringLiteral("--method"),
+    QStringList args{QStringLiteral("sweep"),
+                     QStringLiteral("--games"),
+                     games,
+                     QStringLiteral("--max-spins"),
+                     QStringLiteral("3000"),
+                     QStringLiteral("--seed"),
+                     QStringLiteral("77"),
+                     QStringLiteral("--method"),
                      QLatin1String(method == 0 ? "auto" : "manual"),
-                     QStringLiteral("--settings"), Settings->FilePath()};
+                     QStringLiteral("--settings"),
+                     Settings->FilePath()};
     // The window's lists go in the order of its boxes, the settings' order.
-    for (const char* option : {"--stop-win", "--stop-loss", "--base-stake", "--stake-cap", "--risk"})
+    for (const char* option :
+         {"--stop-win", "--stop-loss", "--base-stake", "--stake-cap", "--risk"})
         for (const auto& [typed, values] : lists)
             if (typed == QLatin1String(option)) args << typed << values;
     args << QStringLiteral("--quiet") << QStringLiteral("--json") << QStringLiteral("--exact");
@@ -178,13 +241,25 @@ void ConfrontoTest::jsonIsTheSweeps() {
         const auto* shown = dynamic_cast<const TSweepCellsModel*>(&model);
         QVERIFY(shown);
         const QJsonObject last = window[QStringLiteral("cells")].toArray().last().toObject();
-        const int won = shown->ValueColumn(TSweepFigure::WonPercent);
-        QCOMPARE(model.index(cells - 1, won).data(TSweepCellsModel::kNumberRole).toDouble(),
-                 100 * last[QStringLiteral("ends")][QStringLiteral("won")][QStringLiteral("share")]
-                           .toDouble());
+        const QJsonValue won = last[QStringLiteral("ends")][QStringLiteral("won")];
+        const QVariant value = model.index(cells - 1, shown->ValueColumn(TSweepFigure::WonPercent))
+                                   .data(TSweepCellsModel::kNumberRole);
+        // Without games the estimate is no number, and its column is hidden.
+        QCOMPARE(value.isValid(), games != QLatin1String("0"));
+        if (value.isValid())
+            QCOMPARE(value.toDouble(), 100 * won[QStringLiteral("share")].toDouble());
         const QVariant exact = model.index(cells - 1, shown->ExactColumn(TSweepFigure::WonPercent))
                                    .data(TSweepCellsModel::kNumberRole);
         QCOMPARE(exact.isValid(), method == 0);
+        const auto* table = Control<QTableView>(Confronto(), "tblCelle");
+        QCOMPARE(table->isColumnHidden(shown->ValueColumn(TSweepFigure::WonPercent)),
+                 !value.isValid());
+        QVERIFY(!table->isColumnHidden(shown->ExactColumn(TSweepFigure::WonPercent)));
+        if (exact.isValid())
+            QCOMPARE(exact.toDouble(),
+                     100 * last[QStringLiteral("exact")][QStringLiteral("ends")]
+                               [QStringLiteral("won")][QStringLiteral("probability")]
+                                   .toDouble());
     }
     const QString proof = Control<QLabel>(Confronto(), "lblProva")->text();
     QVERIFY2(proof.contains(method == 0 ? QStringLiteral("provano") : QStringLiteral("Solo stime")),
@@ -192,57 +267,144 @@ void ConfrontoTest::jsonIsTheSweeps() {
 }
 
 void ConfrontoTest::badGridsAreRefused_data() {
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("typed");
+    QTest::addColumn<TBoxes>("boxes");
+    QTest::addColumn<int>("method");
     QTest::addColumn<bool>("english");
     QTest::addColumn<QString>("message");
     struct TRow {
-        const char *Name, *Box, *Typed;
+        const char* Name;
+        TBoxes Boxes;
         bool English;
         const char* Message;
+        int Method = 0;
     };
+    const auto box = [](const char* name, const char* text) {
+        return qMakePair(QString::fromLatin1(name), QString::fromUtf8(text));
+    };
+    // Two lists whose product passes the sweep's limit.
+    const TBoxes tooManyCells{box("txt_stop_win", "1..400"), box("txt_stop_loss", "1..400")};
     const TRow rows[] = {
-        {"empty item", "txt_risk", "1,,2", true, "--risk: '1,,2' has an empty item"},
-        {"empty item, Italian", "txt_risk", "1,,2", false, "--risk: '1,,2' ha un elemento vuoto"},
-        {"reversed range", "txt_stake_cap", "64..16", true,
-         "--stake-cap: the range '64..16' is reversed; write 16..64"},
-        {"reversed range, Italian", "txt_stake_cap", "64..16", false,
-         "--stake-cap: l'intervallo '64..16' è rovesciato; scrivere 16..64"},
-        {"given twice", "txt_base_stake", "1,2,1", true, "--base-stake: 1 is given twice"},
-        {"outside the control's range", "txt_risk", "0..3", true,
-         "--risk: '0' is not a whole number from 1 to 10"},
-        {"outside the control's range, Italian", "txt_stake_cap", "16,501", false,
-         "--stake-cap: '501' non è un numero intero da 0 a 500"},
+        {"empty item", {box("txt_risk", "1,,2")}, true, "Risk level: '1,,2' has an empty item"},
+        {"empty item, Italian",
+         {box("txt_risk", "1,,2")},
+         false,
+         "Livello di rischio: '1,,2' ha un elemento vuoto"},
+        {"empty box", {box("txt_stop_loss", " ")}, true, "Stop loss: write a value or a list"},
+        {"empty box, Italian",
+         {box("txt_stop_loss", "")},
+         false,
+         "Stoploss: scrivere un valore o una lista"},
+        {"not a range",
+         {box("txt_risk", "1..2..3")},
+         true,
+         "Risk level: '1..2..3' is not a range a..b"},
+        {"reversed range",
+         {box("txt_stake_cap", "64..16")},
+         true,
+         "Stake cap: the range '64..16' is reversed; write 16..64"},
+        {"reversed range, Italian",
+         {box("txt_stake_cap", "64..16")},
+         false,
+         "Max puntata tappero: l'intervallo '64..16' è rovesciato; scrivere 16..64"},
+        {"given twice", {box("txt_base_stake", "1,2,1")}, true, "Base stake: 1 is given twice"},
+        {"not a number",
+         {box("txt_stop_win", "10,x")},
+         true,
+         "Stop win: 'x' is not a whole number from 1 to 2,147,483,647"},
+        {"outside the control's range",
+         {box("txt_risk", "0..3")},
+         true,
+         "Risk level: '0' is not a whole number from 1 to 10"},
+        {"outside the control's range, Italian",
+         {box("txt_stake_cap", "16,501")},
+         false,
+         "Max puntata tappero: '501' non è un numero intero da 0 a 500"},
+        {"too many cells", tooManyCells, true,
+         "Stop loss: with this list the grid has more than 100,000 cells"},
+        {"too many cells, Italian", tooManyCells, false,
+         "Stoploss: con questa lista la griglia ha più di 100.000 celle"},
+        {"no games, manual method",
+         {box("txtPartite", "0")},
+         true,
+         "With 0 games per cell only the exact figures are compared, and the manual method has "
+         "none: play at least one game per cell, or choose the automatic method.",
+         1},
+        {"no games, manual method, Italian",
+         {box("txtPartite", "0")},
+         false,
+         "Con 0 partite per cella si confrontano le sole cifre esatte, che il metodo manuale non "
+         "ha: giocare almeno una partita per cella, o scegliere il metodo automatico.",
+         1},
     };
     for (const TRow& r : rows)
-        QTest::newRow(r.Name) << QString::fromLatin1(r.Box) << QString::fromUtf8(r.Typed)
-                              << r.English << QString::fromUtf8(r.Message);
-    // Two lists whose product passes the sweep's limit.
-    QTest::newRow("too many cells") << QStringLiteral("txt_stop_loss") << QStringLiteral("1..400")
-                                    << true
-                                    << QStringLiteral(
-                                           "--stop-win, --stop-loss: the grid has more than 100000 "
-                                           "cells");
+        QTest::newRow(r.Name) << r.Boxes << r.Method << r.English << QString::fromUtf8(r.Message);
 }
 
+// Nothing runs: no comparison starts and nothing can be saved.
 void ConfrontoTest::badGridsAreRefused() {
-    QFETCH(QString, box);
-    QFETCH(QString, typed);
+    QFETCH(TBoxes, boxes);
+    QFETCH(int, method);
     QFETCH(bool, english);
     QFETCH(QString, message);
     TTranslations translations;
     translations.Apply(english ? TLanguage::English : TLanguage::Italian);
     Open();
-    if (message.contains(QStringLiteral("grid")))
-        Control<QLineEdit>(Confronto(), "txt_stop_win")->setText(QStringLiteral("1..400"));
-    Control<QLineEdit>(Confronto(), box.toLatin1().constData())->setText(typed);
+    for (const auto& [name, text] : boxes)
+        Control<QLineEdit>(Confronto(), name.toLatin1().constData())->setText(text);
+    Control<QComboBox>(Confronto(), "cmbMetodo")->setCurrentIndex(method);
     Control<QAbstractButton>(Confronto(), "cmdAvvia")->click();
     QCOMPARE(Answerer->Boxes().size(), 1);
     QCOMPARE(Answerer->Boxes().first().Text, message);
     QVERIFY(Confronto().Comparison() == nullptr);
     QVERIFY(!Control<QAbstractButton>(Confronto(), "cmdSalvaReport")->isEnabled());
+    QVERIFY(Control<QAbstractButton>(Confronto(), "cmdAvvia")->isEnabled());
     CloseWindow();
     translations.Apply(TLanguage::Italian);
+}
+
+// Each cell's answer reaches the table as it is solved, long before its
+// games are played: the games here would take hours.
+void ConfrontoTest::exactFiguresShowBeforeTheGamesEnd() {
+    Open();
+    Type({{QStringLiteral("--risk"), QStringLiteral("2..4")}}, QStringLiteral("100000000"),
+         QStringLiteral("3000"), QStringLiteral("9"), 0);
+    const auto& model = *Control<QTableView>(Confronto(), "tblCelle")->model();
+    const auto* shown = dynamic_cast<const TSweepCellsModel*>(&model);
+    QVERIFY(shown);
+    QCOMPARE(model.rowCount(), 3);
+    const int exact = shown->ExactColumn(TSweepFigure::LostPercent);
+    QVERIFY(RunEventLoopUntil(
+        [&] {
+            for (int row = 0; row < 3; ++row)
+                if (!model.index(row, exact).data(TSweepCellsModel::kNumberRole).isValid())
+                    return false;
+            return true;
+        },
+        kHangGuardMs));
+    QVERIFY(!Confronto().Comparison()->Finished());
+    QCOMPARE(Confronto().Comparison()->ExactCellsDone(), 3u);
+    for (int row = 0; row < 3; ++row) {
+        TSweepCell solved;
+        solved.Exact = Confronto().Comparison()->ExactOf(static_cast<uint64_t>(row));
+        QCOMPARE(model.index(row, exact).data(TSweepCellsModel::kNumberRole).toDouble(),
+                 *FigureExact(TSweepFigure::LostPercent, solved));
+    }
+    Control<QAbstractButton>(Confronto(), "cmdFerma")->click();
+    QVERIFY(WaitForTheEnd());
+}
+
+// A sweep's page charts games; without them the window says so and writes
+// nothing.
+void ConfrontoTest::noPageWithoutGames() {
+    Open();
+    Type({{QStringLiteral("--risk"), QStringLiteral("2,3")}}, QStringLiteral("0"),
+         QStringLiteral("2000"), QStringLiteral("1"), 0);
+    QVERIFY(WaitForTheEnd());
+    Answerer->ThenChooseFile(PathOf("page.html"));
+    Control<QAbstractButton>(Confronto(), "cmdSalvaReport")->click();
+    QCOMPARE(Answerer->Boxes().size(), 1);
+    QVERIFY(Answerer->Boxes().first().Text.startsWith(QStringLiteral("La pagina HTML")));
+    QVERIFY(!QFile::exists(PathOf("page.html")));
 }
 
 // The chosen cell's settings reach the game, its controls, the settings file
@@ -297,6 +459,80 @@ void ConfrontoTest::fermaKeepsTheCellsDone() {
     QVERIFY(Control<QLabel>(Confronto(), "lblAvanzamento")
                 ->text()
                 .startsWith(QStringLiteral("Interrotto")));
+}
+
+QStringList ConfrontoTest::JournalLines() const {
+    const QDir folder(State->path() + QStringLiteral("/terzine"));
+    const QStringList journals = folder.entryList({QStringLiteral("game-*.journal")}, QDir::Files);
+    if (journals.size() != 1) qFatal("expected one journal, found %lld", journals.size());
+    TJournalLines lines;
+    ReadJournalFile(LocalPath(folder.filePath(journals.first()))).Replay(lines);
+    return lines.Lines;
+}
+
+TSettingsLeft ConfrontoTest::SettingsLeftBy(const std::function<void()>& change) {
+    ConfrontoPtr = nullptr;
+    Keeper.reset();
+    TearDown();
+    Prepare();
+    State = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_STATE_HOME", State->path().toLocal8Bit());
+    Settings->WriteValues(kStopWin, kStopLoss, kBaseStake, kStakeCap, kRisk);
+    WindowPtr = std::make_unique<TfrmMain>();
+    Keeper = std::make_unique<TGameKeeper>(Window(), std::nullopt);
+    Window().show();
+    change();
+    return {TRunSettings::From(Game()), Settings->Read(), JournalLines()};
+}
+
+// "Usa queste impostazioni" changes the game, its settings file and its
+// journal as typing the same values into the main window's controls does,
+// and a window that dies afterwards comes back with them.
+void ConfrontoTest::usaLeavesWhatTypingLeaves() {
+    const TSettingsLeft typed = SettingsLeftBy([this] {
+        Control<QLineEdit>(Window(), "txtStoploss")->setText(QStringLiteral("300"));
+        Control<QAbstractButton>(Window(), "cmdSL")->click();
+        auto* cap = Control<QLineEdit>(Window(), "txtMaxPuntata");
+        cap->selectAll();
+        cap->insert(QStringLiteral("64"));
+        Control<QSlider>(Window(), "tb")->setValue(7);
+    });
+    const TSettingsLeft used = SettingsLeftBy([this] {
+        Control<QAction>(Window(), "Confronto1")->trigger();
+        ConfrontoPtr = Window().SideWindows().Confronto();
+        Type({{QStringLiteral("--stop-loss"), QStringLiteral("200,300")},
+              {QStringLiteral("--stake-cap"), QStringLiteral("16,64")},
+              {QStringLiteral("--risk"), QStringLiteral("2,7")}},
+             QStringLiteral("0"), QStringLiteral("300"), QStringLiteral("1"), 0);
+        QVERIFY(WaitForTheEnd());
+        Control<QTableView>(Confronto(), "tblCelle")->selectRow(7);
+        Control<QAbstractButton>(Confronto(), "cmdUsa")->click();
+    });
+    QCOMPARE(used.Game.StopLoss, 300);
+    QCOMPARE(used.Game.StakeCap, 64);
+    QCOMPARE(used.Game.RiskLevel, 7);
+    QVERIFY(used.Game == typed.Game);
+    QCOMPARE(used.File, typed.File);
+    QCOMPARE(used.Journal, typed.Journal);
+
+    // The window dies with spins played, and its settings file is lost with
+    // it: the journal alone brings the settings back.
+    ClickNumbers(Window(), {4, 17, 9});
+    ConfrontoPtr = nullptr;
+    Keeper.reset();
+    CloseWindow();
+    Settings->WriteValues(kStopWin, kStopLoss, kBaseStake, kStakeCap, kRisk);
+    Answerer->Forget();
+    Answerer->Then(
+        [](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->defaultButton()->click(); });
+    WindowPtr = std::make_unique<TfrmMain>();
+    Keeper = std::make_unique<TGameKeeper>(Window(), std::nullopt);
+    Window().show();
+    QVERIFY(Answerer->AllAnswersUsed());
+    QVERIFY(TRunSettings::From(Game()) == used.Game);
+    QVERIFY(RunEventLoopUntil([this] { return Control<QSlider>(Window(), "tb")->value() == 7; },
+                              kHangGuardMs));
+    QCOMPARE(Control<QSpinBox>(Window(), "udMaxPuntata")->value(), 64);
 }
 
 QTEST_MAIN(ConfrontoTest)

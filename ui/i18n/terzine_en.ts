@@ -643,6 +643,10 @@ The file of the game is kept in %2.
         <source>bordo bianco: intervallo del costo che esclude %1</source>
         <translation>white outline: cost interval excluding %1</translation>
     </message>
+    <message>
+        <source>valore esatto</source>
+        <translation>exact value</translation>
+    </message>
 </context>
 <context>
     <name>terzine::TfrmConfronto</name>
@@ -669,10 +673,6 @@ The file of the game is kept in %2.
     <message>
         <source>%1: %2 è dato due volte</source>
         <translation>%1: %2 is given twice</translation>
-    </message>
-    <message>
-        <source>%1: la griglia ha più di %2 celle</source>
-        <translation>%1: the grid has more than %2 cells</translation>
     </message>
     <message>
         <source>Confronto</source>
@@ -827,10 +827,6 @@ The file of the game is kept in %2.
         <translation>The exact figures prove that %1 the cost is %2 of the amount staked, the wheel&apos;s edge: the settings do not change it, they only trade the chance of winning against the size of a lost game.</translation>
     </message>
     <message>
-        <source>Partite per cella: scrivere un numero intero da 1 a %1.</source>
-        <translation>Games per cell: write a whole number from 1 to %1.</translation>
-    </message>
-    <message>
         <source>Boules massime: scrivere un numero intero da 1 a %1.</source>
         <translation>Max spins: write a whole number from 1 to %1.</translation>
     </message>
@@ -849,6 +845,38 @@ The file of the game is kept in %2.
     <message>
         <source>Tabella CSV (*.csv)</source>
         <translation>CSV table (*.csv)</translation>
+    </message>
+    <message>
+        <source>%1: scrivere un valore o una lista</source>
+        <translation>%1: write a value or a list</translation>
+    </message>
+    <message>
+        <source>%1: con questa lista la griglia ha più di %2 celle</source>
+        <translation>%1: with this list the grid has more than %2 cells</translation>
+    </message>
+    <message>
+        <source>%1: nessun valore</source>
+        <translation>%1: no values</translation>
+    </message>
+    <message>
+        <source>%1: data in due liste</source>
+        <translation>%1: given in two lists</translation>
+    </message>
+    <message>
+        <source>cifre esatte di %1 celle su %2</source>
+        <translation>exact figures of %1 cells of %2</translation>
+    </message>
+    <message>
+        <source>Partite per cella: scrivere un numero intero da 0 a %1.</source>
+        <translation>Games per cell: write a whole number from 0 to %1.</translation>
+    </message>
+    <message>
+        <source>Con 0 partite per cella si confrontano le sole cifre esatte, che il metodo manuale non ha: giocare almeno una partita per cella, o scegliere il metodo automatico.</source>
+        <translation>With 0 games per cell only the exact figures are compared, and the manual method has none: play at least one game per cell, or choose the automatic method.</translation>
+    </message>
+    <message>
+        <source>La pagina HTML mostra le partite giocate, e questo confronto non ne ha: salvare il report JSON o la tabella CSV, oppure confrontare con almeno una partita per cella.</source>
+        <translation>The HTML page shows the games played, and this comparison has none: save the JSON report or the CSV table, or compare with at least one game per cell.</translation>
     </message>
 </context>
 <context>
