@@ -625,12 +625,6 @@ void TfrmConfronto::cmdSalvaReportClick() {
     const bool typedCsv = lower.endsWith(QStringLiteral(".csv"));
     const bool anyTyped = typedJson || typedHtml || typedCsv;
     const bool page = typedHtml || (!anyTyped && filter == html);
-    if (page && IsExactOnly(Job->Sweep())) {
-        ShowPlainMessageBox(this, tr("La pagina HTML mostra le partite giocate, e questo confronto "
-                                     "non ne ha: salvare il report JSON o la tabella CSV, oppure "
-                                     "confrontare con almeno una partita per cella."));
-        return;
-    }
     try {
         const std::string path = LocalPath(name);
         if (page)

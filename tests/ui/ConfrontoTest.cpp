@@ -99,7 +99,7 @@ class ConfrontoTest : public QObject, private TWindowFixture {
     void badGridsAreRefused_data();
     void badGridsAreRefused();
     void exactFiguresShowBeforeTheGamesEnd();
-    void noPageWithoutGames();
+    void pageOfExactFiguresWithoutGames();
     void usaSetsTheGamesSettingsAsTyping();
     void usaLeavesWhatTypingLeaves();
     void fermaKeepsTheCellsDone();
@@ -395,16 +395,22 @@ void ConfrontoTest::exactFiguresShowBeforeTheGamesEnd() {
 
 // A sweep's page charts games; without them the window says so and writes
 // nothing.
-void ConfrontoTest::noPageWithoutGames() {
+// With no games, the page is the sweep's page of exact figures alone, in the
+// window's language.
+void ConfrontoTest::pageOfExactFiguresWithoutGames() {
     Open();
     Type({{QStringLiteral("--risk"), QStringLiteral("2,3")}}, QStringLiteral("0"),
          QStringLiteral("2000"), QStringLiteral("1"), 0);
     QVERIFY(WaitForTheEnd());
     Answerer->ThenChooseFile(PathOf("page.html"));
     Control<QAbstractButton>(Confronto(), "cmdSalvaReport")->click();
-    QCOMPARE(Answerer->Boxes().size(), 1);
-    QVERIFY(Answerer->Boxes().first().Text.startsWith(QStringLiteral("La pagina HTML")));
-    QVERIFY(!QFile::exists(PathOf("page.html")));
+    QVERIFY(Answerer->Boxes().isEmpty());
+    QFile page(PathOf("page.html"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    QVERIFY(text.contains(QStringLiteral("Nessuna partita giocata")));
+    QVERIFY(text.contains(QStringLiteral("--games 0")));
+    QVERIFY(text.contains(QStringLiteral("--exact")));
 }
 
 // The chosen cell's settings reach the game, its controls, the settings file

@@ -874,10 +874,6 @@ The file of the game is kept in %2.
         <source>Con 0 partite per cella si confrontano le sole cifre esatte, che il metodo manuale non ha: giocare almeno una partita per cella, o scegliere il metodo automatico.</source>
         <translation>With 0 games per cell only the exact figures are compared, and the manual method has none: play at least one game per cell, or choose the automatic method.</translation>
     </message>
-    <message>
-        <source>La pagina HTML mostra le partite giocate, e questo confronto non ne ha: salvare il report JSON o la tabella CSV, oppure confrontare con almeno una partita per cella.</source>
-        <translation>The HTML page shows the games played, and this comparison has none: save the JSON report or the CSV table, or compare with at least one game per cell.</translation>
-    </message>
 </context>
 <context>
     <name>terzine::TfrmGrafico</name>
