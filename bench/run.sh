@@ -45,7 +45,7 @@ fi
 
 echo "== building $BUILD (Release)"
 targets=(engine_bench journal_bench html_bench terzine-sim)
-[[ $GUI == ON ]] && targets+=(gui_bench studio_bench)
+[[ $GUI == ON ]] && targets+=(gui_bench studio_bench confronto_bench)
 source bench/build-tree.sh
 build_bench_tree "$BUILD" "$GUI" "${targets[@]}"
 SIM=$BUILD/cli/terzine-sim
@@ -191,6 +191,12 @@ done
 echo
 echo "== the study window against terzine-sim study on the same $STUDY_GAMES games, and beside a running study"
 QT_QPA_PLATFORM=offscreen "$BUILD/bench/gui/studio_bench" --sim "$SIM" --games "$STUDY_GAMES" --runs 5 || bench_status=$?
+
+# The compare window: the ten risk levels' exact answers, "Ferma" in a grid of
+# exact answers, and the main window's 1 ms run beside a comparison.
+echo
+echo "== the compare window: exact answers, \"Ferma\" and the main window beside a comparison"
+QT_QPA_PLATFORM=offscreen "$BUILD/bench/gui/confronto_bench" --runs 5 || bench_status=$?
 
 # ---- exact: the solver against the study it replaces --------------------
 # For each risk level at the default settings: the time and peak memory of

@@ -15,6 +15,7 @@
 // main window's 1 ms run beside such a study on every thread (goal 100
 // spins a second). It exits non-zero when the reports differ or one of these
 // goals is missed.
+#include "bench/gui/WindowBench.h"
 #include "ui/SideWindows.h"
 #include "ui/WindowStudy.h"
 #include "ui/fmMain.h"
@@ -47,6 +48,7 @@
 #include <vector>
 
 using namespace terzine;
+using namespace terzine::bench;
 
 namespace {
 
@@ -58,8 +60,6 @@ constexpr double kSpinsDuringStudyGoal = 100;
 constexpr int kRunSeconds = 3;
 const QString kLongStudyGames = QStringLiteral("1000000000");
 const QString kLongStudySpins = QStringLiteral("1000");
-// Only guards against a hang.
-constexpr int kHangGuardMs = 60000;
 
 struct TOptions {
     QString Sim = QStringLiteral(TERZINE_SIM_PATH);
@@ -90,15 +90,6 @@ TOptions ParseOptions(const QStringList& args) {
             Usage();
     }
     return options;
-}
-
-template <typename T> T* Find(const QObject& root, const char* name) {
-    T* found = root.findChild<T*>(QString::fromLatin1(name));
-    if (!found) {
-        std::fprintf(stderr, "studio_bench: no control %s\n", name);
-        std::exit(2);
-    }
-    return found;
 }
 
 // The program's default settings, so that both sides play the same games.
@@ -147,18 +138,6 @@ double ProcessorSeconds(int who) {
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
     };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double SecondsSince(const QElapsedTimer& clock) {
-    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
-}
-
-double MillisecondsSince(const QElapsedTimer& clock) {
-    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
-}
-
-const char* Verdict(bool met) {
-    return met ? "met" : "NOT met";
 }
 
 // From the click on "Avvia" until the window shows the result. The end is
@@ -235,31 +214,6 @@ bool CompareWithTerminal(const TOptions& options) {
     return same;
 }
 
-// Runs the event loop until `done` holds, checking it every millisecond;
-// exits when it does not come within kHangGuardMs.
-void RunUntil(const std::function<bool()>& done, const char* what) {
-    QEventLoop loop;
-    QTimer check;
-    check.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    check.start(1);
-    QTimer::singleShot(kHangGuardMs, &loop, &QEventLoop::quit);
-    if (!done()) loop.exec();
-    if (!done()) {
-        std::fprintf(stderr, "studio_bench: %s did not come within %d s\n", what,
-                     kHangGuardMs / 1000);
-        std::exit(1);
-    }
-}
-
-void RunFor(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // "Avvia" on a study far too long to end by itself, until the progress first
 // shows the time left: the first figures of a running study, which need a
 // gathered game.
@@ -282,16 +236,6 @@ double StopStudy(TfrmStudio& studio) {
     Find<QAbstractButton>(studio, "cmdFerma")->click();
     loop.exec();
     return MillisecondsSince(clock);
-}
-
-struct TSpread {
-    double Median;
-    double Slowest;
-};
-
-TSpread SpreadOf(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    return {samples[samples.size() / 2], samples.back()};
 }
 
 // The main window's 1 ms run beside a study on every thread, in spins a

@@ -1,0 +1,80 @@
+#pragma once
+
+// What the window benchmarks share: finding a control, running the event
+// loop for a while or until something holds, and the spread of timings.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QObject>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace terzine::bench {
+
+// Only guards against a hang.
+constexpr int kHangGuardMs = 60000;
+
+template <typename T> T* Find(const QObject& root, const char* name) {
+    T* found = root.findChild<T*>(QString::fromLatin1(name));
+    if (!found) {
+        std::fprintf(stderr, "%s: no control %s\n",
+                     qPrintable(QCoreApplication::applicationName()), name);
+        std::exit(2);
+    }
+    return found;
+}
+
+inline double SecondsSince(const QElapsedTimer& clock) {
+    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+}
+
+inline double MillisecondsSince(const QElapsedTimer& clock) {
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+inline const char* Verdict(bool met) {
+    return met ? "met" : "NOT met";
+}
+
+// Runs the event loop until `done` holds, checking it every millisecond;
+// exits when it does not come within kHangGuardMs.
+inline void RunUntil(const std::function<bool()>& done, const char* what) {
+    QEventLoop loop;
+    QTimer check;
+    check.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    check.start(1);
+    QTimer::singleShot(kHangGuardMs, &loop, &QEventLoop::quit);
+    if (!done()) loop.exec();
+    if (!done()) {
+        std::fprintf(stderr, "%s: %s did not come within %d s\n",
+                     qPrintable(QCoreApplication::applicationName()), what, kHangGuardMs / 1000);
+        std::exit(1);
+    }
+}
+
+inline void RunFor(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct TSpread {
+    double Median;
+    double Slowest;
+};
+
+inline TSpread SpreadOf(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    return {samples[samples.size() / 2], samples.back()};
+}
+
+} // namespace terzine::bench

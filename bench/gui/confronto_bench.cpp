@@ -1,0 +1,225 @@
+// The compare window, offscreen:   QT_QPA_PLATFORM=offscreen confronto_bench [--runs R]
+// 1. From "Avvia" to the exact answers of the ten risk levels at the default
+//    settings with no games shown, R times (5). Goal: 3 s, judged on the
+//    slowest run.
+// 2. The main window's 1 ms run beside a comparison that plays its games on
+//    every thread, against a bare 1 ms timer alone for as long: the run's
+//    spins a second over the timer's ticks a second. Goal: at least 0.8.
+// 3. A 10 x 10 grid of exact answers (stop loss 100..1000 by 100, risk
+//    1..10): solved to the end while a 16 ms timer stands for the frames,
+//    whose longest gap is reported; then R times "Ferma" once a few cells are
+//    solved, until the window shows the cells done. Goal: 100 ms, judged on
+//    the slowest run.
+// It exits non-zero when a goal is missed.
+#include "bench/gui/WindowBench.h"
+#include "job/StudyJob.h"
+#include "ui/SideWindows.h"
+#include "ui/WindowStudy.h"
+#include "ui/fmConfronto.h"
+#include "ui/fmMain.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+using namespace terzine;
+using namespace terzine::bench;
+
+namespace {
+
+constexpr double kTenAnswersGoalS = 3;
+constexpr double kPaceGoal = 0.8;
+constexpr double kStopGoalMs = 100;
+constexpr int kRunSeconds = 3;
+constexpr int kFrameMs = 16;
+// Cells solved before "Ferma": the pool well into its work.
+constexpr uint64_t kCellsBeforeStop = 3;
+
+const QString kTenRisks = QStringLiteral("1..10");
+const QString kTenStopLosses = QStringLiteral("100,200,300,400,500,600,700,800,900,1000");
+
+void WriteSettings(const QString& folder, const char* stopWin, const char* stopLoss) {
+    QFile file(folder + QStringLiteral("/MorlanVestri.ini"));
+    if (!file.open(QIODevice::WriteOnly)) std::exit(2);
+    file.write(QByteArray("REVISIONE = 1\r\nSTOP WIN = ") + stopWin + "\r\nSTOP LOSS = " +
+               stopLoss + "\r\nPUNTATA BASE = 1\r\nMAX PUNTATA = 64\r\nLIVELLO RISCHIO = 5\r\n");
+}
+
+// The lists and games typed into the window, every other setting as the
+// game has it.
+void Type(TfrmConfronto& confronto, const QString& risks, const QString& stopLosses,
+          const QString& games) {
+    Find<QLineEdit>(confronto, "txt_risk")->setText(risks);
+    if (!stopLosses.isEmpty()) Find<QLineEdit>(confronto, "txt_stop_loss")->setText(stopLosses);
+    Find<QLineEdit>(confronto, "txtPartite")->setText(games);
+    Find<QLineEdit>(confronto, "txtSeme")->setText(QStringLiteral("1"));
+}
+
+// From "Avvia" until the window shows the comparison's end.
+double TimeToTheEnd(TfrmConfronto& confronto) {
+    QEventLoop loop;
+    QObject::connect(&confronto, &TfrmConfronto::ComparisonEnded, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    Find<QAbstractButton>(confronto, "cmdAvvia")->click();
+    loop.exec();
+    return SecondsSince(clock);
+}
+
+bool TenExactAnswers(TfrmConfronto& confronto, int runs) {
+    Type(confronto, kTenRisks, QString(), QStringLiteral("0"));
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        times.push_back(TimeToTheEnd(confronto));
+        std::printf("run %d: ten exact answers in %.3f s\n", run + 1, times.back());
+    }
+    const TSpread spread = SpreadOf(times);
+    const bool met = spread.Slowest <= kTenAnswersGoalS;
+    std::printf("\"Avvia\" to the exact answers of risk 1..10: median %.3f s, slowest %.3f s "
+                "(goal <= %.0f s: %s)\n",
+                spread.Median, spread.Slowest, kTenAnswersGoalS, Verdict(met));
+    return met;
+}
+
+// Ticks a second of a bare 1 ms timer over kRunSeconds.
+double BareTimerTicksPerSecond() {
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    int64_t ticks = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    QElapsedTimer clock;
+    clock.start();
+    timer.start(1);
+    RunFor(kRunSeconds * 1000);
+    timer.stop();
+    return static_cast<double>(ticks) / SecondsSince(clock);
+}
+
+// Spins a second of the main window's 1 ms run over kRunSeconds.
+double WindowRunSpinsPerSecond(TfrmMain& window) {
+    Find<QCheckBox>(window, "chkFerma")->setChecked(false);
+    Find<QScrollBar>(window, "sb")->setValue(1);
+    const int64_t before = window.Session().Game().SpinCount;
+    QElapsedTimer clock;
+    clock.start();
+    Find<QAbstractButton>(window, "cmdSimula")->click();
+    RunFor(kRunSeconds * 1000);
+    Find<QAbstractButton>(window, "cmdStop")->click();
+    const int64_t spins = window.Session().Game().SpinCount - before;
+    return static_cast<double>(spins) / SecondsSince(clock);
+}
+
+bool PaceBesideAComparison(TfrmMain& window, TfrmConfronto& confronto) {
+    const double bare = BareTimerTicksPerSecond();
+    // Games far too many to end: every thread plays through the measurement.
+    Type(confronto, kTenRisks, QString(), QStringLiteral("1000000000"));
+    Find<QAbstractButton>(confronto, "cmdAvvia")->click();
+    const double run = WindowRunSpinsPerSecond(window);
+    if (!Find<QAbstractButton>(confronto, "cmdFerma")->isEnabled()) {
+        std::fprintf(stderr, "confronto_bench: the comparison ended before the window's run\n");
+        std::exit(1);
+    }
+    Find<QAbstractButton>(confronto, "cmdFerma")->click();
+    RunUntil([&] { return Find<QAbstractButton>(confronto, "cmdAvvia")->isEnabled(); },
+             "the stopped comparison");
+    const double pace = run / bare;
+    const bool met = pace >= kPaceGoal;
+    std::printf("main window's 1 ms run beside a comparison on every thread: %.0f spins/s, a bare "
+                "1 ms timer alone: %.0f ticks/s, pace %.3f (goal >= %.1f: %s)\n",
+                run, bare, pace, kPaceGoal, Verdict(met));
+    return met;
+}
+
+// The longest gap between two ticks of a frame timer while the 10 x 10 grid
+// is solved to its end.
+void WholeGrid(TfrmConfronto& confronto) {
+    QTimer frames;
+    frames.setTimerType(Qt::PreciseTimer);
+    QElapsedTimer sinceLast;
+    double longest = 0;
+    QObject::connect(&frames, &QTimer::timeout, [&] {
+        longest = std::max(longest, MillisecondsSince(sinceLast));
+        sinceLast.restart();
+    });
+    sinceLast.start();
+    frames.start(kFrameMs);
+    const double seconds = TimeToTheEnd(confronto);
+    frames.stop();
+    std::printf("10 x 10 grid of exact answers solved in %.1f s; longest gap between %d ms "
+                "frames: %.1f ms\n",
+                seconds, kFrameMs, longest);
+}
+
+bool StopInTheGrid(TfrmConfronto& confronto, int runs) {
+    std::vector<double> stops;
+    for (int run = 0; run < runs; ++run) {
+        Find<QAbstractButton>(confronto, "cmdAvvia")->click();
+        RunUntil(
+            [&] {
+                const TWindowStudy* job = confronto.Comparison();
+                return job && job->ExactCellsDone() >= kCellsBeforeStop;
+            },
+            "the first exact answers");
+        QEventLoop loop;
+        QObject::connect(&confronto, &TfrmConfronto::ComparisonEnded, &loop, &QEventLoop::quit);
+        QElapsedTimer clock;
+        clock.start();
+        Find<QAbstractButton>(confronto, "cmdFerma")->click();
+        loop.exec();
+        stops.push_back(MillisecondsSince(clock));
+        std::printf("run %d: \"Ferma\" to the cells done shown: %.1f ms\n", run + 1, stops.back());
+    }
+    const TSpread spread = SpreadOf(stops);
+    const bool met = spread.Slowest <= kStopGoalMs;
+    std::printf("\"Ferma\" in a 10 x 10 grid of exact answers: median %.1f ms, slowest %.1f ms "
+                "(goal <= %.0f ms: %s)\n",
+                spread.Median, spread.Slowest, kStopGoalMs, Verdict(met));
+    return met;
+}
+
+int ParseRuns(const QStringList& args) {
+    if (args.size() == 1) return 5;
+    if (args.size() == 3 && args[1] == QStringLiteral("--runs") && args[2].toInt() > 0)
+        return args[2].toInt();
+    std::fprintf(stderr, "usage: confronto_bench [--runs R]\n");
+    std::exit(2);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int runs = ParseRuns(QCoreApplication::arguments());
+    QTemporaryDir config, state;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    bool met = true;
+    {
+        WriteSettings(config.path(), "50", "1000");
+        TfrmMain window;
+        window.show();
+        TfrmConfronto& confronto = window.SideWindows().ShowConfronto();
+        met = TenExactAnswers(confronto, runs) && met;
+        Type(confronto, kTenRisks, kTenStopLosses, QStringLiteral("0"));
+        WholeGrid(confronto);
+        met = StopInTheGrid(confronto, runs) && met;
+    }
+    {
+        // Stop levels out of reach, so that the main window's run goes on
+        // through its measurement instead of ending in a message box.
+        WriteSettings(config.path(), "2147483647", "2147483647");
+        TfrmMain window;
+        window.show();
+        TfrmConfronto& confronto = window.SideWindows().ShowConfronto();
+        met = PaceBesideAComparison(window, confronto) && met;
+    }
+    return met ? 0 : 1;
+}
