@@ -1,5 +1,7 @@
 #include "runfiles/Checkpoint.h"
 
+#include "runfiles/JsonWhole.h"
+
 #include "core/Crc32c.h"
 #include "core/Saturating.h"
 #include "core/TextFile.h"
@@ -279,6 +281,12 @@ class TReader {
         return result;
     }
 
+    // A whole number of the histogram, or an exception its caller reports.
+    template <typename T> static T Whole(const std::optional<T>& value) {
+        if (!value) throw std::out_of_range("not a whole number");
+        return *value;
+    }
+
     TGrowingHistogram GrowingFrom(const TJson& j, const char* name) const {
         try {
             TGrowingHistogram::TParts parts;
@@ -286,17 +294,16 @@ class TReader {
             if (!counts.is_array() || counts.size() != parts.Counts.size())
                 throw std::out_of_range("counts");
             for (size_t i = 0; i < parts.Counts.size(); ++i)
-                parts.Counts[i] = counts.at(i).get<uint64_t>();
+                parts.Counts[i] = Whole(WholeUnsigned(counts.at(i)));
             const auto origin = TWideInt::FromDecimal(j.at("origin").get<std::string>());
             const auto width = TWideInt::FromDecimal(j.at("width").get<std::string>());
             if (!origin || !width || !origin->ToBigInt() || !width->ToBigInt())
                 throw std::out_of_range("origin");
             parts.Origin = *origin->ToBigInt();
             parts.Width = *width->ToBigInt();
-            if (!j.at("total").is_number_unsigned()) throw std::out_of_range("total");
-            parts.Total = j.at("total").get<uint64_t>();
-            parts.Low = j.at("low").get<int64_t>();
-            parts.High = j.at("high").get<int64_t>();
+            parts.Total = Whole(WholeUnsigned(j.at("total")));
+            parts.Low = Whole(WholeSigned(j.at("low")));
+            parts.High = Whole(WholeSigned(j.at("high")));
             if (const std::optional<TGrowingHistogram> histogram =
                     TGrowingHistogram::FromParts(parts))
                 return *histogram;

@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 #include "runfiles/GameRow.h"
+#include "runfiles/JsonWhole.h"
 #include "runfiles/ShardJson.h"
 #include "settings/SettingsOutput.h"
 #include "study/GameStream.h"
@@ -149,17 +150,14 @@ class TFields {
     TFields Nested(const char* key) const { return TFields(Path, Get(key), Where + key + "."); }
 
     uint64_t Unsigned(const char* key, uint64_t max = std::numeric_limits<uint64_t>::max()) const {
-        const TJson& value = Get(key);
-        if (!value.is_number_unsigned() || value.get<uint64_t>() > max)
-            Fail(key, "is out of range");
-        return value.get<uint64_t>();
+        const std::optional<uint64_t> value = WholeUnsigned(Get(key));
+        if (!value || *value > max) Fail(key, "is out of range");
+        return *value;
     }
     int64_t Signed(const char* key) const {
-        const TJson& value = Get(key);
-        const bool fits = value.is_number_integer() &&
-                          (!value.is_number_unsigned() || value.get<uint64_t>() <= INT64_MAX);
-        if (!fits) Fail(key, "is out of range");
-        return value.get<int64_t>();
+        const std::optional<int64_t> value = WholeSigned(Get(key));
+        if (!value) Fail(key, "is out of range");
+        return *value;
     }
     int32_t Setting(const char* key) const {
         const int64_t value = Signed(key);

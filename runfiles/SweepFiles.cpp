@@ -1,5 +1,6 @@
 #include "runfiles/SweepFiles.h"
 
+#include "runfiles/JsonWhole.h"
 #include "settings/SettingsOutput.h"
 
 namespace terzine {
@@ -13,11 +14,21 @@ nlohmann::ordered_json SweepGridJson(const TSweepGrid& grid) {
             {"base_settings", SettingsJson(grid.Base())}};
 }
 
+namespace {
+
+int32_t SettingFromJson(const nlohmann::json& value) {
+    const std::optional<int32_t> setting = WholeInt32(value);
+    if (!setting) throw TSweepError(TSweepErrorKind::Unreadable, "a setting is out of range");
+    return *setting;
+}
+
+} // namespace
+
 TSweepGrid SweepGridFromJson(const nlohmann::json& json) {
     TRunSettings base;
     const nlohmann::json& settings = json.at("base_settings");
     for (const TSettingInfo& info : kSettings)
-        base.*info.Member = settings.at(info.Key).get<int32_t>();
+        base.*info.Member = SettingFromJson(settings.at(info.Key));
     std::vector<TSweepAxis> axes;
     for (const nlohmann::json& axis : json.at("axes")) {
         const TSettingInfo* info = SettingWithKey(axis.at("setting").get<std::string>());
@@ -25,7 +36,9 @@ TSweepGrid SweepGridFromJson(const nlohmann::json& json) {
         const nlohmann::json& values = axis.at("values");
         if (!values.is_array() || values.size() > kMaxSweepCells)
             throw TSweepError(TSweepErrorKind::Unreadable, "a list is too long");
-        axes.push_back({info->Setting, values.get<std::vector<int32_t>>()});
+        std::vector<int32_t> list;
+        for (const nlohmann::json& value : values) list.push_back(SettingFromJson(value));
+        axes.push_back({info->Setting, std::move(list)});
     }
     return TSweepGrid(base, std::move(axes));
 }

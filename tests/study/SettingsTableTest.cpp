@@ -91,5 +91,29 @@ TEST(SettingsTableTest, EachSettingKeepsItsOwnValueUnderItsOwnNames) {
     }
 }
 
+// A partial file's grid is read back from a file a user hands over: a
+// setting that is no whole number of 32 bits is refused, never converted.
+TEST(SettingsTableTest, AGridWhoseSettingsAreNoWholeNumbersIsRefused) {
+    const nlohmann::json good =
+        nlohmann::json::parse(SweepGridJson(TSweepGrid(TRunSettings{}, {{TSetting::Risk, {2, 9}}})).dump());
+    const struct {
+        const char* Name;
+        const char* Pointer;
+        nlohmann::json Value;
+    } cases[] = {
+        {"a base setting past any integer", "/base_settings/risk", 7.7e104},
+        {"a base setting with a fraction", "/base_settings/stop_win", 50.5},
+        {"a base setting past 32 bits", "/base_settings/stake_cap", 4294967296LL},
+        {"a swept value past any integer", "/axes/0/values/1", -1e300},
+        {"a swept value past 32 bits", "/axes/0/values/0", uint64_t{1} << 63},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        nlohmann::json grid = good;
+        grid[nlohmann::json::json_pointer(c.Pointer)] = c.Value;
+        EXPECT_THROW(SweepGridFromJson(grid), TSweepError);
+    }
+}
+
 } // namespace
 } // namespace terzine
