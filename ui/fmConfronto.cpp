@@ -249,6 +249,7 @@ void TfrmConfronto::BuildWindow() {
     layout->addWidget(BuildProgress());
     layout->addWidget(BuildResults(), 1);
     layout->addWidget(BuildButtons());
+    EnterPresses(*this, *cmdAvvia);
     resize(1300, 820);
 }
 
