@@ -374,6 +374,9 @@ QWidget* TfrmConfronto::BuildResults() {
         table->setAlternatingRowColors(true);
         table->setWordWrap(false);
         table->verticalHeader()->hide();
+        // Rows as high as their text, so that the cells' list shows many.
+        table->verticalHeader()->setMinimumSectionSize(table->fontMetrics().height());
+        table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
         table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     }
     tblCelle->setModel(CellsModel);
@@ -382,8 +385,8 @@ QWidget* TfrmConfronto::BuildResults() {
             &TfrmConfronto::ShowSelectedCell);
     bottom->setStretchFactor(0, 3);
     bottom->setStretchFactor(1, 2);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
     return split;
 }
 
