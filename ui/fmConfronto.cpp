@@ -584,7 +584,15 @@ void TfrmConfronto::ShowSelectedCell() {
     }
     const TSweepCell& cell = cells[static_cast<size_t>(row)];
     const TExactAnswer* exact = AnswerOf(cell);
-    CellFigures->SetFigures(StudyFigures(cell.Summary, cell.MeanNet, exact), exact != nullptr);
+    std::vector<TStudyFigure> figures = StudyFigures(cell.Summary, cell.MeanNet, exact);
+    // A cell of no games has no estimate, so not a row of zeros: the figures
+    // the exact answer gives, a dash until it is found.
+    const bool exactOnly = Job && IsExactOnly(Job->Sweep());
+    if (exactOnly)
+        std::erase_if(figures, [](const TStudyFigure& figure) { return !figure.HasExact; });
+    CellFigures->SetFigures(std::move(figures), exact != nullptr || exactOnly);
+    tblCella->setColumnHidden(TStudyFiguresModel::kValueColumn, exactOnly);
+    tblCella->setColumnHidden(TStudyFiguresModel::kIntervalColumn, exactOnly);
     chtConfronto->SetSelectedCell(cell.Index);
 }
 
