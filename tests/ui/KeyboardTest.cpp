@@ -103,6 +103,7 @@ class KeyboardTest : public QObject, private TWindowFixture {
     void confrontoOpenedByKeys();
     void confrontoStartedByEnterInAnyField();
     void confrontoTabFollowsTheFields();
+    void studioStartedByEnterInAnyField();
 
   private:
     QWidget* Named(const char* name) { return Control<QWidget>(Window(), name); }
@@ -336,6 +337,24 @@ void KeyboardTest::confrontoTabFollowsTheFields() {
     expected.first()->setFocus();
     QTRY_COMPARE(Focus(), expected.first());
     QCOMPARE(Names(TabChain()).join(","), Names(expected).join(","));
+}
+
+// As in the compare window; each study is stopped at once.
+void KeyboardTest::studioStartedByEnterInAnyField() {
+    TfrmStudio& studio = Window().SideWindows().ShowStudio();
+    QVERIFY(QTest::qWaitForWindowActive(&studio));
+    Control<QLineEdit>(studio, "txtPartite")->setText(QStringLiteral("20"));
+    Control<QLineEdit>(studio, "txtBoules")->setText(QStringLiteral("500"));
+    auto* avvia = Control<QAbstractButton>(studio, "cmdAvvia");
+    for (const char* field : {"txtPartite", "txtBoules", "txtSeme"}) {
+        auto* box = Control<QLineEdit>(studio, field);
+        box->setFocus();
+        QTRY_COMPARE(Focus(), box);
+        Press(Qt::Key_Return);
+        QVERIFY2(!avvia->isEnabled(), field);
+        Control<QAbstractButton>(studio, "cmdFerma")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(avvia->isEnabled(), 60000);
+    }
 }
 
 QTEST_MAIN(KeyboardTest)
