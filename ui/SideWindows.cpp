@@ -45,9 +45,9 @@ TSideWindows::TSideWindows(TSession& session, QWidget& owner, QMenu& menu)
 }
 
 void TSideWindows::Retranslate() {
-    GraficoAction->setText(tr("Grafico"));
-    StudioAction->setText(tr("Studio"));
-    ConfrontoAction->setText(tr("Confronto"));
+    GraficoAction->setText(tr("&Grafico"));
+    StudioAction->setText(tr("S&tudio"));
+    ConfrontoAction->setText(tr("&Confronto"));
 }
 
 TSideWindows::~TSideWindows() {

@@ -19,8 +19,9 @@ class TSession;
 class TSideWindows : public QObject {
     Q_OBJECT
 public:
-    // Adds "Grafico" (Ctrl+G), "Studio" (Ctrl+T) and "Confronto" (Ctrl+K)
-    // to `menu`; the windows show `session` and live as long as `owner`.
+    // Adds "Grafico" (G, Ctrl+G), "Studio" (T, Ctrl+T) and "Confronto" (C,
+    // Ctrl+K) to `menu`; the windows show `session` and live as long as
+    // `owner`.
     // Only "Confronto" changes the session: its settings, through the
     // session's own operation.
     TSideWindows(TSession& session, QWidget& owner, QMenu& menu);

@@ -1,5 +1,7 @@
 #include "ui/SweepCellsModel.h"
 
+#include "ui/GameTexts.h"
+
 #include <QBrush>
 #include <QLocale>
 
@@ -114,7 +116,7 @@ QVariant TSweepCellsModel::headerData(int section, Qt::Orientation orientation, 
 QString TSweepCellsModel::HeaderText(int section) const {
     if (section == 0) return tr("Cella");
     if (section <= static_cast<int>(Axes.size()))
-        return QString::fromLatin1(InfoOf(Axes[static_cast<size_t>(section - 1)]).Key);
+        return CaptionOf(Axes[static_cast<size_t>(section - 1)]);
     if (section == GamesColumn()) return tr("Partite");
     const int offset = section - FirstFigureColumn();
     const QString caption = Caption(static_cast<TSweepFigure>(offset / kParts));

@@ -2,6 +2,7 @@
 
 #include "core/Palette.h"
 #include "core/Wheel.h"
+#include "ui/GameTexts.h"
 #include "ui/SweepCellsModel.h"
 #include "ui/WindowColours.h"
 
@@ -155,7 +156,7 @@ void TSweepChartView::DrawLine(QPainter& painter, const QRectF& plot) const {
         painter.drawText(QRectF(px(axis.Values[i]) - 30, plot.bottom() + 2, 60, 16),
                          Qt::AlignHCenter | Qt::AlignTop, QString::number(axis.Values[i]));
     painter.drawText(QRectF(plot.left(), plot.bottom() + 18, plot.width(), 16), Qt::AlignHCenter,
-                     QString::fromLatin1(InfoOf(axis.Setting).Key));
+                     CaptionOf(axis.Setting));
 
     if (cost) {
         painter.setPen(QPen(QColorOf(kStopLossColour), 1, Qt::DotLine));
@@ -231,7 +232,7 @@ QString TSweepChartView::SliceText(uint64_t slice) const {
     for (size_t a = axes.size(); a-- > 2;) {
         const size_t count = axes[a].Values.size();
         parts.prepend(QStringLiteral("%1 %2")
-                          .arg(QString::fromLatin1(InfoOf(axes[a].Setting).Key))
+                          .arg(CaptionOf(axes[a].Setting))
                           .arg(axes[a].Values[slice % count]));
         slice /= count;
     }
@@ -315,11 +316,9 @@ void TSweepChartView::DrawHeatMap(QPainter& painter, const THeatPanel& panel,
     for (size_t c = 0; c < columns; c += columnStep)
         painter.drawText(QRectF(panel.Map.left() + c * w, panel.Map.bottom() + 2, w, 16),
                          Qt::AlignHCenter | Qt::AlignTop, QString::number(axes[1].Values[c]));
-    painter.drawText(QRectF(panel.Map.left(), panel.Map.bottom() + 18, panel.Map.width(), 16),
-                     Qt::AlignHCenter,
-                     QStringLiteral("%1 ↓ · %2 →")
-                         .arg(QString::fromLatin1(InfoOf(axes[0].Setting).Key),
-                              QString::fromLatin1(InfoOf(axes[1].Setting).Key)));
+    painter.drawText(
+        QRectF(panel.Map.left(), panel.Map.bottom() + 18, panel.Map.width(), 16), Qt::AlignHCenter,
+        QStringLiteral("%1 ↓ · %2 →").arg(CaptionOf(axes[0].Setting), CaptionOf(axes[1].Setting)));
 }
 
 void TSweepChartView::mousePressEvent(QMouseEvent* event) {

@@ -3,7 +3,9 @@
 #include "core/WholeNumber.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 
 #include <string_view>
 
@@ -23,6 +25,11 @@ std::string LocalPath(const QString& name) {
 
 QString GroupedCount(uint64_t value) {
     return QLocale().toString(static_cast<qulonglong>(value));
+}
+
+void EnterPresses(QWidget& window, QPushButton& button) {
+    for (QLineEdit* box : window.findChildren<QLineEdit*>())
+        QObject::connect(box, &QLineEdit::returnPressed, &button, &QPushButton::click);
 }
 
 } // namespace terzine

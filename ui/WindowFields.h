@@ -6,6 +6,9 @@
 
 #include <QString>
 
+class QPushButton;
+class QWidget;
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,5 +23,9 @@ std::string LocalPath(const QString& name);
 
 // "10.000" in Italian, "10,000" in English.
 QString GroupedCount(uint64_t value);
+
+// Enter in any of the window's boxes presses `button`, as a dialog's
+// default button is pressed; a window that is no dialog does not do it.
+void EnterPresses(QWidget& window, QPushButton& button);
 
 } // namespace terzine

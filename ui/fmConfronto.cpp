@@ -249,6 +249,7 @@ void TfrmConfronto::BuildWindow() {
     layout->addWidget(BuildProgress());
     layout->addWidget(BuildResults(), 1);
     layout->addWidget(BuildButtons());
+    EnterPresses(*this, *cmdAvvia);
     resize(1300, 820);
 }
 
@@ -373,6 +374,9 @@ QWidget* TfrmConfronto::BuildResults() {
         table->setAlternatingRowColors(true);
         table->setWordWrap(false);
         table->verticalHeader()->hide();
+        // Rows as high as their text, so that the cells' list shows many.
+        table->verticalHeader()->setMinimumSectionSize(table->fontMetrics().height());
+        table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
         table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     }
     tblCelle->setModel(CellsModel);
@@ -381,8 +385,8 @@ QWidget* TfrmConfronto::BuildResults() {
             &TfrmConfronto::ShowSelectedCell);
     bottom->setStretchFactor(0, 3);
     bottom->setStretchFactor(1, 2);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
     return split;
 }
 
@@ -580,7 +584,15 @@ void TfrmConfronto::ShowSelectedCell() {
     }
     const TSweepCell& cell = cells[static_cast<size_t>(row)];
     const TExactAnswer* exact = AnswerOf(cell);
-    CellFigures->SetFigures(StudyFigures(cell.Summary, cell.MeanNet, exact), exact != nullptr);
+    std::vector<TStudyFigure> figures = StudyFigures(cell.Summary, cell.MeanNet, exact);
+    // A cell of no games has no estimate, so not a row of zeros: the figures
+    // the exact answer gives, a dash until it is found.
+    const bool exactOnly = Job && IsExactOnly(Job->Sweep());
+    if (exactOnly)
+        std::erase_if(figures, [](const TStudyFigure& figure) { return !figure.HasExact; });
+    CellFigures->SetFigures(std::move(figures), exact != nullptr || exactOnly);
+    tblCella->setColumnHidden(TStudyFiguresModel::kValueColumn, exactOnly);
+    tblCella->setColumnHidden(TStudyFiguresModel::kIntervalColumn, exactOnly);
     chtConfronto->SetSelectedCell(cell.Index);
 }
 

@@ -137,6 +137,7 @@ void TfrmStudio::BuildWindow() {
     layout->addWidget(BuildProgress());
     layout->addWidget(BuildResults(), 1);
     layout->addWidget(BuildSaveButtons());
+    EnterPresses(*this, *cmdAvvia);
     resize(1240, 800);
 }
 

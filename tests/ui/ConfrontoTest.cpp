@@ -8,6 +8,7 @@
 #include "ui/GameKeeper.h"
 #include "ui/Language.h"
 #include "ui/SideWindows.h"
+#include "ui/StudyFiguresModel.h"
 #include "ui/SweepCellsModel.h"
 #include "ui/WindowFields.h"
 #include "ui/WindowStudy.h"
@@ -100,6 +101,7 @@ class ConfrontoTest : public QObject, private TWindowFixture {
     void badGridsAreRefused();
     void exactFiguresShowBeforeTheGamesEnd();
     void pageOfExactFiguresWithoutGames();
+    void cellOfNoGamesShowsNoEstimate();
     void usaSetsTheGamesSettingsAsTyping();
     void usaLeavesWhatTypingLeaves();
     void fermaKeepsTheCellsDone();
@@ -411,6 +413,39 @@ void ConfrontoTest::pageOfExactFiguresWithoutGames() {
     QVERIFY(text.contains(QStringLiteral("Nessuna partita giocata")));
     QVERIFY(text.contains(QStringLiteral("--games 0")));
     QVERIFY(text.contains(QStringLiteral("--exact")));
+}
+
+// A cell of no games has no estimate to show: the chosen cell's figures are
+// its exact ones alone, as its row in the cells' table.
+void ConfrontoTest::cellOfNoGamesShowsNoEstimate() {
+    Open();
+    Type({{QStringLiteral("--risk"), QStringLiteral("2,3")}}, QStringLiteral("0"),
+         QStringLiteral("2000"), QStringLiteral("1"), 0);
+    QVERIFY(WaitForTheEnd());
+    const auto* table = Control<QTableView>(Confronto(), "tblCella");
+    const QAbstractItemModel& figures = *table->model();
+    QVERIFY(figures.rowCount() > 0);
+    QVERIFY(table->isColumnHidden(TStudyFiguresModel::kValueColumn));
+    QVERIFY(table->isColumnHidden(TStudyFiguresModel::kIntervalColumn));
+    QVERIFY(!table->isColumnHidden(TStudyFiguresModel::kExactColumn));
+    QStringList empty;
+    for (int row = 0; row < figures.rowCount(); ++row)
+        if (figures.index(row, TStudyFiguresModel::kExactColumn).data().toString().isEmpty())
+            empty << figures.index(row, TStudyFiguresModel::kFigureColumn).data().toString();
+    QCOMPARE(empty, QStringList());
+    // The won share reads as the cells' table has it.
+    const auto& cells = dynamic_cast<const TSweepCellsModel&>(
+        *Control<QTableView>(Confronto(), "tblCelle")->model());
+    for (int row = 0; row < figures.rowCount(); ++row)
+        if (figures.index(row, 0).data(TStudyFiguresModel::kFigureRole).toInt() ==
+            static_cast<int>(TFigure::Won))
+            QCOMPARE(figures.index(row, TStudyFiguresModel::kExactColumn)
+                         .data(TStudyFiguresModel::kNumberRole)
+                         .toDouble(),
+                     cells.index(0, cells.ExactColumn(TSweepFigure::WonPercent))
+                             .data(TSweepCellsModel::kNumberRole)
+                             .toDouble() /
+                         100);
 }
 
 // The chosen cell's settings reach the game, its controls, the settings file

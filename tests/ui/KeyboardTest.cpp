@@ -6,11 +6,13 @@
 
 #include "ui/Controls.h"
 #include "ui/SideWindows.h"
+#include "ui/fmConfronto.h"
 #include "ui/fmGrafico.h"
 #include "ui/fmInfo.h"
 #include "ui/fmStudio.h"
 
 #include <QAccessible>
+#include <QSplitter>
 #include <QTest>
 
 using namespace terzine;
@@ -40,9 +42,11 @@ QString SpokenName(QWidget* widget) {
 }
 
 // Parts of another control (a list's scroll bars, a spin box's edit box)
-// and bare containers are read through the control or panel around them.
+// and bare containers (splitters and their handles too) are read through
+// the control or panel around them.
 bool IsControl(const QWidget* widget, const QWidget* window) {
-    if (widget->metaObject() == &QWidget::staticMetaObject || qobject_cast<const TPanel*>(widget))
+    if (widget->metaObject() == &QWidget::staticMetaObject || qobject_cast<const TPanel*>(widget) ||
+        qobject_cast<const QSplitter*>(widget) || qobject_cast<const QSplitterHandle*>(widget))
         return false;
     for (const QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget())
         if (qobject_cast<const QAbstractScrollArea*>(up) ||
@@ -95,6 +99,11 @@ class KeyboardTest : public QObject, private TWindowFixture {
     void namesSayWhatOnlyColourAndPlaceShow();
     void figuresAreReadWithTheirCaptions();
     void infoWindowByKeys();
+    void confrontoOpenedByKeys_data();
+    void confrontoOpenedByKeys();
+    void confrontoStartedByEnterInAnyField();
+    void confrontoTabFollowsTheFields();
+    void studioStartedByEnterInAnyField();
 
   private:
     QWidget* Named(const char* name) { return Control<QWidget>(Window(), name); }
@@ -266,6 +275,86 @@ void KeyboardTest::infoWindowByKeys() {
     QCOMPARE(SpokenName(text), QStringLiteral("Informazioni"));
     Press(Qt::Key_Space);
     QVERIFY(!info.isVisible());
+}
+
+// The menu's mnemonic then the entry's, or the entry's shortcut.
+void KeyboardTest::confrontoOpenedByKeys_data() {
+    QTest::addColumn<bool>("throughTheMenu");
+    QTest::newRow("Alt+M, C") << true;
+    QTest::newRow("Ctrl+K") << false;
+}
+
+void KeyboardTest::confrontoOpenedByKeys() {
+    QFETCH(bool, throughTheMenu);
+    if (throughTheMenu) {
+        Press(Qt::Key_M, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_C);
+    } else {
+        Press(Qt::Key_K, Qt::ControlModifier);
+    }
+    TfrmConfronto* confronto = Window().SideWindows().Confronto();
+    QVERIFY(confronto);
+    QVERIFY(QTest::qWaitForWindowActive(confronto));
+    QCOMPARE(UnnamedControls(*confronto).join(","), QString());
+}
+
+// "Avvia" is the default button: Enter in any field starts the comparison.
+void KeyboardTest::confrontoStartedByEnterInAnyField() {
+    TfrmConfronto& confronto = Window().SideWindows().ShowConfronto();
+    QVERIFY(QTest::qWaitForWindowActive(&confronto));
+    // Near stop levels and no games: each comparison ends at once.
+    Control<QLineEdit>(confronto, "txt_stop_win")->setText(QStringLiteral("30"));
+    Control<QLineEdit>(confronto, "txt_stop_loss")->setText(QStringLiteral("100"));
+    Control<QLineEdit>(confronto, "txtPartite")->setText(QStringLiteral("0"));
+    Control<QLineEdit>(confronto, "txtBoules")->setText(QStringLiteral("3000"));
+    Control<QLineEdit>(confronto, "txtSeme")->setText(QStringLiteral("5"));
+    for (const char* field : {"txt_risk", "txtPartite", "txtBoules", "txtSeme"}) {
+        auto* box = Control<QLineEdit>(confronto, field);
+        box->setFocus();
+        QTRY_COMPARE(Focus(), box);
+        auto* avvia = Control<QAbstractButton>(confronto, "cmdAvvia");
+        Press(Qt::Key_Return);
+        // Started: "Avvia" waits, whatever the threads did meanwhile, for the
+        // window to hear of the end.
+        QVERIFY2(!avvia->isEnabled(), field);
+        QTRY_VERIFY_WITH_TIMEOUT(avvia->isEnabled(), 60000);
+    }
+}
+
+// Tab runs through the fields as they stand, row by row, on to the results.
+void KeyboardTest::confrontoTabFollowsTheFields() {
+    TfrmConfronto& confronto = Window().SideWindows().ShowConfronto();
+    QVERIFY(QTest::qWaitForWindowActive(&confronto));
+    QList<QWidget*> expected;
+    for (const char* name :
+         {"txt_stop_win", "txt_stop_loss", "txt_base_stake", "txt_stake_cap", "txt_risk",
+          "txtPartite", "txtBoules", "txtSeme", "cmbMetodo", "cmdAvvia", "cmbGrandezza",
+          "tblCelle", "tblCella", "cmdSalvaReport"})
+        expected << Control<QWidget>(confronto, name);
+    // Buttons still disabled are skipped until there is something to do.
+    expected.removeIf([](QWidget* widget) { return !widget->isEnabled(); });
+    expected.first()->setFocus();
+    QTRY_COMPARE(Focus(), expected.first());
+    QCOMPARE(Names(TabChain()).join(","), Names(expected).join(","));
+}
+
+// As in the compare window; each study is stopped at once.
+void KeyboardTest::studioStartedByEnterInAnyField() {
+    TfrmStudio& studio = Window().SideWindows().ShowStudio();
+    QVERIFY(QTest::qWaitForWindowActive(&studio));
+    Control<QLineEdit>(studio, "txtPartite")->setText(QStringLiteral("20"));
+    Control<QLineEdit>(studio, "txtBoules")->setText(QStringLiteral("500"));
+    auto* avvia = Control<QAbstractButton>(studio, "cmdAvvia");
+    for (const char* field : {"txtPartite", "txtBoules", "txtSeme"}) {
+        auto* box = Control<QLineEdit>(studio, field);
+        box->setFocus();
+        QTRY_COMPARE(Focus(), box);
+        Press(Qt::Key_Return);
+        QVERIFY2(!avvia->isEnabled(), field);
+        Control<QAbstractButton>(studio, "cmdFerma")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(avvia->isEnabled(), 60000);
+    }
 }
 
 QTEST_MAIN(KeyboardTest)

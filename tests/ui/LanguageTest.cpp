@@ -8,6 +8,7 @@
 #include "ui/Language.h"
 #include "ui/LanguageMenu.h"
 #include "ui/SideWindows.h"
+#include "ui/fmConfronto.h"
 #include "ui/fmGrafico.h"
 #include "ui/fmStudio.h"
 
@@ -225,8 +226,8 @@ class LanguageTest : public QObject, private TWindowFixture {
             {"Label21", "toolTip", "Più il livello di rischio", "The higher the risk level"},
             {"Azzera1", "text", "Azzera", "Reset"},
             {"Lingua1", "title", "Lingua", "Language"},
-            {"Grafico1", "text", "Grafico", "Chart"},
-            {"Confronto1", "text", "Confronto", "Compare"},
+            {"Grafico1", "text", "&Grafico", "C&hart"},
+            {"Confronto1", "text", "&Confronto", "&Compare"},
         };
         for (const auto& row : rows) {
             QTest::addRow("it %s %s", row.Name, row.Property)
@@ -337,7 +338,7 @@ class LanguageTest : public QObject, private TWindowFixture {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("window");
         for (const char* language : {"it", "en"})
-            for (const char* window : {"main", "grafico", "studio"})
+            for (const char* window : {"main", "grafico", "studio", "confronto"})
                 QTest::addRow("%s %s", language, window) << language << window;
     }
     void everyTextFits() {
@@ -347,6 +348,7 @@ class LanguageTest : public QObject, private TWindowFixture {
         QWidget* shown = &Window();
         if (window == QStringLiteral("grafico")) shown = &Window().SideWindows().ShowGrafico();
         if (window == QStringLiteral("studio")) shown = &Window().SideWindows().ShowStudio();
+        if (window == QStringLiteral("confronto")) shown = &Window().SideWindows().ShowConfronto();
         QVERIFY(QTest::qWaitForWindowExposed(shown));
         const QStringList cut = CutTexts(*shown);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));

@@ -2,7 +2,12 @@
 // colours; the menu; the information window; the contact link.
 #include "UiTestSupport.h"
 
+#include "ui/Language.h"
+#include "ui/SideWindows.h"
+#include "ui/fmConfronto.h"
+
 #include <QDesktopServices>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace terzine;
@@ -40,6 +45,8 @@ private slots:
     void resizeGoesToTheRightPanel();
     void infoWindowOpensTheSameEachTime();
     void contactLabelOpensMailLink();
+    void confrontoFitsASmallScreen_data();
+    void confrontoFitsASmallScreen();
 };
 
 void LayoutTest::init() {
@@ -212,7 +219,7 @@ void LayoutTest::menuEntries() {
     QStringList entries;
     for (const QAction* action : menu->actions()) entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName() + QLatin1Char('=') + action->text());
     QCOMPARE(entries, QStringList({"Azzera1=Azzera", "-", "Importbubles2=Importa boules", "SaveBubles1=Salva boules",
-                                   "-", "Grafico1=Grafico", "Studio1=Studio", "Confronto1=Confronto", "-", "Info1=About", "-", "Exit1=Exit"}));
+                                   "-", "Grafico1=&Grafico", "Studio1=S&tudio", "Confronto1=&Confronto", "-", "Info1=About", "-", "Exit1=Exit"}));
     QCOMPARE(Control<QAction>(Window(), "Grafico1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
     QCOMPARE(Control<QAction>(Window(), "Studio1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
     QCOMPARE(Control<QAction>(Window(), "Confronto1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
@@ -278,6 +285,40 @@ void LayoutTest::contactLabelOpensMailLink() {
 
     QCOMPARE(catcher.Opened, QList<QUrl>({QUrl(QStringLiteral("mailto:") + label->text())}));
     QVERIFY(label->text().endsWith(QStringLiteral("@example.org")));
+}
+
+void LayoutTest::confrontoFitsASmallScreen_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("it") << "it";
+    QTest::newRow("en") << "en";
+}
+
+// The compare window opens whole on a 1400 × 900 screen, in either language,
+// beside a desktop's borders, title bar and panel, and stays so once a
+// comparison has filled its texts.
+void LayoutTest::confrontoFitsASmallScreen() {
+    QFETCH(QString, language);
+    TTranslations translations;
+    translations.Apply(*LanguageOfCode(language.toStdString()));
+    const auto italian = qScopeGuard([&] { translations.Apply(TLanguage::Italian); });
+    constexpr QSize kScreen(1400, 900);
+    constexpr QSize kDesktop(2 * 8, 40 + 40);
+    const QSize room = kScreen - kDesktop;
+
+    TfrmConfronto& confronto = Window().SideWindows().ShowConfronto();
+    QVERIFY(QTest::qWaitForWindowExposed(&confronto));
+    QVERIFY2(room.expandedTo(confronto.size()) == room,
+             qPrintable(QStringLiteral("%1 × %2").arg(confronto.width()).arg(confronto.height())));
+
+    Control<QLineEdit>(confronto, "txt_risk")->setText(QStringLiteral("1..10"));
+    Control<QLineEdit>(confronto, "txtPartite")->setText(QStringLiteral("0"));
+    Control<QAbstractButton>(confronto, "cmdAvvia")->click();
+    QTRY_VERIFY(Control<QAbstractButton>(confronto, "cmdAvvia")->isEnabled());
+    QVERIFY(!Control<QLabel>(confronto, "lblProva")->text().isEmpty());
+    QVERIFY2(room.expandedTo(confronto.minimumSizeHint()) == room,
+             qPrintable(QStringLiteral("%1 × %2")
+                            .arg(confronto.minimumSizeHint().width())
+                            .arg(confronto.minimumSizeHint().height())));
 }
 
 QTEST_MAIN(LayoutTest)

@@ -1,14 +1,17 @@
 // Writes a picture of the main window after a few dozen spins, of the
-// study window after a small study, or of the chart window after a game of
-// a couple of thousand spins:
+// study window after a small study, of the chart window after a game of
+// a couple of thousand spins, or of the compare window after a comparison
+// of the ten risk levels, reached and started by keys alone:
 //   ui_screenshot OUT.png
 //   ui_screenshot --studio OUT.png
 //   ui_screenshot --grafico OUT.png
+//   ui_screenshot --confronto OUT.png
 // each after --lang it|en for the window in that language (Italian unless
 // given).
 #include "ui/Language.h"
 #include "ui/LanguageMenu.h"
 #include "ui/SideWindows.h"
+#include "ui/fmConfronto.h"
 #include "ui/fmGrafico.h"
 #include "ui/fmMain.h"
 #include "ui/fmStudio.h"
@@ -25,6 +28,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -58,6 +62,46 @@ QWidget& ChartAfterAGame(terzine::TfrmMain& window) {
     return chart;
 }
 
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target) target = QApplication::focusWidget();
+    if (target) QTest::keyClick(target, key, modifiers);
+}
+
+// Tab until the box named `name` has the focus, then types `text` over it.
+void TypeInto(const char* name, const char* text) {
+    for (int presses = 0; presses < 50; ++presses) {
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus && focus->objectName() == QLatin1String(name)) break;
+        Press(Qt::Key_Tab);
+    }
+    Press(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+}
+
+// Alt+M, C opens the window; the ten risk levels, 200 games a cell, seed 1,
+// and Enter start the comparison, drawn as a line chart once it ends.
+QWidget& CompareWindowAfterAComparison(terzine::TfrmMain& window) {
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window)) std::fprintf(stderr, "ui_screenshot: the main window is not active\n");
+    Press(Qt::Key_M, Qt::AltModifier);
+    if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }))
+        std::fprintf(stderr, "ui_screenshot: Alt+M did not open the menu\n");
+    Press(Qt::Key_C);
+    terzine::TfrmConfronto* compare = window.SideWindows().Confronto();
+    if (!compare || !QTest::qWaitForWindowActive(compare)) {
+        std::fprintf(stderr, "ui_screenshot: Alt+M, C did not open the compare window\n");
+        std::exit(1);
+    }
+    TypeInto("txt_risk", "1..10");
+    TypeInto("txtPartite", "200");
+    TypeInto("txtSeme", "1");
+    QSignalSpy ended(compare, &terzine::TfrmConfronto::ComparisonEnded);
+    Press(Qt::Key_Return);
+    if (!ended.wait(120000)) std::fprintf(stderr, "ui_screenshot: the comparison did not end\n");
+    return *compare;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -70,8 +114,9 @@ int main(int argc, char** argv) {
     const int words = argc - first;
     const bool studio = words == 2 && std::strcmp(argv[first], "--studio") == 0;
     const bool grafico = words == 2 && std::strcmp(argv[first], "--grafico") == 0;
-    if ((first == 3 && !language) || (words != 1 && !studio && !grafico)) {
-        std::fprintf(stderr, "usage: ui_screenshot [--lang it|en] [--studio | --grafico] OUT.png\n");
+    const bool confronto = words == 2 && std::strcmp(argv[first], "--confronto") == 0;
+    if ((first == 3 && !language) || (words != 1 && !studio && !grafico && !confronto)) {
+        std::fprintf(stderr, "usage: ui_screenshot [--lang it|en] [--studio | --grafico | --confronto] OUT.png\n");
         return 2;
     }
     const char* out = argv[argc - 1];
@@ -92,8 +137,10 @@ int main(int argc, char** argv) {
     });
     closer.start(5);
 
-    if (studio || grafico) {
-        QWidget& shown = studio ? StudyWindowAfterASmallStudy(window) : ChartAfterAGame(window);
+    if (studio || grafico || confronto) {
+        QWidget& shown = studio    ? StudyWindowAfterASmallStudy(window)
+                         : grafico ? ChartAfterAGame(window)
+                                   : CompareWindowAfterAComparison(window);
         QTest::qWait(100);
         if (shown.grab().save(QString::fromLocal8Bit(out))) return 0;
         std::fprintf(stderr, "ui_screenshot: cannot write %s\n", out);

@@ -443,16 +443,16 @@ The file of the game is kept in %2.
 <context>
     <name>terzine::TSideWindows</name>
     <message>
-        <source>Grafico</source>
-        <translation>Chart</translation>
+        <source>&amp;Grafico</source>
+        <translation>C&amp;hart</translation>
     </message>
     <message>
-        <source>Studio</source>
-        <translation>Study</translation>
+        <source>S&amp;tudio</source>
+        <translation>S&amp;tudy</translation>
     </message>
     <message>
-        <source>Confronto</source>
-        <translation>Compare</translation>
+        <source>&amp;Confronto</source>
+        <translation>&amp;Compare</translation>
     </message>
 </context>
 <context>
