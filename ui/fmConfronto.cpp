@@ -38,9 +38,7 @@ namespace terzine {
 namespace {
 
 constexpr int kProgressMilliseconds = 100;
-constexpr int kProgressSteps = 1000;
 constexpr uint64_t kDefaultGames = 1000;
-constexpr uint64_t kDefaultSpins = 100000;
 // The exact cost differs from the wheel's by rounding alone.
 constexpr double kCostTolerance = 1e-6;
 
@@ -151,22 +149,11 @@ void TfrmConfronto::Retranslate() {
         caption(lblSettings[i], txtSettings[i], settingCaptions[i]);
     lblSintassi->setText(tr("Un valore, oppure una lista come 3,5,8 o 1..10 o 1..3,8: "
                             "si confronta ogni combinazione sulle stesse partite."));
-    caption(lblPartite, txtPartite, tr("P&artite per cella"));
-    caption(lblBoules, txtBoules, tr("Boules &massime"));
-    caption(lblSemeCampo, txtSeme, tr("S&eme"));
-    caption(lblMetodo, cmbMetodo, tr("Me&todo"));
+    Run.Retranslate({tr("P&artite per cella"), tr("Boules &massime"), tr("S&eme"), tr("Me&todo")});
     caption(lblGrandezza, cmbGrandezza, tr("&Grandezza"));
-    txtSeme->setPlaceholderText(tr("a caso"));
-    cmbMetodo->setItemText(0, tr("Automatico"));
-    cmbMetodo->setItemText(1, tr("Manuale"));
     for (size_t f = 0; f < kSweepFigureCount; ++f)
         cmbGrandezza->setItemText(static_cast<int>(f),
                                   TSweepCellsModel::Caption(static_cast<TSweepFigure>(f)));
-    cmdAvvia->setText(tr("Avvia"));
-    cmdFerma->setText(tr("Ferma"));
-    pbCelle->setAccessibleName(tr("Avanzamento"));
-    lblAvanzamento->setAccessibleName(tr("Partite giocate"));
-    lblSeme->setAccessibleName(tr("Seme usato"));
     chtConfronto->setAccessibleName(tr("Grafico del confronto"));
     lblProva->setAccessibleName(tr("Che cosa provano le cifre esatte"));
     tblCelle->setAccessibleName(tr("Celle"));
@@ -181,9 +168,9 @@ void TfrmConfronto::Retranslate() {
 
 void TfrmConfronto::ShowRunTexts() {
     if (!Job) return;
-    lblSeme->setText(tr("Seme usato: %1 (partita g: flusso g del seme %1, in ogni cella)")
-                         .arg(static_cast<qulonglong>(Job->Config().Seed)));
-    lblAvanzamento->setText(ProgressText());
+    Run.lblSeme->setText(tr("Seme usato: %1 (partita g: flusso g del seme %1, in ogni cella)")
+                             .arg(static_cast<qulonglong>(Job->Config().Seed)));
+    Run.lblAvanzamento->setText(ProgressText());
     lblProva->setText(Job->Finished() ? ProofText() : QString());
     if (!SavedName.isEmpty()) lblSalvato->setText(tr("Salvato in %1").arg(SavedName));
 }
@@ -249,7 +236,7 @@ void TfrmConfronto::BuildWindow() {
     layout->addWidget(BuildProgress());
     layout->addWidget(BuildResults(), 1);
     layout->addWidget(BuildButtons());
-    EnterPresses(*this, *cmdAvvia);
+    EnterPresses(*this, *Run.cmdAvvia);
     resize(1300, 820);
 }
 
@@ -275,57 +262,14 @@ QWidget* TfrmConfronto::BuildSettingFields() {
 }
 
 QWidget* TfrmConfronto::BuildRunFields() {
-    auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    const auto field = [&](QLabel*& label, QWidget* box) {
-        label = new QLabel(row);
-        label->setBuddy(box);
-        layout->addWidget(label);
-        layout->addWidget(box);
-    };
-    const auto lineEdit = [&](QLineEdit*& box, const char* name, const QString& text) {
-        box = new QLineEdit(text, row);
-        box->setObjectName(QString::fromLatin1(name));
-        return box;
-    };
-    field(lblPartite, lineEdit(txtPartite, "txtPartite", QString::number(kDefaultGames)));
-    field(lblBoules, lineEdit(txtBoules, "txtBoules", QString::number(kDefaultSpins)));
-    field(lblSemeCampo, lineEdit(txtSeme, "txtSeme", QString()));
-    cmbMetodo = new QComboBox(row);
-    cmbMetodo->setObjectName(QStringLiteral("cmbMetodo"));
-    // Automatic first, as TMethod reads them; Retranslate() names them.
-    cmbMetodo->addItems({QString(), QString()});
-    field(lblMetodo, cmbMetodo);
-    cmdAvvia = new QPushButton(row);
-    cmdAvvia->setObjectName(QStringLiteral("cmdAvvia"));
-    cmdAvvia->setDefault(true);
-    connect(cmdAvvia, &QPushButton::clicked, this, &TfrmConfronto::cmdAvviaClick);
-    cmdFerma = new QPushButton(row);
-    cmdFerma->setObjectName(QStringLiteral("cmdFerma"));
-    connect(cmdFerma, &QPushButton::clicked, this, &TfrmConfronto::cmdFermaClick);
-    layout->addWidget(cmdAvvia);
-    layout->addWidget(cmdFerma);
+    QWidget* row = Run.BuildRow(this, kDefaultGames);
+    connect(Run.cmdAvvia, &QPushButton::clicked, this, &TfrmConfronto::cmdAvviaClick);
+    connect(Run.cmdFerma, &QPushButton::clicked, this, &TfrmConfronto::cmdFermaClick);
     return row;
 }
 
 QWidget* TfrmConfronto::BuildProgress() {
-    auto* box = new QWidget(this);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    pbCelle = new QProgressBar(box);
-    pbCelle->setObjectName(QStringLiteral("pbCelle"));
-    pbCelle->setRange(0, kProgressSteps);
-    pbCelle->setValue(0);
-    lblAvanzamento = new QLabel(box);
-    lblAvanzamento->setObjectName(QStringLiteral("lblAvanzamento"));
-    lblSeme = new QLabel(box);
-    lblSeme->setObjectName(QStringLiteral("lblSeme"));
-    lblSeme->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(pbCelle);
-    layout->addWidget(lblAvanzamento);
-    layout->addWidget(lblSeme);
-    return box;
+    return Run.BuildProgress(this, "pbCelle");
 }
 
 // The chart and its proof above; the cells' table beside the chosen cell's
@@ -439,31 +383,20 @@ std::optional<TSweepConfig> TfrmConfronto::ReadFields() {
     } catch (const TSweepError& error) {
         return Refuse(SweepErrorText(error));
     }
-    const auto games = WholeNumberField(txtPartite->text(), 0, kMaxStudyGames);
-    if (!games)
-        return Refuse(
-            tr("Partite per cella: scrivere un numero intero da 0 a %1.").arg(kMaxStudyGames));
-    const TMethod method = cmbMetodo->currentIndex() == 0 ? TMethod::Auto : TMethod::Manual;
-    if (*games == 0 && method == TMethod::Manual)
+    QString refusal;
+    const std::optional<TRunChoice> choice = Run.Read(
+        0, tr("Partite per cella: scrivere un numero intero da 0 a %1.").arg(kMaxStudyGames),
+        refusal);
+    if (!choice) return Refuse(refusal);
+    if (choice->Games == 0 && choice->Method == TMethod::Manual)
         return Refuse(tr("Con 0 partite per cella si confrontano le sole cifre esatte, che il "
                          "metodo manuale non ha: giocare almeno una partita per cella, o scegliere "
                          "il metodo automatico."));
-    const auto spins = WholeNumberField(txtBoules->text(), 1, kMaxGameSpins);
-    if (!spins)
-        return Refuse(
-            tr("Boules massime: scrivere un numero intero da 1 a %1.").arg(kMaxGameSpins));
-    const bool randomSeed = txtSeme->text().trimmed().isEmpty();
-    const auto seed = randomSeed ? std::optional<uint64_t>(RandomStudySeed())
-                                 : WholeNumberField(txtSeme->text(), 0, UINT64_MAX);
-    if (!seed)
-        return Refuse(
-            tr("Seme: scrivere un numero intero da 0 a 18446744073709551615, oppure lasciarlo "
-               "vuoto per prenderlo a caso."));
-    config.Study.Games = *games;
-    config.Study.MaxSpins = *spins;
-    config.Study.Seed = *seed;
+    config.Study.Games = choice->Games;
+    config.Study.MaxSpins = choice->MaxSpins;
+    config.Study.Seed = choice->Seed;
     config.Study.Threads = DefaultStudyThreads();
-    config.Study.Method = method;
+    config.Study.Method = choice->Method;
     config.Study.Settings = config.Grid.Base();
     return config;
 }
@@ -507,7 +440,7 @@ void TfrmConfronto::StartComparison(const TSweepConfig& config) {
 
 void TfrmConfronto::cmdFermaClick() {
     if (Job) Job->Stop();
-    cmdFerma->setEnabled(false);
+    Run.cmdFerma->setEnabled(false);
 }
 
 void TfrmConfronto::ComparisonFinished() {
@@ -555,8 +488,8 @@ void TfrmConfronto::ShowProgress() {
             ? static_cast<double>(Job->ExactCellsDone()) /
                   static_cast<double>(std::max<uint64_t>(1, Job->Sweep().Grid.Cells()))
             : ProgressFigures(Job->Progress()).Done;
-    pbCelle->setValue(static_cast<int>(done * kProgressSteps));
-    lblAvanzamento->setText(ProgressText());
+    Run.SetDone(done);
+    Run.lblAvanzamento->setText(ProgressText());
 }
 
 void TfrmConfronto::ShowResults() {
@@ -608,11 +541,7 @@ void TfrmConfronto::cmdUsaClick() {
 void TfrmConfronto::SetRunning(bool running) {
     for (QLineEdit* box : txtSettings)
         box->setEnabled(!running);
-    for (QWidget* field : {static_cast<QWidget*>(txtPartite), static_cast<QWidget*>(txtBoules),
-                           static_cast<QWidget*>(txtSeme), static_cast<QWidget*>(cmbMetodo)})
-        field->setEnabled(!running);
-    cmdAvvia->setEnabled(!running);
-    cmdFerma->setEnabled(running);
+    Run.SetRunning(running);
     cmdSalvaReport->setEnabled(!running && Job);
     cmdUsa->setEnabled(!running && tblCelle->currentIndex().isValid());
 }

@@ -2,6 +2,7 @@
 
 #include "report/SweepFigures.h"
 #include "session/SessionObserver.h"
+#include "ui/RunFields.h"
 
 #include <QWidget>
 
@@ -95,19 +96,7 @@ class TfrmConfronto : public QWidget, private TSessionObserver {
     std::array<QLabel*, kSettingCount> lblSettings{};
     std::array<QLineEdit*, kSettingCount> txtSettings{};
     QLabel* lblSintassi = nullptr;
-    QLabel* lblPartite = nullptr;
-    QLabel* lblBoules = nullptr;
-    QLabel* lblSemeCampo = nullptr;
-    QLabel* lblMetodo = nullptr;
-    QLineEdit* txtPartite = nullptr;
-    QLineEdit* txtBoules = nullptr;
-    QLineEdit* txtSeme = nullptr;
-    QComboBox* cmbMetodo = nullptr;
-    QPushButton* cmdAvvia = nullptr;
-    QPushButton* cmdFerma = nullptr;
-    QProgressBar* pbCelle = nullptr;
-    QLabel* lblAvanzamento = nullptr;
-    QLabel* lblSeme = nullptr;
+    TRunFields Run;
     QLabel* lblGrandezza = nullptr;
     QComboBox* cmbGrandezza = nullptr;
     TSweepChartView* chtConfronto = nullptr;

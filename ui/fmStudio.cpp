@@ -33,7 +33,7 @@ namespace terzine {
 namespace {
 
 constexpr int kProgressMilliseconds = 100;
-constexpr int kProgressSteps = 1000;
+constexpr uint64_t kDefaultGames = 10000;
 
 QString Duration(double seconds) {
     return QString::fromStdString(DurationText(seconds));
@@ -66,22 +66,7 @@ void TfrmStudio::changeEvent(QEvent* event) {
 // moment: at construction and again whenever the language changes.
 void TfrmStudio::Retranslate() {
     setWindowTitle(tr("Studio"));
-    const auto caption = [](QLabel* label, QWidget* field, const QString& text) {
-        label->setText(text);
-        field->setAccessibleName(QString(text).remove(QLatin1Char('&')));
-    };
-    caption(lblPartite, txtPartite, tr("&Partite"));
-    caption(lblBoules, txtBoules, tr("&Boules massime"));
-    caption(lblSemeCampo, txtSeme, tr("&Seme"));
-    caption(lblMetodo, cmbMetodo, tr("&Metodo"));
-    txtSeme->setPlaceholderText(tr("a caso"));
-    cmbMetodo->setItemText(0, tr("Automatico"));
-    cmbMetodo->setItemText(1, tr("Manuale"));
-    cmdAvvia->setText(tr("Avvia"));
-    cmdFerma->setText(tr("Ferma"));
-    pbPartite->setAccessibleName(tr("Avanzamento"));
-    lblAvanzamento->setAccessibleName(tr("Partite giocate"));
-    lblSeme->setAccessibleName(tr("Seme usato"));
+    Run.Retranslate({tr("&Partite"), tr("&Boules massime"), tr("&Seme"), tr("&Metodo")});
     tblReport->setAccessibleName(tr("Report"));
     hstSaldoFinale->SetCaption(tr("Saldo finale"));
     hstSaldoFinale->setAccessibleName(tr("Istogramma del saldo finale"));
@@ -97,9 +82,9 @@ void TfrmStudio::Retranslate() {
 // The texts that tell of the study shown, if any.
 void TfrmStudio::ShowStudyTexts() {
     if (!Job) return;
-    lblSeme->setText(tr("Seme usato: %1 (partita g: flusso g del seme %1)")
-                         .arg(static_cast<qulonglong>(Job->Config().Seed)));
-    lblAvanzamento->setText(Job->Finished() ? FinishedText() : RunningText());
+    Run.lblSeme->setText(tr("Seme usato: %1 (partita g: flusso g del seme %1)")
+                             .arg(static_cast<qulonglong>(Job->Config().Seed)));
+    Run.lblAvanzamento->setText(Job->Finished() ? FinishedText() : RunningText());
     if (!SavedName.isEmpty()) lblSalvato->setText(tr("Salvato in %1").arg(SavedName));
 }
 
@@ -125,7 +110,8 @@ QString TfrmStudio::FinishedText() const {
     if (Job->Outcome().Interrupted)
         return tr("Interrotto, risultato parziale: %1 di %2 partite in %3 · %4")
             .arg(GroupedCount(progress.GamesDone), GroupedCount(progress.GamesTotal), time, speed);
-    return tr("Completato: %1 partite in %2 · %3").arg(GroupedCount(progress.GamesDone), time, speed);
+    return tr("Completato: %1 partite in %2 · %3")
+        .arg(GroupedCount(progress.GamesDone), time, speed);
 }
 
 // ---------------------------------------------------------------------------
@@ -137,64 +123,19 @@ void TfrmStudio::BuildWindow() {
     layout->addWidget(BuildProgress());
     layout->addWidget(BuildResults(), 1);
     layout->addWidget(BuildSaveButtons());
-    EnterPresses(*this, *cmdAvvia);
+    EnterPresses(*this, *Run.cmdAvvia);
     resize(1240, 800);
 }
 
 QWidget* TfrmStudio::BuildFields() {
-    auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    const auto field = [&](QLabel*& label, QWidget* box) {
-        label = new QLabel(row);
-        label->setBuddy(box);
-        layout->addWidget(label);
-        layout->addWidget(box);
-    };
-    const auto lineEdit = [&](QLineEdit*& box, const char* name, const char* text) {
-        box = new QLineEdit(QString::fromLatin1(text), row);
-        box->setObjectName(QString::fromLatin1(name));
-        return box;
-    };
-    field(lblPartite, lineEdit(txtPartite, "txtPartite", "10000"));
-    field(lblBoules, lineEdit(txtBoules, "txtBoules", "100000"));
-    field(lblSemeCampo, lineEdit(txtSeme, "txtSeme", ""));
-
-    cmbMetodo = new QComboBox(row);
-    cmbMetodo->setObjectName(QStringLiteral("cmbMetodo"));
-    // Automatic first, as TMethod reads them; Retranslate() names them.
-    cmbMetodo->addItems({QString(), QString()});
-    field(lblMetodo, cmbMetodo);
-
-    cmdAvvia = new QPushButton(row);
-    cmdAvvia->setObjectName(QStringLiteral("cmdAvvia"));
-    cmdAvvia->setDefault(true);
-    connect(cmdAvvia, &QPushButton::clicked, this, &TfrmStudio::cmdAvviaClick);
-    cmdFerma = new QPushButton(row);
-    cmdFerma->setObjectName(QStringLiteral("cmdFerma"));
-    connect(cmdFerma, &QPushButton::clicked, this, &TfrmStudio::cmdFermaClick);
-    layout->addWidget(cmdAvvia);
-    layout->addWidget(cmdFerma);
+    QWidget* row = Run.BuildRow(this, kDefaultGames);
+    connect(Run.cmdAvvia, &QPushButton::clicked, this, &TfrmStudio::cmdAvviaClick);
+    connect(Run.cmdFerma, &QPushButton::clicked, this, &TfrmStudio::cmdFermaClick);
     return row;
 }
 
 QWidget* TfrmStudio::BuildProgress() {
-    auto* box = new QWidget(this);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    pbPartite = new QProgressBar(box);
-    pbPartite->setObjectName(QStringLiteral("pbPartite"));
-    pbPartite->setRange(0, kProgressSteps);
-    pbPartite->setValue(0);
-    lblAvanzamento = new QLabel(box);
-    lblAvanzamento->setObjectName(QStringLiteral("lblAvanzamento"));
-    lblSeme = new QLabel(box);
-    lblSeme->setObjectName(QStringLiteral("lblSeme"));
-    lblSeme->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(pbPartite);
-    layout->addWidget(lblAvanzamento);
-    layout->addWidget(lblSeme);
-    return box;
+    return Run.BuildProgress(this, "pbPartite");
 }
 
 // The table beside the histograms, so that all its rows show at once.
@@ -264,26 +205,16 @@ std::nullopt_t TfrmStudio::Refuse(const QString& message) {
 // The fields in the order they stand, the first bad one refused with its
 // message; the settings are those the game holds now.
 std::optional<TStudyConfig> TfrmStudio::ReadFields() {
+    QString refusal;
+    const std::optional<TRunChoice> choice = Run.Read(
+        1, tr("Partite: scrivere un numero intero da 1 a %1.").arg(kMaxStudyGames), refusal);
+    if (!choice) return Refuse(refusal);
     TStudyConfig config;
-    const auto games = WholeNumberField(txtPartite->text(), 1, kMaxStudyGames);
-    if (!games)
-        return Refuse(tr("Partite: scrivere un numero intero da 1 a %1.").arg(kMaxStudyGames));
-    const auto spins = WholeNumberField(txtBoules->text(), 1, kMaxGameSpins);
-    if (!spins)
-        return Refuse(
-            tr("Boules massime: scrivere un numero intero da 1 a %1.").arg(kMaxGameSpins));
-    const bool randomSeed = txtSeme->text().trimmed().isEmpty();
-    const auto seed = randomSeed ? std::optional<uint64_t>(RandomStudySeed())
-                                 : WholeNumberField(txtSeme->text(), 0, UINT64_MAX);
-    if (!seed)
-        return Refuse(
-            tr("Seme: scrivere un numero intero da 0 a 18446744073709551615, oppure lasciarlo "
-               "vuoto per prenderlo a caso."));
-    config.Games = *games;
-    config.MaxSpins = *spins;
-    config.Seed = *seed;
+    config.Games = choice->Games;
+    config.MaxSpins = choice->MaxSpins;
+    config.Seed = choice->Seed;
     config.Threads = DefaultStudyThreads();
-    config.Method = cmbMetodo->currentIndex() == 0 ? TMethod::Auto : TMethod::Manual;
+    config.Method = choice->Method;
     config.Settings = TRunSettings::From(Session.Game());
     return config;
 }
@@ -295,20 +226,18 @@ void TfrmStudio::cmdAvviaClick() {
 }
 
 void TfrmStudio::ShowFields(const TStudyConfig& config) {
-    txtPartite->setText(QString::number(static_cast<qulonglong>(config.Games)));
-    txtBoules->setText(QString::number(static_cast<qulonglong>(config.MaxSpins)));
-    txtSeme->setText(QString::number(static_cast<qulonglong>(config.Seed)));
-    cmbMetodo->setCurrentIndex(config.Method == TMethod::Auto ? 0 : 1);
+    Run.Show({config.Games, config.MaxSpins, config.Seed, config.Method});
 }
 
 void TfrmStudio::OfferToGoOn(TKeptStudy kept, TStudyCheckpointLock lock) {
     CheckpointLock = std::move(lock);
     ShowFields(kept.Config);
-    QMessageBox question(QMessageBox::Question, windowTitle(),
-                         tr("Il programma si è chiuso durante uno studio: %1 di %2 partite "
-                            "erano giocate.\nContinuare lo studio?")
-                             .arg(GroupedCount(kept.State.Games()), GroupedCount(kept.Config.Games)),
-                         QMessageBox::NoButton, this);
+    QMessageBox question(
+        QMessageBox::Question, windowTitle(),
+        tr("Il programma si è chiuso durante uno studio: %1 di %2 partite "
+           "erano giocate.\nContinuare lo studio?")
+            .arg(GroupedCount(kept.State.Games()), GroupedCount(kept.Config.Games)),
+        QMessageBox::NoButton, this);
     QPushButton* goOn = question.addButton(tr("Continua"), QMessageBox::AcceptRole);
     question.addButton(tr("Scarta"), QMessageBox::RejectRole);
     question.setDefaultButton(goOn);
@@ -367,7 +296,7 @@ void TfrmStudio::StartStudy(const TStudyConfig& config, std::optional<TCheckpoin
 
 void TfrmStudio::cmdFermaClick() {
     if (Job) Job->Stop();
-    cmdFerma->setEnabled(false);
+    Run.cmdFerma->setEnabled(false);
 }
 
 void TfrmStudio::StudyFinished() {
@@ -397,14 +326,14 @@ void TfrmStudio::ShowProgress() {
     if (!Job) return;
     TellCheckpointProblem();
     const TStudyProgress progress = Job->Progress();
-    pbPartite->setValue(static_cast<int>(ProgressFigures(progress).Done * kProgressSteps));
-    lblAvanzamento->setText(RunningText());
+    Run.SetDone(ProgressFigures(progress).Done);
+    Run.lblAvanzamento->setText(RunningText());
 }
 
 void TfrmStudio::ShowResults() {
     const TStudyProgress progress = Job->Progress();
-    pbPartite->setValue(static_cast<int>(ProgressFigures(progress).Done * kProgressSteps));
-    lblAvanzamento->setText(FinishedText());
+    Run.SetDone(ProgressFigures(progress).Done);
+    Run.lblAvanzamento->setText(FinishedText());
     const TSweepCell cell = Job->Cell();
     const TExactAnswer* exact = cell.Exact && cell.Exact->Answer ? &*cell.Exact->Answer : nullptr;
     Figures->SetFigures(StudyFigures(cell.Summary, cell.MeanNet, exact), exact != nullptr);
@@ -413,11 +342,7 @@ void TfrmStudio::ShowResults() {
 }
 
 void TfrmStudio::SetRunning(bool running) {
-    for (QWidget* field : {static_cast<QWidget*>(txtPartite), static_cast<QWidget*>(txtBoules),
-                           static_cast<QWidget*>(txtSeme), static_cast<QWidget*>(cmbMetodo)})
-        field->setEnabled(!running);
-    cmdAvvia->setEnabled(!running);
-    cmdFerma->setEnabled(running);
+    Run.SetRunning(running);
     cmdSalvaReport->setEnabled(!running && Job);
     cmdSalvaCsv->setEnabled(!running && Job);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/RunFields.h"
 #include "ui/StudyCheckpoint.h"
 
 #include <QStringList>
@@ -111,19 +112,7 @@ class TfrmStudio : public QWidget {
     TStudyCheckpointLock CheckpointLock;
     QTimer* tmrProgress = nullptr;
 
-    QLabel* lblPartite = nullptr;
-    QLabel* lblBoules = nullptr;
-    QLabel* lblSemeCampo = nullptr;
-    QLabel* lblMetodo = nullptr;
-    QLineEdit* txtPartite = nullptr;
-    QLineEdit* txtBoules = nullptr;
-    QLineEdit* txtSeme = nullptr;
-    QComboBox* cmbMetodo = nullptr;
-    QPushButton* cmdAvvia = nullptr;
-    QPushButton* cmdFerma = nullptr;
-    QProgressBar* pbPartite = nullptr;
-    QLabel* lblAvanzamento = nullptr;
-    QLabel* lblSeme = nullptr;
+    TRunFields Run;
     TStudyFiguresModel* Figures = nullptr;
     QTableView* tblReport = nullptr;
     THistogramView* hstSaldoFinale = nullptr;

@@ -8,12 +8,16 @@
 
 #include <QDesktopServices>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace terzine;
 using namespace terzine::test;
 
 namespace {
+
+// Only guards against a hang.
+constexpr int kHangGuardMs = 90000;
 
 // Catches the "mailto:" link that the contact label hands to the desktop.
 class TUrlCatcher : public QObject {
@@ -310,10 +314,16 @@ void LayoutTest::confrontoFitsASmallScreen() {
     QVERIFY2(room.expandedTo(confronto.size()) == room,
              qPrintable(QStringLiteral("%1 × %2").arg(confronto.width()).arg(confronto.height())));
 
+    // Ten cells fill the longest texts; a near stop loss keeps their answers
+    // quick.
     Control<QLineEdit>(confronto, "txt_risk")->setText(QStringLiteral("1..10"));
+    Control<QLineEdit>(confronto, "txt_stop_loss")->setText(QStringLiteral("100"));
     Control<QLineEdit>(confronto, "txtPartite")->setText(QStringLiteral("0"));
+    QSignalSpy ended(&confronto, &TfrmConfronto::ComparisonEnded);
     Control<QAbstractButton>(confronto, "cmdAvvia")->click();
-    QTRY_VERIFY(Control<QAbstractButton>(confronto, "cmdAvvia")->isEnabled());
+    // The answers take seconds, many more in the sanitizer build: the end is
+    // awaited as it is told, the limit only guards against a hang.
+    QVERIFY(ended.wait(kHangGuardMs));
     QVERIFY(!Control<QLabel>(confronto, "lblProva")->text().isEmpty());
     QVERIFY2(room.expandedTo(confronto.minimumSizeHint()) == room,
              qPrintable(QStringLiteral("%1 × %2")

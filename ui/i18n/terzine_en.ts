@@ -441,6 +441,49 @@ The file of the game is kept in %2.
     </message>
 </context>
 <context>
+    <name>terzine::TRunFields</name>
+    <message>
+        <source>a caso</source>
+        <translation>random</translation>
+    </message>
+    <message>
+        <source>Automatico</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>Manuale</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Avvia</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Ferma</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Avanzamento</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>Partite giocate</source>
+        <translation>Games played</translation>
+    </message>
+    <message>
+        <source>Seme usato</source>
+        <translation>Seed used</translation>
+    </message>
+    <message>
+        <source>Boules massime: scrivere un numero intero da 1 a %1.</source>
+        <translation>Max spins: write a whole number from 1 to %1.</translation>
+    </message>
+    <message>
+        <source>Seme: scrivere un numero intero da 0 a 18446744073709551615, oppure lasciarlo vuoto per prenderlo a caso.</source>
+        <translation>Seed: write a whole number from 0 to 18446744073709551615, or leave it empty for a random one.</translation>
+    </message>
+</context>
+<context>
     <name>terzine::TSideWindows</name>
     <message>
         <source>&amp;Grafico</source>
@@ -723,38 +766,6 @@ The file of the game is kept in %2.
         <translation>&amp;Figure</translation>
     </message>
     <message>
-        <source>a caso</source>
-        <translation>random</translation>
-    </message>
-    <message>
-        <source>Automatico</source>
-        <translation>Automatic</translation>
-    </message>
-    <message>
-        <source>Manuale</source>
-        <translation>Manual</translation>
-    </message>
-    <message>
-        <source>Avvia</source>
-        <translation>Start</translation>
-    </message>
-    <message>
-        <source>Ferma</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>Avanzamento</source>
-        <translation>Progress</translation>
-    </message>
-    <message>
-        <source>Partite giocate</source>
-        <translation>Games played</translation>
-    </message>
-    <message>
-        <source>Seme usato</source>
-        <translation>Seed used</translation>
-    </message>
-    <message>
         <source>Grafico del confronto</source>
         <translation>Comparison chart</translation>
     </message>
@@ -825,14 +836,6 @@ The file of the game is kept in %2.
     <message>
         <source>Le cifre esatte provano che %1 il costo è %2 del puntato, il vantaggio della ruota: le impostazioni non lo cambiano, scambiano solo la probabilità di vincere con l&apos;entità di una partita persa.</source>
         <translation>The exact figures prove that %1 the cost is %2 of the amount staked, the wheel&apos;s edge: the settings do not change it, they only trade the chance of winning against the size of a lost game.</translation>
-    </message>
-    <message>
-        <source>Boules massime: scrivere un numero intero da 1 a %1.</source>
-        <translation>Max spins: write a whole number from 1 to %1.</translation>
-    </message>
-    <message>
-        <source>Seme: scrivere un numero intero da 0 a 18446744073709551615, oppure lasciarlo vuoto per prenderlo a caso.</source>
-        <translation>Seed: write a whole number from 0 to 18446744073709551615, or leave it empty for a random one.</translation>
     </message>
     <message>
         <source>Report JSON (*.json)</source>
@@ -1175,38 +1178,6 @@ It is only a simulation: no betting method cancels the house edge.</translation>
         <translation>&amp;Method</translation>
     </message>
     <message>
-        <source>a caso</source>
-        <translation>random</translation>
-    </message>
-    <message>
-        <source>Automatico</source>
-        <translation>Automatic</translation>
-    </message>
-    <message>
-        <source>Manuale</source>
-        <translation>Manual</translation>
-    </message>
-    <message>
-        <source>Avvia</source>
-        <translation>Start</translation>
-    </message>
-    <message>
-        <source>Ferma</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>Avanzamento</source>
-        <translation>Progress</translation>
-    </message>
-    <message>
-        <source>Partite giocate</source>
-        <translation>Games played</translation>
-    </message>
-    <message>
-        <source>Seme usato</source>
-        <translation>Seed used</translation>
-    </message>
-    <message>
         <source>Report</source>
         <translation>Report</translation>
     </message>
@@ -1265,14 +1236,6 @@ It is only a simulation: no betting method cancels the house edge.</translation>
     <message>
         <source>Partite: scrivere un numero intero da 1 a %1.</source>
         <translation>Games: write a whole number from 1 to %1.</translation>
-    </message>
-    <message>
-        <source>Boules massime: scrivere un numero intero da 1 a %1.</source>
-        <translation>Max spins: write a whole number from 1 to %1.</translation>
-    </message>
-    <message>
-        <source>Seme: scrivere un numero intero da 0 a 18446744073709551615, oppure lasciarlo vuoto per prenderlo a caso.</source>
-        <translation>Seed: write a whole number from 0 to 18446744073709551615, or leave it empty for a random one.</translation>
     </message>
     <message>
         <source>Report JSON (*.json)</source>
