@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QObject>
 #include <QTimer>
 
@@ -23,11 +24,26 @@ constexpr int kHangGuardMs = 60000;
 template <typename T> T* Find(const QObject& root, const char* name) {
     T* found = root.findChild<T*>(QString::fromLatin1(name));
     if (!found) {
-        std::fprintf(stderr, "%s: no control %s\n",
-                     qPrintable(QCoreApplication::applicationName()), name);
+        std::fprintf(stderr, "%s: no control %s\n", qPrintable(QCoreApplication::applicationName()),
+                     name);
         std::exit(2);
     }
     return found;
+}
+
+// The settings file in `folder`: the program's defaults but for the stop
+// levels.
+inline void WriteSettings(const QString& folder, const char* stopWin, const char* stopLoss) {
+    QFile file(folder + QStringLiteral("/MorlanVestri.ini"));
+    if (!file.open(QIODevice::WriteOnly)) std::exit(2);
+    file.write(QByteArray("REVISIONE = 1\r\nSTOP WIN = ") + stopWin + "\r\nSTOP LOSS = " +
+               stopLoss + "\r\nPUNTATA BASE = 1\r\nMAX PUNTATA = 64\r\nLIVELLO RISCHIO = 5\r\n");
+}
+
+// Stop levels out of reach: the main window's run goes on through a
+// measurement instead of ending in a message box.
+inline void WriteFarSettings(const QString& folder) {
+    WriteSettings(folder, "2147483647", "2147483647");
 }
 
 inline double SecondsSince(const QElapsedTimer& clock) {

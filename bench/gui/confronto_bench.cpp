@@ -46,13 +46,6 @@ constexpr uint64_t kCellsBeforeStop = 3;
 const QString kTenRisks = QStringLiteral("1..10");
 const QString kTenStopLosses = QStringLiteral("100,200,300,400,500,600,700,800,900,1000");
 
-void WriteSettings(const QString& folder, const char* stopWin, const char* stopLoss) {
-    QFile file(folder + QStringLiteral("/MorlanVestri.ini"));
-    if (!file.open(QIODevice::WriteOnly)) std::exit(2);
-    file.write(QByteArray("REVISIONE = 1\r\nSTOP WIN = ") + stopWin + "\r\nSTOP LOSS = " +
-               stopLoss + "\r\nPUNTATA BASE = 1\r\nMAX PUNTATA = 64\r\nLIVELLO RISCHIO = 5\r\n");
-}
-
 // The lists and games typed into the window, every other setting as the
 // game has it.
 void Type(TfrmConfronto& confronto, const QString& risks, const QString& stopLosses,
@@ -213,9 +206,7 @@ int main(int argc, char** argv) {
         met = StopInTheGrid(confronto, runs) && met;
     }
     {
-        // Stop levels out of reach, so that the main window's run goes on
-        // through its measurement instead of ending in a message box.
-        WriteSettings(config.path(), "2147483647", "2147483647");
+        WriteFarSettings(config.path());
         TfrmMain window;
         window.show();
         TfrmConfronto& confronto = window.SideWindows().ShowConfronto();

@@ -92,24 +92,6 @@ TOptions ParseOptions(const QStringList& args) {
     return options;
 }
 
-// The program's default settings, so that both sides play the same games.
-void WriteSettings(const QString& folder) {
-    QFile file(folder + QStringLiteral("/MorlanVestri.ini"));
-    if (!file.open(QIODevice::WriteOnly)) std::exit(2);
-    file.write("REVISIONE = 1\r\nSTOP WIN = 50\r\nSTOP LOSS = 1000\r\nPUNTATA BASE = 1\r\n"
-               "MAX PUNTATA = 64\r\nLIVELLO RISCHIO = 5\r\n");
-}
-
-// Stop levels out of reach: the main window's run must go on through its
-// measurement instead of ending in a message box.
-void WriteFarSettings(const QString& folder) {
-    QFile file(folder + QStringLiteral("/MorlanVestri.ini"));
-    if (!file.open(QIODevice::WriteOnly)) std::exit(2);
-    file.write(
-        "REVISIONE = 1\r\nSTOP WIN = 2147483647\r\nSTOP LOSS = 2147483647\r\nPUNTATA BASE = 1\r\n"
-        "MAX PUNTATA = 64\r\nLIVELLO RISCHIO = 5\r\n");
-}
-
 // The report without its timings. The seed is compared as its digits: a
 // JSON number past 2^53 does not survive QJsonValue.
 QJsonObject WithoutTimings(const QByteArray& report) {
@@ -307,7 +289,8 @@ int main(int argc, char** argv) {
     const TOptions options = ParseOptions(QCoreApplication::arguments());
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    WriteSettings(config.path());
+    // The program's default settings, so that both sides play the same games.
+    WriteSettings(config.path(), "50", "1000");
     const bool same = CompareWithTerminal(options);
     WriteFarSettings(config.path());
     const bool responsive = MeasureResponsiveness(options);

@@ -30,27 +30,6 @@ constexpr int kStopWin = 30, kStopLoss = 200, kBaseStake = 1, kStakeCap = 32, kR
 // Only guards against a hang: the waits below end on what they wait for.
 constexpr int kHangGuardMs = 90000;
 
-QJsonObject ParseReport(const QByteArray& text) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError) qFatal("not a JSON report: %s", text.constData());
-    return document.object();
-}
-
-// Everything but the figures that depend on the machine and the moment,
-// the cells' own included.
-QJsonObject WithoutTimings(QJsonObject report) {
-    report.remove(QStringLiteral("performance"));
-    QJsonArray cells;
-    for (const QJsonValue& cell : report[QStringLiteral("cells")].toArray()) {
-        QJsonObject kept = cell.toObject();
-        kept.remove(QStringLiteral("performance"));
-        cells.append(kept);
-    }
-    if (report.contains(QStringLiteral("cells"))) report[QStringLiteral("cells")] = cells;
-    return report;
-}
-
 // A journal's entries as lines, apart from the generator's seed, which each
 // window draws afresh.
 class TJournalLines : public TJournalVisitor {

@@ -22,9 +22,9 @@ constexpr int kHangGuardMs = 90000;
 // Catches the "mailto:" link that the contact label hands to the desktop.
 class TUrlCatcher : public QObject {
     Q_OBJECT
-public:
+  public:
     QList<QUrl> Opened;
-public slots:
+  public slots:
     void Open(const QUrl& url) { Opened << url; }
 };
 
@@ -35,7 +35,7 @@ constexpr int kAnySize = -1;
 class LayoutTest : public QObject, private TWindowFixture {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
     void windowCaptionAndClientSize();
@@ -75,7 +75,8 @@ void LayoutTest::controlPlaceAndCaption_data() {
     QTest::addColumn<QRect>("place");
     QTest::addColumn<QString>("caption");
     auto row = [](const char* name, int x, int y, int w, int h, const char* caption) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QRect(x, y, w, h) << QString::fromUtf8(caption);
+        QTest::newRow(name) << QString::fromLatin1(name) << QRect(x, y, w, h)
+                            << QString::fromUtf8(caption);
     };
     // Left panel.
     row("Panel6", 8, 41, 161, 625, "");
@@ -142,13 +143,16 @@ void LayoutTest::controlPlaceAndCaption() {
     if (place.width() != kAnySize) QCOMPARE(actual.width(), place.width());
     if (place.height() != kAnySize) QCOMPARE(actual.height(), place.height());
     if (const auto* label = qobject_cast<const QLabel*>(control)) QCOMPARE(label->text(), caption);
-    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) QCOMPARE(button->text(), caption);
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        QCOMPARE(button->text(), caption);
 }
 
 void LayoutTest::fonts_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("pixels");
-    auto row = [](const char* name, int pixels) { QTest::newRow(name) << QString::fromLatin1(name) << pixels; };
+    auto row = [](const char* name, int pixels) {
+        QTest::newRow(name) << QString::fromLatin1(name) << pixels;
+    };
     row("cmdSimula", 19);
     row("Label13", 24);
     row("lblSSx", 11);
@@ -183,11 +187,16 @@ void LayoutTest::keypadNamesPlacesAndColours() {
         QColor Colour;
     };
     const TKey keys[] = {
-        {"SpeedButton1", 0, {64, 102}, QColor(0, 128, 0)},   {"SpeedButton2", 1, {24, 142}, QColor(255, 0, 0)},
-        {"SpeedButton3", 2, {64, 142}, windowText},          {"SpeedButton7", 6, {104, 182}, windowText},
-        {"SpeedButton11", 7, {24, 222}, QColor(255, 0, 0)},  {"SpeedButton13", 9, {104, 222}, QColor(255, 0, 0)},
-        {"SpeedButton8", 10, {24, 262}, windowText},         {"SpeedButton10", 12, {104, 262}, QColor(255, 0, 0)},
-        {"SpeedButton14", 13, {24, 302}, windowText},        {"SpeedButton20", 19, {24, 382}, QColor(255, 0, 0)},
+        {"SpeedButton1", 0, {64, 102}, QColor(0, 128, 0)},
+        {"SpeedButton2", 1, {24, 142}, QColor(255, 0, 0)},
+        {"SpeedButton3", 2, {64, 142}, windowText},
+        {"SpeedButton7", 6, {104, 182}, windowText},
+        {"SpeedButton11", 7, {24, 222}, QColor(255, 0, 0)},
+        {"SpeedButton13", 9, {104, 222}, QColor(255, 0, 0)},
+        {"SpeedButton8", 10, {24, 262}, windowText},
+        {"SpeedButton10", 12, {104, 262}, QColor(255, 0, 0)},
+        {"SpeedButton14", 13, {24, 302}, windowText},
+        {"SpeedButton20", 19, {24, 382}, QColor(255, 0, 0)},
         {"SpeedButton37", 36, {104, 582}, QColor(255, 0, 0)},
     };
     for (const TKey& key : keys) {
@@ -203,7 +212,8 @@ void LayoutTest::keypadNamesPlacesAndColours() {
 void LayoutTest::streetCellsAndColours() {
     const int lefts[] = {7, 55, 103, 151, 199, 247, 294, 342, 390, 438, 486, 534};
     for (int street = 1; street <= 12; ++street) {
-        const QLabel* value = Control<QLabel>(Window(), qPrintable(QStringLiteral("lblT%1").arg(street)));
+        const QLabel* value =
+            Control<QLabel>(Window(), qPrintable(QStringLiteral("lblT%1").arg(street)));
         const QWidget* cell = value->parentWidget();
         QCOMPARE(cell->geometry(), QRect(lefts[street - 1], 40, 45, 50));
         QCOMPARE(value->height(), 26);
@@ -214,19 +224,27 @@ void LayoutTest::streetCellsAndColours() {
             if (label != value) headers << label->text();
         QCOMPARE(headers, QStringList({QString::number(street)}));
     }
-    QCOMPARE(Control<QLabel>(Window(), "lblGiocatore")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(Control<QLabel>(Window(), "lblGiocatore")->palette().color(QPalette::WindowText),
+             QColor(0, 0, 255));
 }
 
 void LayoutTest::menuEntries() {
     const auto* menu = Control<QMenu>(Window(), "Importbubles1");
     QCOMPARE(menu->title(), QStringLiteral("&Menu"));
     QStringList entries;
-    for (const QAction* action : menu->actions()) entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName() + QLatin1Char('=') + action->text());
-    QCOMPARE(entries, QStringList({"Azzera1=Azzera", "-", "Importbubles2=Importa boules", "SaveBubles1=Salva boules",
-                                   "-", "Grafico1=&Grafico", "Studio1=S&tudio", "Confronto1=&Confronto", "-", "Info1=About", "-", "Exit1=Exit"}));
-    QCOMPARE(Control<QAction>(Window(), "Grafico1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    for (const QAction* action : menu->actions())
+        entries << (action->isSeparator()
+                        ? QStringLiteral("-")
+                        : action->objectName() + QLatin1Char('=') + action->text());
+    QCOMPARE(entries,
+             QStringList({"Azzera1=Azzera", "-", "Importbubles2=Importa boules",
+                          "SaveBubles1=Salva boules", "-", "Grafico1=&Grafico", "Studio1=S&tudio",
+                          "Confronto1=&Confronto", "-", "Info1=About", "-", "Exit1=Exit"}));
+    QCOMPARE(Control<QAction>(Window(), "Grafico1")->shortcut(),
+             QKeySequence(Qt::CTRL | Qt::Key_G));
     QCOMPARE(Control<QAction>(Window(), "Studio1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
-    QCOMPARE(Control<QAction>(Window(), "Confronto1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
+    QCOMPARE(Control<QAction>(Window(), "Confronto1")->shortcut(),
+             QKeySequence(Qt::CTRL | Qt::Key_K));
     QCOMPARE(Control<QAction>(Window(), "Azzera1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
 }
 
@@ -237,7 +255,8 @@ void LayoutTest::resizeGoesToTheRightPanel() {
     QCOMPARE(Control<QWidget>(Window(), "Panel1")->width(), 826);
     QCOMPARE(Control<QWidget>(Window(), "Panel10")->height(), 24);
     QCOMPARE(Control<QWidget>(Window(), "Panel10")->width(), 1371);
-    QCOMPARE(Control<QWidget>(Window(), "lblGiocatore")->width(), Control<QWidget>(Window(), "Panel1")->contentsRect().width());
+    QCOMPARE(Control<QWidget>(Window(), "lblGiocatore")->width(),
+             Control<QWidget>(Window(), "Panel1")->contentsRect().width());
 }
 
 void LayoutTest::infoWindowOpensTheSameEachTime() {
@@ -254,7 +273,8 @@ void LayoutTest::infoWindowOpensTheSameEachTime() {
         shown << TShown{info->windowTitle(), info->size(),
                         info->windowFlags().testFlag(Qt::WindowCloseButtonHint) ||
                             info->windowFlags().testFlag(Qt::WindowSystemMenuHint),
-                        info->focusWidget() == close, Control<QPlainTextEdit>(*info, "Memo1")->isReadOnly()};
+                        info->focusWidget() == close,
+                        Control<QPlainTextEdit>(*info, "Memo1")->isReadOnly()};
         close->click();
     };
     Answerer->Then(inspect);

@@ -30,19 +30,6 @@ constexpr int kStopWin = 30, kStopLoss = 200, kBaseStake = 1, kStakeCap = 32, kF
 // Only guards against a hang: the waits below end on what they wait for.
 constexpr int kHangGuardMs = 60000;
 
-QJsonObject ParseReport(const QByteArray& text) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError) qFatal("not a JSON report: %s", text.constData());
-    return document.object();
-}
-
-// Everything but the figures that depend on the machine and the moment.
-QJsonObject WithoutTimings(QJsonObject report) {
-    report.remove(QStringLiteral("performance"));
-    return report;
-}
-
 int LineCount(const QByteArray& text) {
     return static_cast<int>(text.count('\n'));
 }

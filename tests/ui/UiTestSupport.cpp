@@ -8,6 +8,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -276,6 +278,26 @@ bool ReadsTheSameInBoth(const QString& caption) {
     static const QStringList same = {"&Menu", "Start", "Stop", "Random",   "Enter",   "Max",
                                      "Min",   "About", "Exit", "Italiano", "English", "Info"};
     return same.contains(caption) || caption == QString::fromLatin1(kContactAddress);
+}
+
+QJsonObject ParseReport(const QByteArray& text) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError) qFatal("not a JSON report: %s", text.constData());
+    return document.object();
+}
+
+QJsonObject WithoutTimings(QJsonObject report) {
+    report.remove(QStringLiteral("performance"));
+    if (!report.contains(QStringLiteral("cells"))) return report;
+    QJsonArray cells;
+    for (const QJsonValue& cell : report[QStringLiteral("cells")].toArray()) {
+        QJsonObject kept = cell.toObject();
+        kept.remove(QStringLiteral("performance"));
+        cells.append(kept);
+    }
+    report[QStringLiteral("cells")] = cells;
+    return report;
 }
 
 } // namespace terzine::test

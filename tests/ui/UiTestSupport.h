@@ -3,6 +3,7 @@
 #include "ui/fmMain.h"
 
 #include <QApplication>
+#include <QJsonObject>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
@@ -147,6 +148,12 @@ void ClickDefault(QWidget* modal);
 // text report aside from its time and where it went on from, the JSON aside
 // from its performance, and the CSV (saved in `folder`) byte for byte.
 void CompareWithNeverStopped(const TWindowStudy& goneOn, const QString& folder);
+
+// A JSON report read whole; stops the test when it is no JSON.
+QJsonObject ParseReport(const QByteArray& text);
+// A report without the figures that depend on the machine and the moment,
+// a sweep's cells' own included.
+QJsonObject WithoutTimings(QJsonObject report);
 
 // Writes a file byte for byte.
 void WriteBytes(const QString& path, const QByteArray& bytes);
