@@ -268,7 +268,10 @@ namespace {
 // What an exact-only sweep says below its table: why cells have no answer,
 // and the time the answers took.
 std::string ExactOnlyFooterText(const TSweepConfig& config, const TSweepOutcome& outcome) {
-    std::string text = "\n" + ExactNoneText(outcome);
+    // Appended piece by piece: a literal prefixed to a temporary is an
+    // overlapping copy to GCC 12 at -O3 (-Werror=restrict).
+    std::string text = "\n";
+    text += ExactNoneText(outcome);
     const unsigned threads = config.Study.Threads;
     text += Format("Elapsed: {:.3f} s, {} thread{}\n", ElapsedSeconds(outcome), threads,
                    threads == 1 ? "" : "s");
