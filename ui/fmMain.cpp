@@ -52,6 +52,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), GameSession(*this, Se
     connect(tmr, &QTimer::timeout, this, &TfrmMain::tmrTimer);
 
     PaintTimer = new QTimer(this);
+    PaintTimer->setObjectName(QStringLiteral("tmrPaint"));
     PaintTimer->setSingleShot(true);
     PaintTimer->setInterval(kFrameMilliseconds);
     connect(PaintTimer, &QTimer::timeout, this, &TfrmMain::PaintDisplay);

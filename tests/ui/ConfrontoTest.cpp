@@ -27,8 +27,6 @@ using namespace terzine::test;
 namespace {
 
 constexpr int kStopWin = 30, kStopLoss = 200, kBaseStake = 1, kStakeCap = 32, kRisk = 4;
-// Only guards against a hang: the waits below end on what they wait for.
-constexpr int kHangGuardMs = 90000;
 
 // A journal's entries as lines, apart from the generator's seed, which each
 // window draws afresh.
@@ -94,6 +92,9 @@ class ConfrontoTest : public QObject, private TWindowFixture {
     void Type(const TLists& lists, const QString& games, const QString& spins, const QString& seed,
               int method);
     bool WaitForTheEnd();
+    // The main window's risk slider at `risk`, as the next painted frame
+    // shows it.
+    void AwaitRisk(int risk);
     QByteArray RunSim(const QStringList& args);
 
     // The main window with its journal, the changes `change` makes, and what
@@ -144,18 +145,22 @@ void ConfrontoTest::Type(const TLists& lists, const QString& games, const QStrin
 }
 
 bool ConfrontoTest::WaitForTheEnd() {
-    return RunEventLoopUntil(
-        [this] { return Control<QAbstractButton>(Confronto(), "cmdAvvia")->isEnabled(); },
-        kHangGuardMs);
+    const auto ended = [this] {
+        return Control<QAbstractButton>(Confronto(), "cmdAvvia")->isEnabled();
+    };
+    AwaitSignalUntil(Confronto(), &TfrmConfronto::ComparisonEnded, ended);
+    return ended();
+}
+
+void ConfrontoTest::AwaitRisk(int risk) {
+    // The controls are written when the display is next painted.
+    auto* slider = Control<QSlider>(Window(), "tb");
+    AwaitSignalUntil(*Control<QTimer>(Window(), "tmrPaint"), &QTimer::timeout,
+                     [slider, risk] { return slider->value() == risk; });
 }
 
 QByteArray ConfrontoTest::RunSim(const QStringList& args) {
-    QProcess sim;
-    sim.start(QStringLiteral(TERZINE_SIM_PATH), args);
-    if (!sim.waitForFinished(120000) || sim.exitStatus() != QProcess::NormalExit ||
-        sim.exitCode() != 0)
-        qFatal("terzine-sim failed: %s", sim.readAllStandardError().constData());
-    return sim.readAllStandardOutput();
+    return RunProgram(QStringLiteral(TERZINE_SIM_PATH), args);
 }
 
 void ConfrontoTest::jsonIsTheSweeps_data() {
@@ -354,14 +359,12 @@ void ConfrontoTest::exactFiguresShowBeforeTheGamesEnd() {
     QVERIFY(shown);
     QCOMPARE(model.rowCount(), 3);
     const int exact = shown->ExactColumn(TSweepFigure::LostPercent);
-    QVERIFY(RunEventLoopUntil(
-        [&] {
-            for (int row = 0; row < 3; ++row)
-                if (!model.index(row, exact).data(TSweepCellsModel::kNumberRole).isValid())
-                    return false;
-            return true;
-        },
-        kHangGuardMs));
+    AwaitSignalUntil(model, &QAbstractItemModel::dataChanged, [&] {
+        for (int row = 0; row < 3; ++row)
+            if (!model.index(row, exact).data(TSweepCellsModel::kNumberRole).isValid())
+                return false;
+        return true;
+    });
     QVERIFY(!Confronto().Comparison()->Finished());
     QCOMPARE(Confronto().Comparison()->ExactCellsDone(), 3u);
     for (int row = 0; row < 3; ++row) {
@@ -442,8 +445,7 @@ void ConfrontoTest::usaSetsTheGamesSettingsAsTyping() {
     QCOMPARE(Game().StakeCap, 64);
     QCOMPARE(Game().RiskLevel, 7);
     QCOMPARE(Game().StopWin, kStopWin);
-    QVERIFY(RunEventLoopUntil([this] { return Control<QSlider>(Window(), "tb")->value() == 7; },
-                              kHangGuardMs));
+    AwaitRisk(7);
     QCOMPARE(Control<QSpinBox>(Window(), "udMaxPuntata")->value(), 64);
     QCOMPARE(Settings->Value(5), std::optional<int>(64));
     QCOMPARE(Settings->Value(6), std::optional<int>(7));
@@ -456,12 +458,8 @@ void ConfrontoTest::fermaKeepsTheCellsDone() {
     // Long games, so that "Ferma" lands inside the grid.
     Type({{QStringLiteral("--risk"), QStringLiteral("1..10")}}, QStringLiteral("200000"),
          QStringLiteral("100000"), QStringLiteral("5"), 1);
-    QVERIFY(RunEventLoopUntil(
-        [this] {
-            const TStudyProgress progress = Confronto().Comparison()->Progress();
-            return progress.GamesDone > 200000;
-        },
-        kHangGuardMs));
+    AwaitSignalUntil(*Control<QTimer>(Confronto(), "tmrProgress"), &QTimer::timeout,
+                     [this] { return Confronto().Comparison()->Progress().GamesDone > 200000; });
     Control<QAbstractButton>(Confronto(), "cmdFerma")->click();
     QVERIFY(WaitForTheEnd());
     const TSweepOutcome outcome = Confronto().Comparison()->SweepOutcome();
@@ -550,8 +548,7 @@ void ConfrontoTest::usaLeavesWhatTypingLeaves() {
     Window().show();
     QVERIFY(Answerer->AllAnswersUsed());
     QVERIFY(TRunSettings::From(Game()) == used.Game);
-    QVERIFY(RunEventLoopUntil([this] { return Control<QSlider>(Window(), "tb")->value() == 7; },
-                              kHangGuardMs));
+    AwaitRisk(7);
     QCOMPARE(Control<QSpinBox>(Window(), "udMaxPuntata")->value(), 64);
 }
 

@@ -288,7 +288,7 @@ void KeyboardTest::confrontoOpenedByKeys() {
     QFETCH(bool, throughTheMenu);
     if (throughTheMenu) {
         Press(Qt::Key_M, Qt::AltModifier);
-        QTRY_VERIFY(QApplication::activePopupWidget());
+        QVERIFY(QApplication::activePopupWidget());
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_C);
     } else {
         Press(Qt::Key_K, Qt::ControlModifier);
@@ -312,13 +312,14 @@ void KeyboardTest::confrontoStartedByEnterInAnyField() {
     for (const char* field : {"txt_risk", "txtPartite", "txtBoules", "txtSeme"}) {
         auto* box = Control<QLineEdit>(confronto, field);
         box->setFocus();
-        QTRY_COMPARE(Focus(), box);
+        QCOMPARE(Focus(), box);
         auto* avvia = Control<QAbstractButton>(confronto, "cmdAvvia");
         Press(Qt::Key_Return);
         // Started: "Avvia" waits, whatever the threads did meanwhile, for the
         // window to hear of the end.
         QVERIFY2(!avvia->isEnabled(), field);
-        QTRY_VERIFY_WITH_TIMEOUT(avvia->isEnabled(), 60000);
+        AwaitSignalUntil(confronto, &TfrmConfronto::ComparisonEnded,
+                         [avvia] { return avvia->isEnabled(); });
     }
 }
 
@@ -327,15 +328,14 @@ void KeyboardTest::confrontoTabFollowsTheFields() {
     TfrmConfronto& confronto = Window().SideWindows().ShowConfronto();
     QVERIFY(QTest::qWaitForWindowActive(&confronto));
     QList<QWidget*> expected;
-    for (const char* name :
-         {"txt_stop_win", "txt_stop_loss", "txt_base_stake", "txt_stake_cap", "txt_risk",
-          "txtPartite", "txtBoules", "txtSeme", "cmbMetodo", "cmdAvvia", "cmbGrandezza",
-          "tblCelle", "tblCella", "cmdSalvaReport"})
+    for (const char* name : {"txt_stop_win", "txt_stop_loss", "txt_base_stake", "txt_stake_cap",
+                             "txt_risk", "txtPartite", "txtBoules", "txtSeme", "cmbMetodo",
+                             "cmdAvvia", "cmbGrandezza", "tblCelle", "tblCella", "cmdSalvaReport"})
         expected << Control<QWidget>(confronto, name);
     // Buttons still disabled are skipped until there is something to do.
     expected.removeIf([](QWidget* widget) { return !widget->isEnabled(); });
     expected.first()->setFocus();
-    QTRY_COMPARE(Focus(), expected.first());
+    QCOMPARE(Focus(), expected.first());
     QCOMPARE(Names(TabChain()).join(","), Names(expected).join(","));
 }
 
@@ -349,11 +349,11 @@ void KeyboardTest::studioStartedByEnterInAnyField() {
     for (const char* field : {"txtPartite", "txtBoules", "txtSeme"}) {
         auto* box = Control<QLineEdit>(studio, field);
         box->setFocus();
-        QTRY_COMPARE(Focus(), box);
+        QCOMPARE(Focus(), box);
         Press(Qt::Key_Return);
         QVERIFY2(!avvia->isEnabled(), field);
         Control<QAbstractButton>(studio, "cmdFerma")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(avvia->isEnabled(), 60000);
+        AwaitSignalUntil(studio, &TfrmStudio::StudyEnded, [avvia] { return avvia->isEnabled(); });
     }
 }
 

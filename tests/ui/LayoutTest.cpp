@@ -8,16 +8,12 @@
 
 #include <QDesktopServices>
 #include <QScopeGuard>
-#include <QSignalSpy>
 #include <QTest>
 
 using namespace terzine;
 using namespace terzine::test;
 
 namespace {
-
-// Only guards against a hang.
-constexpr int kHangGuardMs = 90000;
 
 // Catches the "mailto:" link that the contact label hands to the desktop.
 class TUrlCatcher : public QObject {
@@ -339,11 +335,10 @@ void LayoutTest::confrontoFitsASmallScreen() {
     Control<QLineEdit>(confronto, "txt_risk")->setText(QStringLiteral("1..10"));
     Control<QLineEdit>(confronto, "txt_stop_loss")->setText(QStringLiteral("100"));
     Control<QLineEdit>(confronto, "txtPartite")->setText(QStringLiteral("0"));
-    QSignalSpy ended(&confronto, &TfrmConfronto::ComparisonEnded);
-    Control<QAbstractButton>(confronto, "cmdAvvia")->click();
-    // The answers take seconds, many more in the sanitizer build: the end is
-    // awaited as it is told, the limit only guards against a hang.
-    QVERIFY(ended.wait(kHangGuardMs));
+    auto* avvia = Control<QAbstractButton>(confronto, "cmdAvvia");
+    avvia->click();
+    AwaitSignalUntil(confronto, &TfrmConfronto::ComparisonEnded,
+                     [avvia] { return avvia->isEnabled(); });
     QVERIFY(!Control<QLabel>(confronto, "lblProva")->text().isEmpty());
     QVERIFY2(room.expandedTo(confronto.minimumSizeHint()) == room,
              qPrintable(QStringLiteral("%1 × %2")

@@ -159,12 +159,7 @@ void StudioTest::Save(const char* button, const QString& path) {
 }
 
 QByteArray StudioTest::RunSim(const QStringList& args) {
-    QProcess sim;
-    sim.start(QStringLiteral(TERZINE_SIM_PATH), args);
-    if (!sim.waitForFinished(120000) || sim.exitStatus() != QProcess::NormalExit ||
-        sim.exitCode() != 0)
-        qFatal("terzine-sim failed: %s", sim.readAllStandardError().constData());
-    return sim.readAllStandardOutput();
+    return RunProgram(QStringLiteral(TERZINE_SIM_PATH), args);
 }
 
 void StudioTest::reportAndCsvAreTheTerminals_data() {

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -225,6 +226,14 @@ bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs) {
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
     return done();
+}
+
+QByteArray RunProgram(const QString& program, const QStringList& args) {
+    QProcess run;
+    run.start(program, args);
+    if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+        qFatal("%s failed: %s", qPrintable(program), run.readAllStandardError().constData());
+    return run.readAllStandardOutput();
 }
 
 void ClickDefault(QWidget* modal) {

@@ -3,6 +3,7 @@
 #include "ui/fmMain.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QJsonObject>
 #include <QList>
 #include <QMessageBox>
@@ -140,6 +141,21 @@ bool ReadsTheSameInBoth(const QString& caption);
 // between passes, which would slow the window's 1 ms run tenfold; the
 // timeout only guards against a hang, so give it generously.
 bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs);
+
+// Runs the event loop until `done` holds, looked at again each time `sender`
+// emits `signal`. It sets no time of its own: a test whose event never comes
+// is stopped by ctest's timeout, as a hang.
+template <typename TSender, typename TSignal>
+void AwaitSignalUntil(const TSender& sender, TSignal signal, const std::function<bool()>& done) {
+    QEventLoop loop;
+    QObject::connect(&sender, signal, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    if (!done()) loop.exec();
+}
+
+// Runs `program` with `args` to its end; stops the test unless it succeeds.
+QByteArray RunProgram(const QString& program, const QStringList& args);
 
 // A message box answered with its default button.
 void ClickDefault(QWidget* modal);
