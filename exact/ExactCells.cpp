@@ -16,24 +16,37 @@ namespace terzine {
 
 namespace {
 
-// The time a solve takes grows with its states and the spins it plays.
-double SolveWork(const TExactCell& cell) {
-    if (cell.Method == TMethod::Manual) return 0;
-    const TExactSize size = ExactSize(cell.Settings, cell.MaxSpins);
-    // A chain too large is refused before anything is done.
-    if (size.Bytes > static_cast<double>(kExactMemoryLimit)) return 0;
-    return size.States * static_cast<double>(cell.MaxSpins);
-}
+// What a cell's solve weighs, sized once: nothing for a cell with no chain
+// to solve (the manual method, or a chain refused as too large before
+// anything is done).
+struct TSolveWeight {
+    // The time a solve takes grows with its states and the spins it plays.
+    double Work = 0;
+    // The memory it holds while it runs.
+    uint64_t Bytes = 0;
+};
 
-// The memory each solve holds while it runs.
-std::vector<uint64_t> SolveBytes(const std::vector<TExactCell>& cells) {
-    std::vector<uint64_t> bytes(cells.size());
+std::vector<TSolveWeight> SolveWeights(const std::vector<TExactCell>& cells) {
+    std::vector<TSolveWeight> weights(cells.size());
     for (size_t i = 0; i < cells.size(); ++i) {
         if (cells[i].Method == TMethod::Manual) continue;
-        const double size = ExactSize(cells[i].Settings, cells[i].MaxSpins).Bytes;
-        if (size <= static_cast<double>(kExactMemoryLimit)) bytes[i] = static_cast<uint64_t>(size);
+        const TExactSize size = ExactSize(cells[i].Settings, cells[i].MaxSpins);
+        if (size.Bytes > static_cast<double>(kExactMemoryLimit)) continue;
+        weights[i] = {size.States * static_cast<double>(cells[i].MaxSpins),
+                      static_cast<uint64_t>(size.Bytes)};
     }
-    return bytes;
+    return weights;
+}
+
+// The largest work first, ties in cell order.
+std::vector<uint64_t> SolveOrder(const std::vector<TSolveWeight>& weights) {
+    std::vector<uint64_t> order(weights.size());
+    for (uint64_t cell = 0; cell < order.size(); ++cell)
+        order[cell] = cell;
+    std::stable_sort(order.begin(), order.end(), [&weights](uint64_t a, uint64_t b) {
+        return weights[a].Work > weights[b].Work;
+    });
+    return order;
 }
 
 std::optional<uint64_t> MemInfoAvailable() {
@@ -54,7 +67,7 @@ class TExactPool {
     TExactPool(const std::vector<TExactCell>& cells, const std::atomic<bool>& stop,
                const TExactCellsConfig& config, const TExactCellSolved& onSolved)
         : Cells(cells), Stop(stop), Config(config), OnSolved(onSolved),
-          Order(ExactSolveOrder(cells)), Bytes(SolveBytes(cells)), Answers(cells.size()),
+          Weights(SolveWeights(cells)), Order(SolveOrder(Weights)), Answers(cells.size()),
           Budget(config.MemoryBytes ? *config.MemoryBytes
                                     : AvailableMemoryBytes().value_or(UINT64_MAX)) {}
 
@@ -94,7 +107,7 @@ class TExactPool {
     std::optional<TTaken> Take() {
         std::unique_lock lock(Mutex);
         while (Next < Order.size()) {
-            const TTaken taken{Order[Next], Bytes[Order[Next]]};
+            const TTaken taken{Order[Next], Weights[Order[Next]].Bytes};
             if (Stopped() || Running == 0 || taken.Bytes <= Budget - std::min(Budget, InUse)) {
                 ++Next;
                 ++Running;
@@ -127,8 +140,8 @@ class TExactPool {
     const std::atomic<bool>& Stop;
     const TExactCellsConfig& Config;
     const TExactCellSolved& OnSolved;
+    const std::vector<TSolveWeight> Weights;
     const std::vector<uint64_t> Order;
-    const std::vector<uint64_t> Bytes;
     std::vector<TExactBeside> Answers;
     const uint64_t Budget;
     std::mutex Mutex;
@@ -149,15 +162,7 @@ std::optional<uint64_t> AvailableMemoryBytes() {
 }
 
 std::vector<uint64_t> ExactSolveOrder(const std::vector<TExactCell>& cells) {
-    std::vector<double> work(cells.size());
-    std::vector<uint64_t> order(cells.size());
-    for (uint64_t cell = 0; cell < cells.size(); ++cell) {
-        work[cell] = SolveWork(cells[cell]);
-        order[cell] = cell;
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [&work](uint64_t a, uint64_t b) { return work[a] > work[b]; });
-    return order;
+    return SolveOrder(SolveWeights(cells));
 }
 
 std::vector<TExactBeside> SolveExactCells(const std::vector<TExactCell>& cells,
