@@ -56,22 +56,26 @@ void Type(TfrmConfronto& confronto, const QString& risks, const QString& stopLos
     Find<QLineEdit>(confronto, "txtSeme")->setText(QStringLiteral("1"));
 }
 
-// From "Avvia" until the window shows the comparison's end.
-double TimeToTheEnd(TfrmConfronto& confronto) {
+// From a click on `button` until the window shows the comparison's end.
+double MillisecondsToTheEnd(TfrmConfronto& confronto, const char* button) {
     QEventLoop loop;
     QObject::connect(&confronto, &TfrmConfronto::ComparisonEnded, &loop, &QEventLoop::quit);
     QElapsedTimer clock;
     clock.start();
-    Find<QAbstractButton>(confronto, "cmdAvvia")->click();
+    Find<QAbstractButton>(confronto, button)->click();
     loop.exec();
-    return SecondsSince(clock);
+    return MillisecondsSince(clock);
+}
+
+double SecondsToTheEnd(TfrmConfronto& confronto) {
+    return MillisecondsToTheEnd(confronto, "cmdAvvia") / 1000;
 }
 
 bool TenExactAnswers(TfrmConfronto& confronto, int runs) {
     Type(confronto, kTenRisks, QString(), QStringLiteral("0"));
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
-        times.push_back(TimeToTheEnd(confronto));
+        times.push_back(SecondsToTheEnd(confronto));
         std::printf("run %d: ten exact answers in %.3f s\n", run + 1, times.back());
     }
     const TSpread spread = SpreadOf(times);
@@ -144,7 +148,7 @@ void WholeGrid(TfrmConfronto& confronto) {
     });
     sinceLast.start();
     frames.start(kFrameMs);
-    const double seconds = TimeToTheEnd(confronto);
+    const double seconds = SecondsToTheEnd(confronto);
     frames.stop();
     std::printf("10 x 10 grid of exact answers solved in %.1f s; longest gap between %d ms "
                 "frames: %.1f ms\n",
@@ -161,13 +165,7 @@ bool StopInTheGrid(TfrmConfronto& confronto, int runs) {
                 return job && job->ExactCellsDone() >= kCellsBeforeStop;
             },
             "the first exact answers");
-        QEventLoop loop;
-        QObject::connect(&confronto, &TfrmConfronto::ComparisonEnded, &loop, &QEventLoop::quit);
-        QElapsedTimer clock;
-        clock.start();
-        Find<QAbstractButton>(confronto, "cmdFerma")->click();
-        loop.exec();
-        stops.push_back(MillisecondsSince(clock));
+        stops.push_back(MillisecondsToTheEnd(confronto, "cmdFerma"));
         std::printf("run %d: \"Ferma\" to the cells done shown: %.1f ms\n", run + 1, stops.back());
     }
     const TSpread spread = SpreadOf(stops);
