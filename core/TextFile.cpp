@@ -8,8 +8,8 @@
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
-#include <optional>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,7 +33,9 @@ std::string BaseNameOf(const std::string& path) {
 
 // The hidden prefix of every temporary file made for `base`; the writer's
 // process id follows it.
-std::string TempPrefix(const std::string& base) { return "." + base + kTempInfix; }
+std::string TempPrefix(const std::string& base) {
+    return "." + base + kTempInfix;
+}
 
 // A save killed before its rename leaves its temporary file behind; the next
 // save of the same file removes those whose process is gone, so they never
@@ -56,12 +58,15 @@ void RemoveStaleTemps(const std::string& folder, const std::string& base) {
 
 // An open file's /proc link (/dev/stdout redirected to a file, say) belongs
 // to a holder that would never see a replacement.
-bool IsProcPath(const std::string& path) { return path.starts_with("/proc/"); }
+bool IsProcPath(const std::string& path) {
+    return path.starts_with("/proc/");
+}
 
 // Follows a chain of symlinks by hand, relative ones against the folder of
 // the link, to the path that a rename must replace; a dangling link gives the
 // missing file it names. Nothing when the chain passes through /proc.
-std::optional<std::string> FinalLinkTarget(const std::string& path, const std::string& displayName) {
+std::optional<std::string> FinalLinkTarget(const std::string& path,
+                                           const std::string& displayName) {
     std::string current = path;
     for (int hop = 0; hop <= kMaxSymlinkHops; ++hop) {
         if (IsProcPath(current)) return std::nullopt;
@@ -114,8 +119,10 @@ TOutputFile::TOutputFile(std::string path) {
     } else if (errno != ENOENT) {
         throw TIoError(DisplayName, errno);
     }
-    if (const auto target = FinalLinkTarget(path, DisplayName)) OpenBeside(*target);
-    else OpenInPlace(path, true);
+    if (const auto target = FinalLinkTarget(path, DisplayName))
+        OpenBeside(*target);
+    else
+        OpenInPlace(path, true);
 }
 
 void TOutputFile::OpenInPlace(const std::string& path, bool truncate) {
@@ -153,7 +160,9 @@ void TOutputFile::OpenBeside(const std::string& target) {
     }
 }
 
-TOutputFile::~TOutputFile() { Discard(); }
+TOutputFile::~TOutputFile() {
+    Discard();
+}
 
 void TOutputFile::Write(std::string_view text) {
     while (!WriteError && !text.empty()) {
@@ -164,6 +173,18 @@ void TOutputFile::Write(std::string_view text) {
         }
         text.remove_prefix(static_cast<size_t>(written));
     }
+}
+
+uint64_t TOutputFile::CopyInKernel(int fd, uint64_t offset, uint64_t size) {
+    uint64_t done = 0;
+    while (!WriteError && done < size) {
+        auto from = static_cast<off64_t>(offset + done);
+        const ssize_t copied = ::copy_file_range(fd, &from, Fd, nullptr, size - done, 0);
+        if (copied < 0 && errno == EINTR) continue;
+        if (copied <= 0) break;
+        done += static_cast<uint64_t>(copied);
+    }
+    return done;
 }
 
 void TOutputFile::Commit() {

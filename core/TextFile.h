@@ -10,12 +10,12 @@ namespace terzine {
 
 // An input/output failure, with the file's path and the system's reason.
 class TIoError : public std::runtime_error {
-public:
+  public:
     TIoError(const std::string& path, int errorNumber);
     TIoError(const std::string& path, const std::string& reason);
     const std::string& Path() const { return FilePath; }
 
-private:
+  private:
     std::string FilePath;
 };
 
@@ -31,7 +31,7 @@ using TFileHandle = std::unique_ptr<std::FILE, TFileCloser>;
 // character), and a byte 26 ends the file for good. Reading past the end
 // gives empty lines. Read failures throw TIoError.
 class TTextLineReader {
-public:
+  public:
     // Opens a regular file; a missing file, a folder or an unreadable file
     // throws TIoError.
     static TTextLineReader Open(const std::string& path);
@@ -52,7 +52,7 @@ public:
 
     const std::string& Name() const { return FileName; }
 
-private:
+  private:
     TTextLineReader(std::FILE* stream, bool owned, std::string name);
     int Next();
     // Feeds the next line's characters to `put`, without its line end.
@@ -73,7 +73,7 @@ private:
 // /proc/self/fd links of open files cannot be replaced and are written in
 // place. Without a Commit, a temporary file is removed.
 class TOutputFile {
-public:
+  public:
     static constexpr const char* kStandardOutput = "-";
 
     // Opens the target for a complete rewrite; throws TIoError naming `path`
@@ -85,6 +85,12 @@ public:
 
     // Never throws: the first failure is kept for Commit to report.
     void Write(std::string_view text);
+    // Copies up to `size` bytes of the file `fd`, from `offset` on, inside
+    // the kernel, which spares a large copy its trip through the program;
+    // returns how many it copied. Stops short, with nothing reported, where
+    // the kernel cannot (another file system, a pipe, a failure): the caller
+    // writes the rest, which reports any failure as Write does.
+    uint64_t CopyInKernel(int fd, uint64_t offset, uint64_t size);
     // Makes the written bytes durable and puts them in place; throws
     // TIoError naming the target on any failure, after which a replaced
     // file still holds its old content.
@@ -95,7 +101,7 @@ public:
     bool InPlace() const { return TempPath.empty(); }
     bool ToStandardOutput() const { return !OwnsFd; }
 
-private:
+  private:
     void OpenInPlace(const std::string& path, bool truncate);
     void OpenBeside(const std::string& target);
     void Discard();

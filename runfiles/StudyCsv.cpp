@@ -109,7 +109,7 @@ TSpoolMark TTextSpool::Sync(const std::string& path) {
 void TTextSpool::CopyTo(TOutputFile& out, const std::string& path) {
     Check(path);
     std::string slice(TBufferedText::kSize, '\0');
-    for (uint64_t offset = 0; offset < Size && Error == 0;) {
+    for (uint64_t offset = out.CopyInKernel(Fd, 0, Size); offset < Size && Error == 0;) {
         const ssize_t read = ::pread(Fd, slice.data(), slice.size(), static_cast<off_t>(offset));
         if (read < 0 && errno == EINTR) continue;
         if (read <= 0) {

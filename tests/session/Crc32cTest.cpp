@@ -42,6 +42,26 @@ TEST(Crc32cTest, ARegisterFedInPiecesEqualsOneFedWhole) {
     }
 }
 
+// The processor's instruction takes eight bytes at a time; every length
+// and start around that width, and a long run, must give the table's
+// register, from any register.
+TEST(Crc32cTest, TheFastPathAgreesWithTheTableAtEveryLengthAndStart) {
+    std::string bytes(4099, '\0');
+    uint32_t seed = 12345;
+    for (char& byte : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<char>(seed >> 24);
+    }
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    for (const uint32_t start : {kCrc32cStart, 0u, 0x12345678u})
+        for (size_t offset = 0; offset < 9; ++offset)
+            for (const size_t size : {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{9},
+                                      size_t{15}, size_t{16}, size_t{17}, size_t{63}, size_t{4090}})
+                EXPECT_EQ(Crc32cUpdate(start, data + offset, size),
+                          Crc32cUpdateBytewise(start, data + offset, size))
+                    << "register " << start << ", offset " << offset << ", size " << size;
+}
+
 // A journal's check is the CRC-32C register, run from the header through
 // each entry's tag and payload, folded to 16 bits: computed here by hand for
 // a spin, so that the format cannot drift from the checks stored on disk.

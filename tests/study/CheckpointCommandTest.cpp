@@ -19,7 +19,7 @@ namespace terzine::test {
 namespace {
 
 // Where each output of a case goes, and how it is compared.
-enum class TOutput { Text, Json, Csv, Html, Partial };
+enum class TOutput { Text, Json, Csv, CsvOnStandardOutput, Html, Partial };
 
 struct TResumeCase {
     const char* Name;
@@ -77,7 +77,9 @@ std::vector<std::string> WithOption(std::vector<std::string> args, const std::st
 
 std::string Comparable(TOutput output, const std::string& text) {
     if (output != TOutput::Json && output != TOutput::Partial)
-        return output == TOutput::Csv ? text : WithoutTimingLines(text);
+        return output == TOutput::Csv || output == TOutput::CsvOnStandardOutput
+                   ? text
+                   : WithoutTimingLines(text);
     nlohmann::json json = nlohmann::json::parse(text);
     DropPerformance(json);
     return json.dump(1);
@@ -93,6 +95,12 @@ const TResumeCase kCases[] = {
      {"study", "--games", "6000", "--threads", "2", "--csv", "@out"},
      TOutput::Csv,
      6000},
+    // Rows kept beside the checkpoint reach a pipe, where the kernel's
+    // file-to-file copy cannot go, by the program's own copy.
+    {"study csv to standard output",
+     {"study", "--games", "3000", "--csv", "-"},
+     TOutput::CsvOnStandardOutput,
+     3000},
     {"study csv, manual",
      {"study", "--games", "3000", "--method", "manual", "--csv", "@out"},
      TOutput::Csv,
@@ -138,9 +146,9 @@ class CheckpointCommandTest : public TSimFolderTest {
 
     // What a case's output says once its run ended.
     std::string Output(const TResumeCase& c, const TProcessResult& run, const std::string& file) {
-        return Comparable(c.Output, c.Output == TOutput::Text || c.Output == TOutput::Json
-                                        ? run.Out
-                                        : ReadAll(OutFile(file)));
+        const bool onStandardOutput = c.Output == TOutput::Text || c.Output == TOutput::Json ||
+                                      c.Output == TOutput::CsvOnStandardOutput;
+        return Comparable(c.Output, onStandardOutput ? run.Out : ReadAll(OutFile(file)));
     }
 
     // Runs the case with its checkpoint to the end, and holds its outputs to
