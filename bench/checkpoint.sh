@@ -8,7 +8,8 @@
 #    checkpoint and made durable at every save. RUNS runs of each, taken in
 #    turn so that all see the same machine load; the medians of the spins per
 #    second the report gives, of the wall time, and of the wall-time ratios
-#    to the run without. Goal: at the default interval, at most 1 % slower.
+#    to the run without, all on one processor (CPU=N picks it). Goal: at
+#    the default interval, at most 1 % slower.
 # 2. The save of the checkpoint of a shard of SHARD_GAMES games (10 million)
 #    with --partial and --checkpoint-every 0, stopped near its end by the
 #    test hook TERZINE_SIM_STOP_AFTER_GAMES as a SIGTERM would stop it, so
@@ -50,6 +51,11 @@ trap 'rm -rf "$XDG_CONFIG_HOME" "$WORK"' EXIT
 
 source bench/timing.sh
 
+# Every timed study on the same processor, the first this script may use: on
+# a virtual machine one virtual processor can run a third slower than
+# another, and runs landing on either at random would swamp a 1 % cost.
+CPU=${CPU:-$(taskset -pc $$ | sed 's/.*: *//; s/[,-].*//')}
+
 # timed_study NAME ARGS...: one study; appends "wall spins_per_second" to
 # $WORK/NAME. A checkpoint left by a run is an error: a finished run
 # removes it.
@@ -59,7 +65,7 @@ timed_study() {
     rm -f "$WORK/ck" "$WORK/ck.rows" "$WORK/out.csv"
     local start end json
     start=$(date +%s.%N)
-    json=$("$SIM" study --games "$GAMES" --seed 1 --threads 1 --quiet --json "$@")
+    json=$(taskset -c "$CPU" "$SIM" study --games "$GAMES" --seed 1 --threads 1 --quiet --json "$@")
     end=$(date +%s.%N)
     if [[ -e $WORK/ck ]]; then
         echo "the run $name left its checkpoint behind" >&2
@@ -87,7 +93,7 @@ row() {
 
 cost() {
     local csv=(--csv "$WORK/out.csv") ck=(--checkpoint "$WORK/ck")
-    echo "== $GAMES games, 1 thread, $RUNS runs of each in turn"
+    echo "== $GAMES games, 1 thread on processor $CPU, $RUNS runs of each in turn"
     for ((i = 0; i < RUNS; i++)); do
         timed_study "without"
         timed_study "--checkpoint (every 60 s)" "${ck[@]}"
