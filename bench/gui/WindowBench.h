@@ -1,13 +1,18 @@
 #pragma once
 
 // What the window benchmarks share: finding a control, running the event
-// loop for a while or until something holds, and the spread of timings.
+// loop for a while or until something holds, the main window's 1 ms run and
+// the bare timer it is held to, and the spread of timings.
 
+#include "ui/fmMain.h"
+
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QObject>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -83,6 +88,48 @@ inline void RunFor(int milliseconds) {
     loop.exec();
 }
 
+// From a click on `button` until `sender` emits `signal`, awaited on the
+// signal rather than polled: a thread waking every few milliseconds would
+// change the share of the processors the process gets, and the figure.
+template <typename Sender, typename Signal>
+double MillisecondsFromClickUntil(QAbstractButton& button, const Sender* sender, Signal signal) {
+    QEventLoop loop;
+    QObject::connect(sender, signal, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    button.click();
+    loop.exec();
+    return MillisecondsSince(clock);
+}
+
+// Ticks a second of a bare 1 ms timer alone in the event loop for
+// `seconds`: the most a run at 1 ms can give on this machine.
+inline double BareTimerTicksPerSecond(int seconds) {
+    QTimer bare;
+    bare.setTimerType(Qt::PreciseTimer);
+    int64_t ticks = 0;
+    QObject::connect(&bare, &QTimer::timeout, [&ticks] { ++ticks; });
+    QElapsedTimer clock;
+    clock.start();
+    bare.start(1);
+    RunFor(seconds * 1000);
+    bare.stop();
+    return static_cast<double>(ticks) / SecondsSince(clock);
+}
+
+// Spins a second of the main window's run at 1 ms for `seconds`.
+inline double WindowRunSpinsPerSecond(TfrmMain& window, int seconds) {
+    Find<QScrollBar>(window, "sb")->setValue(1);
+    const int64_t before = window.Session().Game().SpinCount;
+    QElapsedTimer clock;
+    clock.start();
+    Find<QAbstractButton>(window, "cmdSimula")->click();
+    RunFor(seconds * 1000);
+    Find<QAbstractButton>(window, "cmdStop")->click();
+    const int64_t spins = window.Session().Game().SpinCount - before;
+    return static_cast<double>(spins) / SecondsSince(clock);
+}
+
 struct TSpread {
     double Median;
     double Slowest;
@@ -91,6 +138,17 @@ struct TSpread {
 inline TSpread SpreadOf(std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());
     return {samples[samples.size() / 2], samples.back()};
+}
+
+// Prints "WHAT: median M UNIT, slowest S UNIT (goal <= GOAL UNIT: met)",
+// with `decimals` digits; true when the slowest sample is within `goal`.
+inline bool JudgeSlowest(const char* what, std::vector<double> samples, double goal,
+                         const char* unit, int decimals) {
+    const TSpread spread = SpreadOf(std::move(samples));
+    const bool met = spread.Slowest <= goal;
+    std::printf("%s: median %.*f %s, slowest %.*f %s (goal <= %.0f %s: %s)\n", what, decimals,
+                spread.Median, unit, decimals, spread.Slowest, unit, goal, unit, Verdict(met));
+    return met;
 }
 
 } // namespace terzine::bench

@@ -23,7 +23,6 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -58,13 +57,8 @@ void Type(TfrmConfronto& confronto, const QString& risks, const QString& stopLos
 
 // From a click on `button` until the window shows the comparison's end.
 double MillisecondsToTheEnd(TfrmConfronto& confronto, const char* button) {
-    QEventLoop loop;
-    QObject::connect(&confronto, &TfrmConfronto::ComparisonEnded, &loop, &QEventLoop::quit);
-    QElapsedTimer clock;
-    clock.start();
-    Find<QAbstractButton>(confronto, button)->click();
-    loop.exec();
-    return MillisecondsSince(clock);
+    return MillisecondsFromClickUntil(*Find<QAbstractButton>(confronto, button), &confronto,
+                                      &TfrmConfronto::ComparisonEnded);
 }
 
 double SecondsToTheEnd(TfrmConfronto& confronto) {
@@ -78,48 +72,17 @@ bool TenExactAnswers(TfrmConfronto& confronto, int runs) {
         times.push_back(SecondsToTheEnd(confronto));
         std::printf("run %d: ten exact answers in %.3f s\n", run + 1, times.back());
     }
-    const TSpread spread = SpreadOf(times);
-    const bool met = spread.Slowest <= kTenAnswersGoalS;
-    std::printf("\"Avvia\" to the exact answers of risk 1..10: median %.3f s, slowest %.3f s "
-                "(goal <= %.0f s: %s)\n",
-                spread.Median, spread.Slowest, kTenAnswersGoalS, Verdict(met));
-    return met;
-}
-
-// Ticks a second of a bare 1 ms timer over kRunSeconds.
-double BareTimerTicksPerSecond() {
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    int64_t ticks = 0;
-    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
-    QElapsedTimer clock;
-    clock.start();
-    timer.start(1);
-    RunFor(kRunSeconds * 1000);
-    timer.stop();
-    return static_cast<double>(ticks) / SecondsSince(clock);
-}
-
-// Spins a second of the main window's 1 ms run over kRunSeconds.
-double WindowRunSpinsPerSecond(TfrmMain& window) {
-    Find<QCheckBox>(window, "chkFerma")->setChecked(false);
-    Find<QScrollBar>(window, "sb")->setValue(1);
-    const int64_t before = window.Session().Game().SpinCount;
-    QElapsedTimer clock;
-    clock.start();
-    Find<QAbstractButton>(window, "cmdSimula")->click();
-    RunFor(kRunSeconds * 1000);
-    Find<QAbstractButton>(window, "cmdStop")->click();
-    const int64_t spins = window.Session().Game().SpinCount - before;
-    return static_cast<double>(spins) / SecondsSince(clock);
+    return JudgeSlowest("\"Avvia\" to the exact answers of risk 1..10", times, kTenAnswersGoalS,
+                        "s", 3);
 }
 
 bool PaceBesideAComparison(TfrmMain& window, TfrmConfronto& confronto) {
-    const double bare = BareTimerTicksPerSecond();
+    const double bare = BareTimerTicksPerSecond(kRunSeconds);
     // Games far too many to end: every thread plays through the measurement.
     Type(confronto, kTenRisks, QString(), QStringLiteral("1000000000"));
     Find<QAbstractButton>(confronto, "cmdAvvia")->click();
-    const double run = WindowRunSpinsPerSecond(window);
+    Find<QCheckBox>(window, "chkFerma")->setChecked(false);
+    const double run = WindowRunSpinsPerSecond(window, kRunSeconds);
     if (!Find<QAbstractButton>(confronto, "cmdFerma")->isEnabled()) {
         std::fprintf(stderr, "confronto_bench: the comparison ended before the window's run\n");
         std::exit(1);
@@ -168,12 +131,8 @@ bool StopInTheGrid(TfrmConfronto& confronto, int runs) {
         stops.push_back(MillisecondsToTheEnd(confronto, "cmdFerma"));
         std::printf("run %d: \"Ferma\" to the cells done shown: %.1f ms\n", run + 1, stops.back());
     }
-    const TSpread spread = SpreadOf(stops);
-    const bool met = spread.Slowest <= kStopGoalMs;
-    std::printf("\"Ferma\" in a 10 x 10 grid of exact answers: median %.1f ms, slowest %.1f ms "
-                "(goal <= %.0f ms: %s)\n",
-                spread.Median, spread.Slowest, kStopGoalMs, Verdict(met));
-    return met;
+    return JudgeSlowest("\"Ferma\" in a 10 x 10 grid of exact answers", stops, kStopGoalMs, "ms",
+                        1);
 }
 
 int ParseRuns(const QStringList& args) {

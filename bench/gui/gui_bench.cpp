@@ -11,6 +11,7 @@
 // more, or its paint does not show it), and one undo. With --run-spins it makes
 // SPINS spins with the window's own run (its timer, event loop and coalesced painting) and reports
 // the window's history memory per spin and the process's peak memory.
+#include "bench/gui/WindowBench.h"
 #include "ui/BalanceChart.h"
 #include "ui/GameKeeper.h"
 #include "ui/SideWindows.h"
@@ -24,7 +25,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMessageBox>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -38,6 +38,7 @@
 #include <vector>
 
 using namespace terzine;
+using namespace terzine::bench;
 
 namespace {
 
@@ -54,28 +55,6 @@ constexpr int kBursts = 20;
 constexpr int kPaintsPerBurstGoal = 1;
 // A dozen frames: the time a burst is given to paint.
 constexpr int kBurstSettleMs = 200;
-
-template <typename T> T* Find(const QObject& root, const char* name) {
-    T* found = root.findChild<T*>(QString::fromLatin1(name));
-    if (!found) {
-        std::fprintf(stderr, "gui_bench: no control %s\n", name);
-        std::exit(2);
-    }
-    return found;
-}
-
-// Stop levels out of reach: the timed runs must not end in a message box.
-void WriteSettings(const QString& folder) {
-    QFile file(folder + QStringLiteral("/MorlanVestri.ini"));
-    if (!file.open(QIODevice::WriteOnly)) std::exit(2);
-    file.write(
-        "REVISIONE = 1\r\nSTOP WIN = 2147483647\r\nSTOP LOSS = 2147483647\r\nPUNTATA BASE = 1\r\n"
-        "MAX PUNTATA = 64\r\nLIVELLO RISCHIO = 5\r\n");
-}
-
-const char* Verdict(bool met) {
-    return met ? "met" : "NOT met";
-}
 
 // Median of `rounds` timings of `count` calls, in milliseconds per call.
 template <typename F> double MedianMs(int rounds, int count, F&& call) {
@@ -96,45 +75,11 @@ struct TRate {
     double Ticks;
 };
 
-// A bare 1 ms timer alone in the event loop, the window idle: the most a run
-// at 1 ms can give on this machine and display.
-double BareTicksPerSecond(int seconds) {
-    QTimer bare;
-    bare.setTimerType(Qt::PreciseTimer);
-    bare.setInterval(1);
-    int64_t ticks = 0;
-    QObject::connect(&bare, &QTimer::timeout, [&] { ++ticks; });
-    QEventLoop loop;
-    QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    QElapsedTimer clock;
-    clock.start();
-    bare.start();
-    loop.exec();
-    bare.stop();
-    return static_cast<double>(ticks) / (static_cast<double>(clock.nsecsElapsed()) / 1e9);
-}
-
 // The window's run at 1 ms for `seconds`, beside (just after) a bare 1 ms
 // timer alone for as long, so that both see the same machine.
 TRate RunAtOneMillisecond(TfrmMain& window, int seconds) {
-    const double ticks = BareTicksPerSecond(seconds);
-    Find<QScrollBar>(window, "sb")->setValue(1);
-    const int64_t spinsBefore = window.Session().Game().SpinCount;
-    QEventLoop loop;
-    QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    QElapsedTimer clock;
-    clock.start();
-    Find<QAbstractButton>(window, "cmdSimula")->click();
-    loop.exec();
-    Find<QAbstractButton>(window, "cmdStop")->click();
-    const double elapsed = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    return {static_cast<double>(window.Session().Game().SpinCount - spinsBefore) / elapsed, ticks};
-}
-
-void RunFor(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
+    const double ticks = BareTimerTicksPerSecond(seconds);
+    return {WindowRunSpinsPerSecond(window, seconds), ticks};
 }
 
 struct TBurstPaints {
@@ -334,7 +279,7 @@ int main(int argc, char** argv) {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     qputenv("XDG_STATE_HOME", QFile::encodeName(config.path()));
-    WriteSettings(config.path());
+    WriteFarSettings(config.path());
 
     TfrmMain window;
     // Every figure below with the journal on, as the program plays.

@@ -33,7 +33,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -211,13 +210,8 @@ double StartStudy(TfrmStudio& studio) {
 
 // "Ferma", until the window shows the partial result.
 double StopStudy(TfrmStudio& studio) {
-    QEventLoop loop;
-    QObject::connect(&studio, &TfrmStudio::StudyEnded, &loop, &QEventLoop::quit);
-    QElapsedTimer clock;
-    clock.start();
-    Find<QAbstractButton>(studio, "cmdFerma")->click();
-    loop.exec();
-    return MillisecondsSince(clock);
+    return MillisecondsFromClickUntil(*Find<QAbstractButton>(studio, "cmdFerma"), &studio,
+                                      &TfrmStudio::StudyEnded);
 }
 
 // The main window's 1 ms run beside a study on every thread, in spins a
@@ -225,21 +219,13 @@ double StopStudy(TfrmStudio& studio) {
 double SpinsPerSecondDuringStudy(TfrmMain& window, TfrmStudio& studio) {
     StartStudy(studio);
     Find<QCheckBox>(window, "chkFerma")->setChecked(false);
-    Find<QScrollBar>(window, "sb")->setValue(1);
-    const int64_t before = window.Session().Game().SpinCount;
-    QElapsedTimer clock;
-    clock.start();
-    Find<QAbstractButton>(window, "cmdSimula")->click();
-    RunFor(kRunSeconds * 1000);
-    Find<QAbstractButton>(window, "cmdStop")->click();
-    const double seconds = SecondsSince(clock);
-    const int64_t spins = window.Session().Game().SpinCount - before;
+    const double spinsPerSecond = WindowRunSpinsPerSecond(window, kRunSeconds);
     if (!Find<QAbstractButton>(studio, "cmdFerma")->isEnabled()) {
         std::fprintf(stderr, "studio_bench: the study ended before the window's run\n");
         std::exit(1);
     }
     StopStudy(studio);
-    return static_cast<double>(spins) / seconds;
+    return spinsPerSecond;
 }
 
 // How the window answers while a study runs; true when every goal is met.
@@ -262,20 +248,14 @@ bool MeasureResponsiveness(const TOptions& options) {
     }
     const double spinsPerSecond = SpinsPerSecondDuringStudy(window, studio);
 
-    const TSpread progress = SpreadOf(firstProgress);
-    const TSpread stopped = SpreadOf(stop);
-    const bool progressMet = progress.Slowest <= kFirstProgressGoalMs;
-    const bool stopMet = stopped.Slowest <= kStopGoalMs;
     const bool spinsMet = spinsPerSecond >= kSpinsDuringStudyGoal;
     std::printf("study of %s games of at most %s spins on %u threads, %d runs:\n",
                 qPrintable(kLongStudyGames), qPrintable(kLongStudySpins), DefaultStudyThreads(),
                 options.Runs);
-    std::printf("\"Avvia\" to the first progress with the time left: median %.1f ms, slowest "
-                "%.1f ms (goal <= %.0f ms: %s)\n",
-                progress.Median, progress.Slowest, kFirstProgressGoalMs, Verdict(progressMet));
-    std::printf("\"Ferma\" to the partial result shown: median %.1f ms, slowest %.1f ms (goal "
-                "<= %.0f ms: %s)\n",
-                stopped.Median, stopped.Slowest, kStopGoalMs, Verdict(stopMet));
+    const bool progressMet = JudgeSlowest("\"Avvia\" to the first progress with the time left",
+                                          firstProgress, kFirstProgressGoalMs, "ms", 1);
+    const bool stopMet =
+        JudgeSlowest("\"Ferma\" to the partial result shown", stop, kStopGoalMs, "ms", 1);
     std::printf("main window's run at 1 ms beside the study for %d s: %.0f spins/s (goal >= "
                 "%.0f: %s)\n",
                 kRunSeconds, spinsPerSecond, kSpinsDuringStudyGoal, Verdict(spinsMet));
