@@ -16,8 +16,6 @@ namespace terzine {
 namespace {
 
 constexpr const char* kStudyCheckpointName = "study.checkpoint";
-// Apart from the checkpoint, which every save replaces.
-constexpr const char* kStudyLockName = "study.checkpoint.lock";
 
 } // namespace
 
@@ -50,8 +48,11 @@ TStudyCheckpointLock::~TStudyCheckpointLock() {
 bool TStudyCheckpointLock::Take() {
     if (Fd >= 0) return true;
     MakeStudyCheckpointFolder();
-    const std::string path = JournalFolder() + "/" + kStudyLockName;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // The lock is taken on the folder, which is there anyway: a file of its
+    // own would be left behind by every program that held it, and removing
+    // it while others may have it open would let two programs hold it.
+    const std::string path = JournalFolder();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const int error = fd < 0 ? errno : ::flock(fd, LOCK_EX | LOCK_NB) != 0 ? errno : 0;
     Busy = error == EWOULDBLOCK;
     Why = error ? path + ": " + std::strerror(error) : "";

@@ -14,9 +14,10 @@ std::string StudyCheckpointPath();
 void MakeStudyCheckpointFolder();
 
 // One program at a time keeps its study in the checkpoint: it holds a lock
-// beside it for as long as its study window lives, so that a second program
-// neither overwrites that checkpoint nor offers it back while the first
-// still plays. The lock ends with the program, crashed or not.
+// on the checkpoint's folder for as long as its study window lives, so that
+// a second program neither overwrites that checkpoint nor offers it back
+// while the first still plays. The lock ends with the program, crashed or
+// not, and leaves no file behind.
 class TStudyCheckpointLock {
   public:
     TStudyCheckpointLock() = default;

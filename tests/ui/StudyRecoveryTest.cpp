@@ -4,6 +4,7 @@
 #include "UiTestSupport.h"
 
 #include "job/StudyJob.h"
+#include "support/Files.h"
 #include "ui/GameKeeper.h"
 #include "ui/SideWindows.h"
 #include "ui/StudyCheckpoint.h"
@@ -42,6 +43,8 @@ class StudyRecoveryTest : public QObject, private TWindowFixture {
     void fermaAFinishedStudyAndANormalExitLeaveNoCheckpoint();
     void anUnwritableStateFolderIsSaidOnceAndTheStudyPlaysOn();
     void anotherProgramsStudyIsNeitherOfferedNorOverwritten();
+    void aCleanExitLeavesTheStateFolderAsItFoundIt_data();
+    void aCleanExitLeavesTheStateFolderAsItFoundIt();
 
   private:
     // The window and its keeper, as the program starts them.
@@ -236,6 +239,41 @@ void StudyRecoveryTest::anotherProgramsStudyIsNeitherOfferedNorOverwritten() {
     QVERIFY(WaitForTheEnd());
     QTRY_VERIFY(Answerer->Texts().last().contains(QStringLiteral("Un altro programma aperto")));
     QCOMPARE(ReadBytes(CheckpointPath()), kept);
+}
+
+void StudyRecoveryTest::aCleanExitLeavesTheStateFolderAsItFoundIt_data() {
+    QTest::addColumn<int>("games");
+    QTest::addColumn<bool>("stopped");
+    // 0 games: the study window is never opened.
+    QTest::newRow("no study") << 0 << false;
+    QTest::newRow("a study played out") << 100 << false;
+    QTest::newRow("a study stopped") << 100000000 << true;
+}
+
+void StudyRecoveryTest::aCleanExitLeavesTheStateFolderAsItFoundIt() {
+    QFETCH(int, games);
+    QFETCH(bool, stopped);
+    // As on any machine the program ran on before: the game's journal has
+    // its folder.
+    Start();
+    Keeper->Finish();
+    Die();
+    const std::string state = State->path().toStdString();
+    const std::string before = FolderSnapshot(state);
+    Start();
+    if (games > 0) {
+        PlayStudy(0, static_cast<uint64_t>(games));
+        if (stopped) {
+            QVERIFY(RunEventLoopUntil([this] { return QFile::exists(CheckpointPath()); },
+                                      kHangGuardMs));
+            Control<QAbstractButton>(OpenStudio(), "cmdFerma")->click();
+        }
+        QVERIFY(WaitForTheEnd());
+    }
+    Keeper->Finish();
+    Die();
+    // As text, so that a failure shows what was left.
+    QCOMPARE(QString::fromStdString(FolderSnapshot(state)), QString::fromStdString(before));
 }
 
 QTEST_MAIN(StudyRecoveryTest)
