@@ -31,7 +31,7 @@ void AddPlayOptions(std::vector<TOptionWord>& options, const std::string& whose)
     options.insert(
         options.end(),
         {{"--max-spins", "M", kMaxSpinsHelp},
-         {"--threads", "T", "worker threads (default: the machine's hardware threads)"},
+         {"--threads", "T", "worker threads (default: one for each CPU this process may use)"},
          {"--seed", "S",
           "the " + whose +
               " seed S (0..18446744073709551615); without it, from the system's random source"},

@@ -1,5 +1,6 @@
 #include "study/Study.h"
 
+#include "core/AllowedCpus.h"
 #include "core/Game.h"
 #include "core/Random.h"
 #include "study/FastGame.h"
@@ -19,7 +20,7 @@
 
 namespace terzine {
 
-unsigned DefaultStudyThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
+unsigned DefaultStudyThreads() { return AllowedCpus(); }
 
 uint32_t ClockSeed() {
     TRandom rng;

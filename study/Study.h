@@ -35,7 +35,9 @@ constexpr uint64_t kMaxStudyGames = UINT64_MAX;
 // signed bits.
 constexpr uint64_t kMaxGameSpins = INT64_MAX;
 
-// All the machine's hardware threads, at least one.
+// One thread for each CPU the process may use (core/AllowedCpus.h): those
+// it may run on, fewer under a cgroup CPU quota, at least one. Studies,
+// sweeps and the exact pool start with it when not told otherwise.
 unsigned DefaultStudyThreads();
 
 // A seed from the clock, for a single run given none; reported with the
