@@ -164,13 +164,17 @@ void WriteRun(const TSweepConfig& config, const TSweepOutcome& outcome, bool jso
 
 // Hooks only tests use, set in the environment: a stop as if by SIGTERM once
 // so many games (over every cell) were gathered, so that a test stops a run
-// where it chooses; and a file that always holds the number of games
+// where it chooses; a pause (SIGSTOP of the whole process) once so many were
+// gathered, so that a test's own signal lands part-way however fast the
+// machine plays the rest; and a file that always holds the number of games
 // gathered, so that a test that kills a run knows how many it had done.
 class TGatheringHooksForTests {
   public:
     TGatheringHooksForTests() {
         if (const char* text = std::getenv("TERZINE_SIM_STOP_AFTER_GAMES"))
             StopAfter = ParseWholeNumber(text, UINT64_MAX);
+        if (const char* text = std::getenv("TERZINE_SIM_PAUSE_AFTER_GAMES"))
+            PauseAfter = ParseWholeNumber(text, UINT64_MAX);
         if (const char* path = std::getenv("TERZINE_SIM_GATHERED_FILE"))
             CountFd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     }
@@ -180,22 +184,34 @@ class TGatheringHooksForTests {
     TGatheringHooksForTests(const TGatheringHooksForTests&) = delete;
     TGatheringHooksForTests& operator=(const TGatheringHooksForTests&) = delete;
 
-    bool Wanted() const { return (StopAfter && *StopAfter > 0) || CountFd >= 0; }
+    bool Wanted() const { return IsSet(StopAfter) || IsSet(PauseAfter) || CountFd >= 0; }
 
     void Gathered(uint64_t games) {
         if (CountFd >= 0) {
             const std::string text = std::to_string(games) + "\n";
             [[maybe_unused]] const ssize_t written = ::pwrite(CountFd, text.data(), text.size(), 0);
         }
-        if (StopAfter && *StopAfter > 0 && !Raised && games >= *StopAfter) {
+        if (!Paused && Reaches(PauseAfter, games)) {
+            Paused = true;
+            std::raise(SIGSTOP);
+        }
+        if (!Raised && Reaches(StopAfter, games)) {
             Raised = true;
             std::raise(SIGTERM);
         }
     }
 
   private:
+    // A count of 0 is no hook.
+    static bool IsSet(const std::optional<uint64_t>& after) { return after && *after > 0; }
+    static bool Reaches(const std::optional<uint64_t>& after, uint64_t games) {
+        return IsSet(after) && games >= *after;
+    }
+
     std::optional<uint64_t> StopAfter;
+    std::optional<uint64_t> PauseAfter;
     bool Raised = false;
+    bool Paused = false;
     int CountFd = -1;
 };
 

@@ -13,7 +13,6 @@
 #include <ostream>
 #include <random>
 #include <sstream>
-#include <thread>
 
 namespace terzine::test {
 namespace {
@@ -178,14 +177,42 @@ std::string CaseName(const ::testing::TestParamInfo<TResumeCase>& info) {
     return name;
 }
 
+// Games are gathered, and so saved, this many at a time.
+constexpr uint64_t kGamesPerChunk = 32;
+// A study's workers play at most this many chunks a thread ahead of the
+// games gathered, so a stop raised as a game is gathered lets no more than
+// these be played after it.
+constexpr uint64_t kChunksAheadPerThread = 16;
+
+// The threads a stopped run plays on: the case's own, or one, which gathers
+// each game as it plays it; never the machine's count, whose workers could
+// play out a short study before its stop is gathered.
+unsigned StoppedRunThreads(const TResumeCase& c) {
+    const auto at = std::find(c.Args.begin(), c.Args.end(), "--threads");
+    return at == c.Args.end() ? 1 : static_cast<unsigned>(std::stoul(*(at + 1)));
+}
+
+// Whether a study stopped as its `stop`-th game is gathered always has games
+// left to play, however fast its workers: a sweep's stop ends it at the end
+// of its cell at the latest, which the cases keep before the last one or
+// play on one thread.
+bool StopComesFirst(const TResumeCase& c, uint64_t stop, unsigned threads) {
+    const uint64_t gathered = (stop + kGamesPerChunk - 1) / kGamesPerChunk * kGamesPerChunk;
+    return c.Args.front() != "study" ||
+           gathered + kGamesPerChunk * kChunksAheadPerThread * threads < c.Games;
+}
+
 TEST_P(ResumedRunTest, StoppedTwiceGoesOnToTheOutputsOfARunNeverStopped) {
     const TResumeCase& c = GetParam();
     TEnvGuard stopAfter("TERZINE_SIM_STOP_AFTER_GAMES");
     TEnvGuard every("TERZINE_SIM_CHECKPOINT_EVERY_GAMES");
     every.Set("500");
+    const unsigned threads = StoppedRunThreads(c);
     for (const uint64_t stop : {c.Games / 3, c.Games * 2 / 3}) {
+        ASSERT_TRUE(StopComesFirst(c, stop, threads)) << "make the case longer";
         stopAfter.Set(std::to_string(stop));
-        const TProcessResult stopped = Sim(WithCheckpoint(c));
+        const TProcessResult stopped =
+            Sim(WithOption(WithCheckpoint(c), "--threads", std::to_string(threads)));
         ASSERT_EQ(stopped.Status, 128 + SIGTERM) << stopped.Err;
         EXPECT_NE(stopped.Err.find("run the same command again"), std::string::npos) << stopped.Err;
         ASSERT_TRUE(std::filesystem::exists(Checkpoint()));
@@ -215,7 +242,7 @@ TEST_F(CheckpointCommandTest, ResumedRunsSayFromHowManyGames) {
     EXPECT_LT(resumed, 6000u);
 }
 
-// Killed runs must be long enough to be killed part-way, and the
+// Each killed case is played in part three times and whole twice, and the
 // sanitizers make every game many times slower.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr uint64_t kKilledGames = 1000;
@@ -243,8 +270,6 @@ const TResumeCase kKilledCases[] = {
 };
 
 constexpr uint64_t kSaveEveryGames = 200;
-// Games are gathered, and so saved, this many at a time.
-constexpr uint64_t kGamesPerChunk = 32;
 
 class KilledRunTest : public ResumedRunTest {
   protected:
@@ -263,25 +288,37 @@ class KilledRunTest : public ResumedRunTest {
     }
 };
 
-// Real signals at pseudo-random moments, three in a row, then a run to the
-// end; SIGKILL loses the games since the last save and nothing else.
+// Real signals at pseudo-random points, three in a row, each in its own
+// third of the games, then a run to the end; SIGKILL loses the games since
+// the last save and nothing else. The run pauses itself at the chosen game,
+// and the signal lands while it is stopped, with its workers and its saves
+// wherever they were: a machine fast enough to play out the games before a
+// timed signal could arrive never turns this into a run that just ended.
 TEST_P(KilledRunTest, GoesOnToTheOutputsOfARunNeverStopped) {
     const TResumeCase& c = GetParam();
     TEnvGuard every("TERZINE_SIM_CHECKPOINT_EVERY_GAMES");
     every.Set(std::to_string(kSaveEveryGames));
     TEnvGuard gathered("TERZINE_SIM_GATHERED_FILE");
     gathered.Set(OutFile("gathered").string());
+    TEnvGuard pauseAfter("TERZINE_SIM_PAUSE_AFTER_GAMES");
     std::mt19937 random(20261218);
     int stoppedPartWay = 0;
     uint64_t mostLost = 0;
-    for (const int signal : {SIGKILL, SIGTERM, SIGKILL}) {
+    const int signals[] = {SIGKILL, SIGTERM, SIGKILL};
+    for (uint64_t third = 0; third < std::size(signals); ++third) {
+        const int signal = signals[third];
+        const uint64_t pause = c.Games * third / 3 + 1 + random() % (c.Games / 3);
+        pauseAfter.Set(std::to_string(pause));
         std::filesystem::remove(OutFile("gathered"));
-        TSimProcess run(WithCheckpoint(c), IoFolder("killed"), TSimProcess::TReadyPipe::Open);
-        // A run that ends before it says it is under way is simply over.
-        if (run.WaitUntilUnderWay())
-            std::this_thread::sleep_for(std::chrono::milliseconds(random() % 40));
+        TSimProcess run(WithCheckpoint(c), IoFolder("killed"));
+        // A run resumed past the last point has nothing left to stop.
+        if (!run.WaitUntilPaused()) {
+            ASSERT_EQ(run.Wait().Status, 0);
+            break;
+        }
         run.SendSignal(signal);
-        const TProcessResult result = run.Wait(std::chrono::seconds(60));
+        run.Continue();
+        const TProcessResult result = run.Wait();
         if (result.Status == 0) break;
         ++stoppedPartWay;
         // A SIGTERM during the games is caught and saved; one that lands once
@@ -300,6 +337,7 @@ TEST_P(KilledRunTest, GoesOnToTheOutputsOfARunNeverStopped) {
     EXPECT_LT(mostLost, kSaveEveryGames + kGamesPerChunk) << "games lost by a kill";
     RecordProperty("most_games_lost_by_a_kill", std::to_string(mostLost));
     std::cout << "most games lost by a kill: " << mostLost << "\n";
+    pauseAfter.Unset();
     ExpectResumedEqualsWhole(c);
 }
 
@@ -314,7 +352,7 @@ TEST_F(CheckpointCommandTest, SignalsWithoutACheckpointStopARunAsCtrlCDoes) {
                         IoFolder("signal"), TSimProcess::TReadyPipe::Open);
         ASSERT_TRUE(run.WaitUntilUnderWay());
         run.SendSignal(signal);
-        const TProcessResult result = run.Wait(std::chrono::seconds(60));
+        const TProcessResult result = run.Wait();
         EXPECT_EQ(result.Signal, 0) << "killed by the signal: no handler";
         EXPECT_EQ(result.Status, 128 + signal) << result.Err;
         EXPECT_TRUE(nlohmann::json::parse(result.Out)["partial"].get<bool>());

@@ -76,7 +76,7 @@ class TSimFolderTest : public ::testing::Test {
     static TProcessResult InterruptOnceUnderWay(TSimProcess& run) {
         EXPECT_TRUE(run.WaitUntilUnderWay()) << "never said its work was under way";
         run.SendSignal(SIGINT);
-        return run.Wait(std::chrono::seconds(30));
+        return run.Wait();
     }
 
     // The text run and the JSON run of a command line (`json` adds the

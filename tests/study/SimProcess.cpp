@@ -5,11 +5,9 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
-#include <thread>
 #include <tuple>
 #include <unistd.h>
 #include <utility>
@@ -100,22 +98,14 @@ TSimProcess::TSimProcess(const std::vector<std::string>& args,
 
 TSimProcess::~TSimProcess() {
     if (ReadyFd >= 0) ::close(ReadyFd);
-    if (Pid <= 0) return;
+    if (Pid <= 0 || EndStatus) return;
     ::kill(Pid, SIGKILL);
     ::waitpid(Pid, nullptr, 0);
 }
 
-bool TSimProcess::WaitUntilUnderWay(std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+bool TSimProcess::WaitUntilUnderWay() {
     std::string line;
     while (ReadyFd >= 0 && line.find('\n') == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        pollfd wanted{ReadyFd, POLLIN, 0};
-        const int ready = ::poll(&wanted, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return false;
         char buffer[64];
         const ssize_t got = ::read(ReadyFd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
@@ -125,28 +115,27 @@ bool TSimProcess::WaitUntilUnderWay(std::chrono::seconds limit) {
     return line == "ready\n";
 }
 
+bool TSimProcess::WaitUntilPaused() {
+    int raw = 0;
+    while (::waitpid(Pid, &raw, WUNTRACED) < 0)
+        if (errno != EINTR) throw std::runtime_error("cannot wait for terzine-sim");
+    if (WIFSTOPPED(raw)) return true;
+    EndStatus = raw;
+    return false;
+}
+
 void TSimProcess::SendSignal(int signal) const {
     ::kill(Pid, signal);
 }
 
-TProcessResult TSimProcess::Wait(std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int raw = 0;
+TProcessResult TSimProcess::Wait() {
+    int raw = EndStatus.value_or(0);
+    if (!EndStatus)
+        while (::waitpid(Pid, &raw, 0) < 0)
+            if (errno != EINTR) throw std::runtime_error("cannot wait for terzine-sim");
     TProcessResult result;
-    while (true) {
-        const pid_t done = ::waitpid(Pid, &raw, WNOHANG);
-        if (done == Pid) {
-            if (WIFEXITED(raw)) result.Status = WEXITSTATUS(raw);
-            if (WIFSIGNALED(raw)) result.Signal = WTERMSIG(raw);
-            break;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(Pid, SIGKILL);
-            ::waitpid(Pid, nullptr, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    if (WIFEXITED(raw)) result.Status = WEXITSTATUS(raw);
+    if (WIFSIGNALED(raw)) result.Signal = WTERMSIG(raw);
     Pid = -1;
     result.Out = ReadBytes(OutPath);
     result.Err = ReadBytes(ErrPath);

@@ -3,19 +3,18 @@
 // Runs the built terzine-sim as a child process with its standard output and
 // error captured in files, so that tests see exactly what a user would.
 
-#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace terzine::test {
 
 struct TProcessResult {
-    // The status the process exited with; -1 when it did not exit (killed
-    // by a signal, or still running at the deadline and killed then).
+    // The status the process exited with; -1 when a signal ended it.
     int Status = -1;
-    // The signal that ended the process; 0 when it exited, or was still
-    // running at the deadline.
+    // The signal that ended the process; 0 when it exited.
     int Signal = 0;
     std::string Out;
     std::string Err;
@@ -36,16 +35,22 @@ class TSimProcess {
     TSimProcess& operator=(const TSimProcess&) = delete;
 
     // True once the process has said that its work is under way; false when
-    // it ended or closed the pipe without saying so, or `limit` passed.
-    bool WaitUntilUnderWay(std::chrono::seconds limit = std::chrono::seconds(60));
+    // it ended or closed the pipe without saying so. Like every wait here it
+    // has no limit of its own: ctest's timeout is what stops a hang.
+    bool WaitUntilUnderWay();
+    // True once the process has stopped itself (TERZINE_SIM_PAUSE_AFTER_GAMES
+    // raises SIGSTOP); false when it ended first. A stopped process takes
+    // SIGKILL at once and any other signal on Continue.
+    bool WaitUntilPaused();
     void SendSignal(int signal) const;
-    // Waits at most `limit`; a process still running then is killed and
-    // reported with status -1 and signal 0.
-    TProcessResult Wait(std::chrono::seconds limit = std::chrono::seconds(60));
+    void Continue() const { SendSignal(SIGCONT); }
+    TProcessResult Wait();
 
   private:
     int Pid = -1;
     int ReadyFd = -1;
+    // The end of a process that WaitUntilPaused already collected.
+    std::optional<int> EndStatus;
     std::filesystem::path OutPath, ErrPath;
 };
 
