@@ -124,17 +124,20 @@ std::unique_ptr<TCheckpointKeeper> TStudyJob::KeepCheckpoint(TSweepCallbacks& ca
         return nullptr;
     }
     const uint64_t killAfter = Checkpoint->KilledAfterGamesForTests;
+    const uint64_t holdAfter = Checkpoint->HeldAfterGamesForTests;
     const uint64_t cellGames = CellConfig(Plan, 0).Games;
-    callbacks.OnGathered = [this, saver = keeper.get(), killAfter,
+    callbacks.OnGathered = [this, saver = keeper.get(), killAfter, holdAfter,
                             cellGames](uint64_t cell, const TStudyStats& prefix) {
         if (Killed.load()) return;
-        if (killAfter &&
-            SaturatingAdd(SaturatingProduct(cell, cellGames), prefix.Games) >= killAfter) {
+        const uint64_t gathered = SaturatingAdd(SaturatingProduct(cell, cellGames), prefix.Games);
+        if (killAfter && gathered >= killAfter) {
             Killed.store(true);
             Stop();
             return;
         }
         saver->Gathered(cell, prefix);
+        // The gathering thread waits, and the other workers soon after it.
+        if (holdAfter && gathered >= holdAfter) StopFlag.wait(false);
     };
     std::function<void(uint64_t, const TStudyOutcome&)> onCell = std::move(callbacks.OnCell);
     callbacks.OnCell = [saver = keeper.get(), onCell](uint64_t cell, const TStudyOutcome& outcome) {

@@ -36,6 +36,10 @@ struct TJobCheckpoint {
     // For tests only: once this many games are gathered the job ends as if
     // its program were killed: nothing saved after, the checkpoint left.
     uint64_t KilledAfterGamesForTests = 0;
+    // For tests only: once this many games are gathered and saved as the
+    // schedule says, the job plays no more until stopped, so that a real
+    // kill always finds it playing however fast the machine.
+    uint64_t HeldAfterGamesForTests = 0;
 };
 
 // The run a job's checkpoint keeps: no outputs, the rows and histograms of a
@@ -91,7 +95,10 @@ class TStudyJob {
     // No new game starts; the games before the first unfinished one remain,
     // as after Ctrl+C in the terminal. An exact answer still being solved is
     // given up.
-    void Stop() { StopFlag.store(true); }
+    void Stop() {
+        StopFlag.store(true);
+        StopFlag.notify_all();
+    }
     bool Finished() const { return Done.load(std::memory_order_acquire); }
 
     // The games, spins, seed, method and threads of every cell; a study's

@@ -248,9 +248,11 @@ void TfrmStudio::OfferToGoOn(TKeptStudy kept, TStudyCheckpointLock lock) {
         RemoveCheckpoint(StudyCheckpointPath());
 }
 
-void TfrmStudio::SetCheckpointForTests(uint64_t everyGames, uint64_t killedAfterGames) {
+void TfrmStudio::SetCheckpointForTests(uint64_t everyGames, uint64_t killedAfterGames,
+                                       uint64_t heldAfterGames) {
     CheckpointEveryGamesForTests = everyGames;
     KilledAfterGamesForTests = killedAfterGames;
+    HeldAfterGamesForTests = heldAfterGames;
 }
 
 void TfrmStudio::StartStudy(const TStudyConfig& config, std::optional<TCheckpointState> resumed) {
@@ -265,6 +267,7 @@ void TfrmStudio::StartStudy(const TStudyConfig& config, std::optional<TCheckpoin
         checkpoint->Resumed = std::move(resumed);
         checkpoint->Schedule.EveryGames = CheckpointEveryGamesForTests;
         checkpoint->KilledAfterGamesForTests = KilledAfterGamesForTests;
+        checkpoint->HeldAfterGamesForTests = HeldAfterGamesForTests;
     }
     // Called on the study's thread: the window takes the end up in its own.
     // The exact answer is solved alongside, and "Ferma" stops both.

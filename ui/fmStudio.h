@@ -50,9 +50,11 @@ class TfrmStudio : public QWidget {
     void OfferToGoOn(TKeptStudy kept, TStudyCheckpointLock lock);
 
     // For tests only: studies from now on save their checkpoint every
-    // `everyGames` games too, and once `killedAfterGames` are played end as
-    // if the program were killed (0: never).
-    void SetCheckpointForTests(uint64_t everyGames, uint64_t killedAfterGames);
+    // `everyGames` games too, once `killedAfterGames` are played end as if
+    // the program were killed, and once `heldAfterGames` are play no more
+    // until stopped (0: never).
+    void SetCheckpointForTests(uint64_t everyGames, uint64_t killedAfterGames,
+                               uint64_t heldAfterGames = 0);
 
   signals:
     // A study ended, finished or stopped, and its results are shown.
@@ -108,6 +110,7 @@ class TfrmStudio : public QWidget {
     std::unique_ptr<TWindowStudy> Job;
     uint64_t CheckpointEveryGamesForTests = 0;
     uint64_t KilledAfterGamesForTests = 0;
+    uint64_t HeldAfterGamesForTests = 0;
     bool CheckpointProblemTold = false;
     TStudyCheckpointLock CheckpointLock;
     QTimer* tmrProgress = nullptr;

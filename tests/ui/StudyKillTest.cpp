@@ -25,10 +25,11 @@ namespace {
 
 constexpr int kHangGuardMs = 60000;
 constexpr uint64_t kGames = 1200;
-// Saved this often, the first save comes long before the study's end, so
-// the kill finds it still playing even when the program's own thread, which
-// watches for that save, gets little time beside the study's.
 constexpr uint64_t kCheckpointEveryGames = 50;
+// The study plays no further than half its games: the kill finds it still
+// playing however many threads play it and however little time the test
+// gets beside them.
+constexpr uint64_t kHeldAfterGames = kGames / 2;
 // Set for the copy of this executable that plays the program to be killed.
 constexpr char kProgramVariable[] = "TERZINE_STUDY_KILL_TEST_PROGRAM";
 constexpr char kPlayingLine[] = "playing\n";
@@ -53,7 +54,7 @@ int PlayUntilKilled() {
     window.show();
     ClickNumbers(window, {4, 17, 22});
     TfrmStudio& studio = window.SideWindows().ShowStudio();
-    studio.SetCheckpointForTests(kCheckpointEveryGames, 0);
+    studio.SetCheckpointForTests(kCheckpointEveryGames, 0, kHeldAfterGames);
     Control<QLineEdit>(studio, "txtPartite")->setText(QString::number(kGames));
     Control<QLineEdit>(studio, "txtBoules")->setText(QStringLiteral("5000"));
     Control<QLineEdit>(studio, "txtSeme")->setText(QStringLiteral("4242"));
