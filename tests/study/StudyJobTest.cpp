@@ -58,11 +58,15 @@ void SaveReport(const TStudyJob& job, const std::string& path) {
     WriteWholeFile(path, ReportJson(job));
 }
 
-void WaitUntilFinished(const TStudyJob& job) {
-    const auto limit = std::chrono::steady_clock::now() + 60s;
-    while (!job.Finished() && std::chrono::steady_clock::now() < limit)
+// Polls what a job tells of itself, with no limit of its own: ctest's
+// timeout stops a hang, and a loaded machine may take long.
+template <typename TCondition> void WaitUntil(TCondition condition) {
+    while (!condition())
         std::this_thread::sleep_for(1ms);
-    ASSERT_TRUE(job.Finished());
+}
+
+void WaitUntilFinished(const TStudyJob& job) {
+    WaitUntil([&job] { return job.Finished(); });
 }
 
 class StudyJobTest : public ::testing::Test {
@@ -108,9 +112,7 @@ TEST_F(StudyJobTest, AStopLeavesAPartialStudyOfTheFirstGames) {
     TStudyConfig config = SmallStudy();
     config.Games = 100000000;
     TStudyJob job(config);
-    const auto limit = std::chrono::steady_clock::now() + 30s;
-    while (job.Progress().GamesDone == 0 && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(1ms);
+    WaitUntil([&job] { return job.Progress().GamesDone > 0; });
     job.Stop();
     WaitUntilFinished(job);
 
@@ -431,10 +433,7 @@ TEST_F(StudyJobCheckpointTest, OnlyAKilledStudyLeavesItsCheckpoint) {
     longer.Games = 100000000;
     {
         TStudyJob stopped(longer, {}, false, Checkpoint());
-        const auto limit = std::chrono::steady_clock::now() + 30s;
-        while (!fs::exists(Path) && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(1ms);
-        EXPECT_TRUE(fs::exists(Path));
+        WaitUntil([this] { return fs::exists(Path); });
         stopped.Stop();
         WaitUntilFinished(stopped);
         EXPECT_TRUE(stopped.Outcome().Interrupted);
