@@ -109,10 +109,18 @@ TEST_F(AllowedCpusCommandTest, OneCpuGivesOneThreadUnlessToldMore) {
 
 TEST_F(AllowedCpusCommandTest, TwoCpusGiveTwoThreads) {
     const std::vector<int> allowed = AllowedCpuNumbers();
-    if (allowed.size() < 2) GTEST_SKIP() << "this test may run on one CPU only";
+    ASSERT_FALSE(allowed.empty());
     // The first and the last, apart on most machines: a count taken from
-    // the highest CPU's number would be wrong.
-    ExpectThreads({allowed.front(), allowed.back()}, {{"study", kStudy, 2}, {"sweep", kSweep, 2}});
+    // the highest CPU's number would be wrong. A test held to one CPU by
+    // taskset binds no child, which may still get a second CPU of the
+    // machine, unless a cgroup keeps it out.
+    const int other = allowed.front() == 0 ? 1 : 0;
+    const std::vector<int> two = allowed.size() >= 2
+                                     ? std::vector<int>{allowed.front(), allowed.back()}
+                                     : std::vector<int>{other, allowed.front()};
+    if (allowed.size() < 2 && RunOnCpus(two, {"--version"}, IoFolder("run")).Status != 0)
+        GTEST_SKIP() << "this test may run on one CPU only";
+    ExpectThreads(two, {{"study", kStudy, 2}, {"sweep", kSweep, 2}});
 }
 
 } // namespace
