@@ -258,7 +258,8 @@ SPIN_FILES=(
     "CR LF with blank, bad, off-wheel lines | 5\r\n\r\nabc\r\n37\r\n  8  \r\n-3\r\n+4\r\n7a\r\n1 2\r\n0\r\n | 4 | 6 | 5 8 4 0"
     "last line without line end             | 12\r\n36                                                       | 2 | 0 | 12 36"
     "blank lines at the end                 | 3\r\n\r\n\r\n                                                    | 1 | 2 | 3"
-    "LF alone is no line end                | 5\n7\n                                                         | 0 | 1 | "
+    "LF ends the lines of a file without CR | 5\n7\n                                                         | 2 | 0 | 5 7"
+    "with a CR, a lone LF stays in its line | 5\n7\r\n9\r\n                                                 | 1 | 1 | 9"
     "CR alone ends a line                   | 5\r7\r                                                         | 2 | 0 | 5 7"
     "byte 26 ends the file                  | 9\r\n\x1a10\r\n11\r\n                                          | 1 | 0 | 9"
     "empty file                             |                                                                | 0 | 0 | "
@@ -347,7 +348,8 @@ SETTINGS_FILES=(
     "read by position, not key  | REVISIONE = 1\r\nSTOP LOSS = 88\r\nSTOP WIN = 77\r\nPUNTATA BASE = 2\r\nMAX PUNTATA = 9\r\nLIVELLO RISCHIO = 7\r\n |  | 88 77 2 9 7"
     "bad and missing values     | REVISIONE = 1\r\nSTOP WIN = abc\r\n75\r\nX = \t3\t\r\n |  | 20 75 3 10 10"
     "revision line only         | REVISIONE = 1\r\n                                                                                        |  | 20 10 10 10 10"
-    "LF alone: one line         | REVISIONE = 1\nSTOP WIN = 77\nSTOP LOSS = 88\nPUNTATA BASE = 2\nMAX PUNTATA = 9\nLIVELLO RISCHIO = 7\n |  | 20 10 10 10 10"
+    "LF alone, no CR            | REVISIONE = 1\nSTOP WIN = 77\nSTOP LOSS = 88\nPUNTATA BASE = 2\nMAX PUNTATA = 9\nLIVELLO RISCHIO = 7\n |  | 77 88 2 9 7"
+    "LF in a file with a CR     | REVISIONE = 1\nSTOP WIN = 77\nSTOP LOSS = 88\nPUNTATA BASE = 2\nMAX PUNTATA = 9\nLIVELLO RISCHIO = 7\r\n |  | 20 10 10 10 10"
     "flags override the file    | REVISIONE = 1\r\nSTOP WIN = 77\r\nSTOP LOSS = 88\r\nPUNTATA BASE = 2\r\nMAX PUNTATA = 9\r\nLIVELLO RISCHIO = 7\r\n | --stop-win 5 --risk 3 --base-stake 4 | 5 88 4 9 3"
 )
 

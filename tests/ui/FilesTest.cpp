@@ -117,7 +117,10 @@ void FilesTest::importedLinesGiveOneDrawEach_data() {
                                  << QList<int>({0, 2, 36}) << 3;
     QTest::newRow("lines without a spin")
         << QByteArray("\r\nabc\r\n7a\r\n1 2\r\n-3\r\n37\r\n+5\r\n") << QList<int>({5}) << 7;
-    QTest::newRow("LF alone is no line end") << QByteArray("5\n7\n") << QList<int>() << 1;
+    QTest::newRow("LF ends the lines of a file without CR")
+        << QByteArray("5\n7\n") << QList<int>({5, 7}) << 2;
+    QTest::newRow("with a CR, a lone LF stays in its line")
+        << QByteArray("5\n7\r\n9\r\n") << QList<int>({9}) << 2;
     QTest::newRow("byte 26 ends the file") << QByteArray("4\r\n\x1a"
                                                          "5\r\n")
                                            << QList<int>({4}) << 1;
