@@ -71,6 +71,8 @@ TPreparedRun Prepare(const TSimOptions& o) {
 struct TRunOutcome {
     TGameEnd End = TGameEnd::Unfinished;
     uint64_t SkippedLines = 0;
+    // A spin file whose lines held no spin at all.
+    bool FileGaveNoSpin = false;
     // Summed as a study sums it, for a replayed game only.
     int64_t Staked = 0;
 };
@@ -152,6 +154,7 @@ TRunOutcome PlayFile(TGame& game, TPreparedRun& run, TSpinSinks* trace) {
         outcome.End = *stop;
         return outcome;
     }
+    outcome.FileGaveNoSpin = file.GaveNoSpin();
     file.Close();
     outcome.End = TGameEnd::FileEnd;
     return outcome;
@@ -276,6 +279,8 @@ int Run(TPreparedRun& run) {
         page->Write(SingleRunHtmlPage(shown, {ReproducingCommand(run), {}}));
         page->Commit();
     }
+    // Said once the report is out, which still shows the lines skipped.
+    if (outcome.FileGaveNoSpin) Warn(run.Spins->Name() + ": " + kNoSpinInFile);
     return 0;
 }
 

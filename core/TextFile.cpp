@@ -261,9 +261,12 @@ bool TTextLineReader::FindCrAhead() {
             found = HasCrBeforeEnd(std::string_view(piece.data(), got), ended);
             if (got < piece.size()) break;
         }
-        if (std::ferror(Stream)) FailRead();
+        // A file that cannot be read through reads as it always did: its
+        // failure comes with the line it fails on.
+        const bool failed = std::ferror(Stream) != 0;
+        std::clearerr(Stream);
         if (std::fseek(Stream, start, SEEK_SET) != 0) FailRead();
-        return found;
+        return found || failed;
     }
     // A pipe or a terminal cannot be read twice, and one typed into must not
     // wait for more than a line: its first line end decides, and the bytes
@@ -297,7 +300,8 @@ int TTextLineReader::Next() {
     errno = 0;
     LastFromAhead = AheadAt < Ahead.size();
     // One reader per stream: no need for the locked getc.
-    const int c = LastFromAhead ? static_cast<unsigned char>(Ahead[AheadAt++]) : getc_unlocked(Stream);
+    const int c =
+        LastFromAhead ? static_cast<unsigned char>(Ahead[AheadAt++]) : getc_unlocked(Stream);
     if (c == EOF) {
         if (std::ferror(Stream)) FailRead();
         Ended = true;
@@ -309,8 +313,10 @@ int TTextLineReader::Next() {
 }
 
 void TTextLineReader::Unget(int c) {
-    if (LastFromAhead) --AheadAt;
-    else std::ungetc(c, Stream);
+    if (LastFromAhead)
+        --AheadAt;
+    else
+        std::ungetc(c, Stream);
 }
 
 bool TTextLineReader::AtEnd() {

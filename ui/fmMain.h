@@ -40,6 +40,7 @@ class TfrmMain : public QMainWindow, public TSessionHost, private TSessionObserv
     void Alert(const char* text) override;
     void ShowMessage(const char* text) override;
     void ShowIoError(const TIoError& error) override;
+    void ShowFileWithoutSpins(const std::string& path) override;
 
     // Paints what changed at once instead of at the next frame, for a
     // picture or a measurement taken right after a spin.

@@ -262,8 +262,20 @@ SPIN_FILES=(
     "with a CR, a lone LF stays in its line | 5\n7\r\n9\r\n                                                 | 1 | 1 | 9"
     "CR alone ends a line                   | 5\r7\r                                                         | 2 | 0 | 5 7"
     "byte 26 ends the file                  | 9\r\n\x1a10\r\n11\r\n                                          | 1 | 0 | 9"
+    "no line holds a spin                   | abc\r\n37\r\n-1\r\n                                             | 0 | 3 | "
     "empty file                             |                                                                | 0 | 0 | "
 )
+
+# check_no_spin_said WHAT SPINS SKIPPED NAME: the run succeeded, and said on
+# one line of standard error that NAME held no spin when its lines gave none.
+check_no_spin_said() {
+    if (($2 > 0 || $3 == 0)); then
+        check_ok "$1"
+        return 0
+    fi
+    check "$1: exit status" 0 "$RC"
+    check "$1: standard error" "terzine-sim: $4: no line holds a number 0..36" "$(cat "$W/err")"
+}
 
 spin_file_lines_give_one_draw_each() {
     local row name content spins skipped numbers method
@@ -273,14 +285,14 @@ spin_file_lines_give_one_draw_each() {
         printf '%b' "$(trim "$content")" >"$W/spins.txt"
         for method in auto manual; do
             run --method "$method" --spins "$W/spins.txt" --seed 3 --trace "$W/trace.csv" --json
-            check_ok "$name ($method)"
+            check_no_spin_said "$name ($method)" "$spins" "$skipped" "$W/spins.txt"
             check_json "$name ($method)" spins="$(trim "$spins")" skipped_lines="$(trim "$skipped")" end=file_end
             check "$name ($method) numbers" "$(trim "$numbers")" \
                 "$(tail -n +2 "$W/trace.csv" | cut -d, -f2 | paste -sd' ')"
             mv "$W/out" "$W/from_path.json"
             # "-" reads the same lines from standard input.
             run_with_input "$W/spins.txt" --method "$method" --spins - --seed 3 --json
-            check_ok "$name ($method) from stdin"
+            check_no_spin_said "$name ($method) from stdin" "$spins" "$skipped" "standard input"
             check_same_file "$name ($method) from stdin" "$W/from_path.json" "$W/out"
         done
     done

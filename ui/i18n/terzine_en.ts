@@ -1154,6 +1154,10 @@ It is only a simulation: no betting method cancels the house edge.</translation>
         <source>Terzina %1</source>
         <translation>Street %1</translation>
     </message>
+    <message>
+        <source>%1: nessuna riga contiene un numero da 0 a 36.</source>
+        <translation>%1: no line holds a number from 0 to 36.</translation>
+    </message>
 </context>
 <context>
     <name>terzine::TfrmStudio</name>
