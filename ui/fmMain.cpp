@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
@@ -272,6 +273,14 @@ void TfrmMain::Info1Click() {
 
 void TfrmMain::Exit1Click() {
     close();
+}
+
+// Side windows are windows of their own, which would keep the program
+// running, unreachable, after its main window: they close with it, so the
+// program ends as after any exit.
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted()) Side->CloseAll();
 }
 
 void TfrmMain::Label19Click() {

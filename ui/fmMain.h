@@ -74,6 +74,8 @@ class TfrmMain : public QMainWindow, public TSessionHost, private TSessionObserv
     // Sets every text of the window in the window's language.
     void Retranslate();
     void changeEvent(QEvent* event) override;
+    // The program ends with its main window, whatever side windows are open.
+    void closeEvent(QCloseEvent* event) override;
     void BuildMenu();
     TPanel* BuildLeftPanel(QWidget* parent);
     void BuildAutomaticPanel(TPanel* panel);
