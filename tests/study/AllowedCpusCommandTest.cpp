@@ -40,8 +40,12 @@ std::vector<int> AllowedCpuNumbers() {
 
 std::string CpuList(const std::vector<int>& cpus) {
     std::string list;
-    for (int cpu : cpus)
-        list += (list.empty() ? "" : ",") + std::to_string(cpu);
+    for (int cpu : cpus) {
+        // Appended piece by piece: GCC 12 at -O3 takes a concatenation of a
+        // literal and a temporary for an overlapping copy (-Werror=restrict).
+        if (!list.empty()) list += ',';
+        list += std::to_string(cpu);
+    }
     return list;
 }
 
