@@ -124,9 +124,8 @@ std::unique_ptr<TCheckpointKeeper> TStudyJob::KeepCheckpoint(TSweepCallbacks& ca
         return nullptr;
     }
     const uint64_t killAfter = Checkpoint->KilledAfterGamesForTests;
-    const uint64_t holdAfter = Checkpoint->HeldAfterGamesForTests;
     const uint64_t cellGames = CellConfig(Plan, 0).Games;
-    callbacks.OnGathered = [this, saver = keeper.get(), killAfter, holdAfter,
+    callbacks.OnGathered = [this, saver = keeper.get(), killAfter,
                             cellGames](uint64_t cell, const TStudyStats& prefix) {
         if (Killed.load()) return;
         const uint64_t gathered = SaturatingAdd(SaturatingProduct(cell, cellGames), prefix.Games);
@@ -136,8 +135,6 @@ std::unique_ptr<TCheckpointKeeper> TStudyJob::KeepCheckpoint(TSweepCallbacks& ca
             return;
         }
         saver->Gathered(cell, prefix);
-        // The gathering thread waits, and the other workers soon after it.
-        if (holdAfter && gathered >= holdAfter) StopFlag.wait(false);
     };
     std::function<void(uint64_t, const TStudyOutcome&)> onCell = std::move(callbacks.OnCell);
     callbacks.OnCell = [saver = keeper.get(), onCell](uint64_t cell, const TStudyOutcome& outcome) {
@@ -145,6 +142,19 @@ std::unique_ptr<TCheckpointKeeper> TStudyJob::KeepCheckpoint(TSweepCallbacks& ca
         onCell(cell, outcome);
     };
     return keeper;
+}
+
+void TStudyJob::HoldForTests(TSweepCallbacks& callbacks) {
+    const uint64_t holdAfter = Options.HeldAfterGamesForTests;
+    if (!holdAfter) return;
+    const uint64_t cellGames = CellConfig(Plan, 0).Games;
+    callbacks.OnGathered = [this, before = std::move(callbacks.OnGathered), holdAfter,
+                            cellGames](uint64_t cell, const TStudyStats& prefix) {
+        if (before) before(cell, prefix);
+        // The gathering thread waits, and the other workers soon after it.
+        if (SaturatingAdd(SaturatingProduct(cell, cellGames), prefix.Games) >= holdAfter)
+            StopFlag.wait(false);
+    };
 }
 
 void TStudyJob::PlayGames() {
@@ -164,6 +174,7 @@ void TStudyJob::PlayGames() {
     };
     if (Options.Background) callbacks.OnWorkerStart = LowerThreadPriority;
     const std::unique_ptr<TCheckpointKeeper> keeper = KeepCheckpoint(callbacks);
+    HoldForTests(callbacks);
     Played = RunSweep(Plan, StopFlag, callbacks, Start());
     // Stopped, finished or given up with its window: nothing is left to go
     // on from. Only a killed program leaves its checkpoint.

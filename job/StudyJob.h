@@ -36,10 +36,6 @@ struct TJobCheckpoint {
     // For tests only: once this many games are gathered the job ends as if
     // its program were killed: nothing saved after, the checkpoint left.
     uint64_t KilledAfterGamesForTests = 0;
-    // For tests only: once this many games are gathered and saved as the
-    // schedule says, the job plays no more until stopped, so that a real
-    // kill always finds it playing however fast the machine.
-    uint64_t HeldAfterGamesForTests = 0;
 };
 
 // The run a job's checkpoint keeps: no outputs, the rows and histograms of a
@@ -74,6 +70,11 @@ struct TJobOptions {
     // Every thread of the job, games and solves, gives way to the window and
     // the rest of the machine (LowerThreadPriority); the figures are the same.
     bool Background = false;
+    // For tests only: once this many games (over every cell) are gathered,
+    // and saved where the checkpoint's schedule says so, the job plays no
+    // more until stopped: a test's stop or kill then always finds it
+    // playing, however fast the machine.
+    uint64_t HeldAfterGamesForTests = 0;
 };
 
 class TStudyJob {
@@ -141,6 +142,7 @@ class TStudyJob {
     // The checkpoint's keeper on the sweep's callbacks; none when it could
     // not save its first state.
     std::unique_ptr<TCheckpointKeeper> KeepCheckpoint(TSweepCallbacks& callbacks);
+    void HoldForTests(TSweepCallbacks& callbacks);
     std::optional<TSweepStart> Start() const;
 
     const TSweepConfig Plan;

@@ -425,7 +425,8 @@ void TfrmConfronto::StartComparison(const TSweepConfig& config) {
                                 this, [this, cell] { ExactSolved(cell); }, Qt::QueuedConnection);
                         },
                     .Checkpoint = std::nullopt,
-                    .Background = true});
+                    .Background = true,
+                    .HeldAfterGamesForTests = HeldAfterGamesForTests});
     SavedName.clear();
     lblSalvato->clear();
     lblProva->clear();

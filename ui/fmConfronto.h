@@ -43,6 +43,10 @@ class TfrmConfronto : public QWidget, private TSessionObserver {
     // The comparison running or shown; none before the first "Avvia".
     const TWindowStudy* Comparison() const { return Job.get(); }
 
+    // For tests only: comparisons from now on play no further than
+    // `games` games over every cell until stopped (0: to their end).
+    void HoldAfterGamesForTests(uint64_t games) { HeldAfterGamesForTests = games; }
+
   signals:
     // A comparison ended, finished or stopped, and its results are shown.
     void ComparisonEnded();
@@ -89,6 +93,7 @@ class TfrmConfronto : public QWidget, private TSessionObserver {
 
     TSession& Session;
     std::unique_ptr<TWindowStudy> Job;
+    uint64_t HeldAfterGamesForTests = 0;
     QTimer* tmrProgress = nullptr;
     // The value each setting's box was last given from the game.
     TRunSettings ShownSettings;

@@ -267,7 +267,6 @@ void TfrmStudio::StartStudy(const TStudyConfig& config, std::optional<TCheckpoin
         checkpoint->Resumed = std::move(resumed);
         checkpoint->Schedule.EveryGames = CheckpointEveryGamesForTests;
         checkpoint->KilledAfterGamesForTests = KilledAfterGamesForTests;
-        checkpoint->HeldAfterGamesForTests = HeldAfterGamesForTests;
     }
     // Called on the study's thread: the window takes the end up in its own.
     // The exact answer is solved alongside, and "Ferma" stops both.
@@ -275,7 +274,13 @@ void TfrmStudio::StartStudy(const TStudyConfig& config, std::optional<TCheckpoin
         QMetaObject::invokeMethod(this, &TfrmStudio::StudyFinished, Qt::QueuedConnection);
     };
     try {
-        Job = std::make_unique<TWindowStudy>(config, finished, true, std::move(checkpoint));
+        Job = std::make_unique<TWindowStudy>(
+            StudySweep(config), TJobOptions{.OnFinished = finished,
+                                            .WithExact = true,
+                                            .OnExact = {},
+                                            .Checkpoint = std::move(checkpoint),
+                                            .Background = false,
+                                            .HeldAfterGamesForTests = HeldAfterGamesForTests});
     } catch (const TIoError& error) {
         // Only a study going on fails here: the rows it kept cannot be opened.
         RemoveCheckpoint(StudyCheckpointPath());

@@ -454,17 +454,22 @@ void ConfrontoTest::usaSetsTheGamesSettingsAsTyping() {
 
 void ConfrontoTest::fermaKeepsTheCellsDone() {
     Open();
-    // Long games, so that "Ferma" lands inside the grid.
-    Type({{QStringLiteral("--risk"), QStringLiteral("1..10")}}, QStringLiteral("200000"),
+    // Held inside its third cell, so that "Ferma" lands there however fast
+    // the machine, and the two cells before it are whole.
+    constexpr uint64_t kCellGames = 2000;
+    Confronto().HoldAfterGamesForTests(2 * kCellGames + kCellGames / 2);
+    Type({{QStringLiteral("--risk"), QStringLiteral("1..10")}}, QString::number(kCellGames),
          QStringLiteral("100000"), QStringLiteral("5"), 1);
-    AwaitSignalUntil(*Control<QTimer>(Confronto(), "tmrProgress"), &QTimer::timeout,
-                     [this] { return Confronto().Comparison()->Progress().GamesDone > 200000; });
+    // The games gathered up to the hold, less the chunk that holds it, are
+    // past the second cell.
+    AwaitSignalUntil(*Control<QTimer>(Confronto(), "tmrProgress"), &QTimer::timeout, [this] {
+        return Confronto().Comparison()->Progress().GamesDone > 2 * kCellGames;
+    });
     Control<QAbstractButton>(Confronto(), "cmdFerma")->click();
     QVERIFY(WaitForTheEnd());
     const TSweepOutcome outcome = Confronto().Comparison()->SweepOutcome();
     QVERIFY(outcome.Interrupted);
-    QVERIFY(!outcome.Cells.empty());
-    QVERIFY(outcome.Cells.size() < 10);
+    QCOMPARE(outcome.Cells.size(), 3u);
     const auto& model = *Control<QTableView>(Confronto(), "tblCelle")->model();
     QCOMPARE(model.rowCount(), static_cast<int>(outcome.Cells.size()));
     for (size_t i = 0; i + 1 < outcome.Cells.size(); ++i)
