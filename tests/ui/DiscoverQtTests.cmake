@@ -42,6 +42,10 @@ if(CMAKE_SCRIPT_MODE_FILE)
     set(name "${TEST_PREFIX}${function}")
     set(environment "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CONFIG_HOME}")
     string(APPEND environment ";XDG_STATE_HOME=${STATE_HOME_PREFIX}${function}")
+    # QtTest's own limit of a function (300 s) would stop a slow function on
+    # a loaded machine: ctest's timeout alone is the hang guard.
+    math(EXPR function_timeout_ms "${TIMEOUT} * 1000")
+    string(APPEND environment ";QTEST_FUNCTION_TIMEOUT=${function_timeout_ms}")
     string(APPEND script
       "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[${function}]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES\n"
