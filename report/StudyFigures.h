@@ -5,10 +5,12 @@
 // own words and number format.
 
 #include "core/GameEnd.h"
+#include "core/RunFigures.h"
 #include "exact/Exact.h"
 #include "study/StudySummary.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace terzine {
@@ -63,6 +65,10 @@ enum class TFigureOutput {
     SweepExact,
 };
 inline constexpr size_t kFigureOutputCount = static_cast<size_t>(TFigureOutput::SweepExact) + 1;
+
+// A figure of each game, named as the text reports name its mean over the
+// games: "Attacked spins/game".
+std::string PerGameWords(TRunFigure figure);
 
 // The decimals `output` shows of `figure`; kNotShown where it does not show
 // it. The one place that says how many digits each output gives a figure.

@@ -299,22 +299,53 @@ spin_file_lines_give_one_draw_each() {
 
     run --spins "$W/spins.txt" --seed 3
     check_ok "text summary"
-    grep -qx 'End: Fine Estrazione' "$W/out" || fail "text summary: no 'End: Fine Estrazione' line"
+    grep -qxF 'End: Spin file ended (Fine Estrazione)' "$W/out" ||
+        fail "text summary: no 'End: Spin file ended (Fine Estrazione)' line"
     return 0
 }
 
-# Stops: NAME | ARGS | END | SPINS ("" = not fixed) | TEXT END LINE
+# Stops: NAME | ARGS | END | SPINS | TEXT END LINE. Run in $W, where
+# stops.txt holds the worked example of the manual method (15 spins).
 STOP_RUNS=(
-    "stop-win reached            | --random 100000 --seed 1                                           | won      | 6003 | Hai Vinto"
-    "stop-loss reached           | --random 100000 --seed 1 --stop-win 100000 --stop-loss 5           | lost     | 163  | Hai perso"
-    "both levels at balance 0    | --random 100 --seed 1 --stop-win 0 --stop-loss 0                   | won+lost | 1    | Hai Vinto, Hai perso"
-    "stops ignored               | --random 100 --seed 1 --stop-win 0 --stop-loss 0 --ignore-stops    | done     | 100  | spins done"
-    "lowest stop-loss, no wrap   | --random 100 --seed 1 --stop-loss -2147483648                      | lost     | 1    | Hai perso"
-    "highest stop-win never won  | --random 500 --seed 1 --stop-win 2147483647                        | done     | 500  | spins done"
+    "stop-win reached           | --random 100000 --seed 1                                             | won      | 6003 | Won (Hai Vinto)"
+    "stop-loss reached          | --random 100000 --seed 1 --stop-win 100000 --stop-loss 5             | lost     | 163  | Lost (Hai perso)"
+    "both levels at balance 0   | --random 100 --seed 1 --stop-win 0 --stop-loss 0                     | won+lost | 1    | Won and lost (Hai Vinto, Hai perso)"
+    "stops ignored              | --random 100 --seed 1 --stop-win 0 --stop-loss 0 --ignore-stops      | done     | 100  | Unfinished"
+    "lowest stop-loss, no wrap  | --random 100 --seed 1 --stop-loss -2147483648                        | lost     | 1    | Lost (Hai perso)"
+    "highest stop-win never won | --random 500 --seed 1 --stop-win 2147483647                          | done     | 500  | Unfinished"
+    "spin file ended            | --spins stops.txt --seed 1                                           | file_end | 15   | Spin file ended (Fine Estrazione)"
+    "spin file, stops ignored   | --spins stops.txt --seed 1 --stop-win 0 --stop-loss 0 --ignore-stops | file_end | 15   | Spin file ended (Fine Estrazione)"
+    "replayed game won          | --random 100000 --seed 1 --game 3                                    | won      | 390  | Won (Hai Vinto)"
+    "replayed game unfinished   | --random 100 --seed 1 --game 3                                       | done     | 100  | Unfinished"
 )
+
+# The single run's figure lines, in the text summary's order: CAPTION | JSON
+# KEY. A figure the JSON summary lacks has no line (staked: a replayed game's).
+RUN_FIGURE_LINES=(
+    "Spins (Boules)                 | spins"
+    "Balance (Cassa)                | balance"
+    "Highest balance (Max Cassa)    | max_balance"
+    "Lowest balance (Max Scoperto)  | min_balance"
+    "Highest stake (Max Puntata)    | max_stake"
+    "Attacked spins (Colpi giocati) | attacks"
+    "Staked                         | staked"
+)
+
+# summary_head JSON_FILE END_LINE: the text summary's lines down to its end,
+# as the JSON summary's figures and END_LINE give them.
+summary_head() {
+    local row caption key value
+    for row in "${RUN_FIGURE_LINES[@]}"; do
+        IFS='|' read -r caption key <<<"$row"
+        value=$(json "$(trim "$key")" "$1")
+        [[ -n "$value" ]] && printf '%s: %s\n' "$(trim "$caption")" "$value"
+    done
+    printf 'End: %s\n' "$2"
+}
 
 stops_end_the_run_unless_ignored() {
     local row name args end spins caption
+    write_spin_file "$W/stops.txt" "${WORKED_EXAMPLE[@]}"
     for row in "${STOP_RUNS[@]}"; do
         IFS='|' read -r name args end spins caption <<<"$row"
         name=$(trim "$name")
@@ -337,10 +368,11 @@ stops_end_the_run_unless_ignored() {
         won) ((balance >= stop_win && balance > -stop_loss)) || fail "$name: balance $balance" ;;
         lost) ((balance <= -stop_loss && balance < stop_win)) || fail "$name: balance $balance" ;;
         esac
+        mv "$W/out" "$W/summary.json"
         # shellcheck disable=SC2086
         run $args
         check_ok "$name text"
-        grep -qxF "End: $caption" "$W/out" || fail "$name: no line 'End: $caption' in the text summary"
+        check "$name text" "$(summary_head "$W/summary.json" "$caption")" "$(sed '/^End: /q' "$W/out")"
     done
 
     # A stop ends a spin file before its end: the worked example of the manual
