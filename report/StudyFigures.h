@@ -57,7 +57,8 @@ enum class TFigureOutput {
     // The table beside the exact answer (estimate, interval and exact value)
     // and the window's exact column.
     Beside,
-    // The exact column of a study's page.
+    // The exact columns of a study's page and of a sweep's beside its
+    // estimates.
     PageExact,
     // The exact answer's own report and page.
     Exact,

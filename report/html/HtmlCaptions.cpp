@@ -84,6 +84,7 @@ constexpr const char* kEnglish[] = {
     "No games were played: these are the exact figures of the automatic method, with no "
     "estimate and no interval.",
     "PARTIAL: interrupted; the cells not solved have no figures",
+    "Exact value outside the estimate's 95% interval",
 };
 static_assert(std::size(kEnglish) == kHtmlCaptionCount, "one English caption for every caption");
 

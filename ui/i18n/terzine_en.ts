@@ -326,6 +326,10 @@
         <source>PARZIALE: interrotto; le celle non risolte non hanno valori</source>
         <translation>PARTIAL: interrupted; the cells not solved have no figures</translation>
     </message>
+    <message>
+        <source>Valore esatto fuori dall&apos;intervallo al 95% della stima</source>
+        <translation>Exact value outside the estimate&apos;s 95% interval</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
