@@ -13,6 +13,7 @@
 #include "ui/SpinListView.h"
 #include "ui/WindowColours.h"
 #include "ui/fmInfo.h"
+#include "ui/fmMetodo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -269,6 +270,10 @@ void TfrmMain::SaveBubles1Click() {
 
 void TfrmMain::Info1Click() {
     TfrmInfo::ShowModal();
+}
+
+void TfrmMain::Metodo1Click() {
+    TfrmMetodo::ShowModal();
 }
 
 void TfrmMain::Exit1Click() {

@@ -127,6 +127,7 @@ class TfrmMain : public QMainWindow, public TSessionHost, private TSessionObserv
     void Importbubles2Click();
     void SaveBubles1Click();
     void Info1Click();
+    void Metodo1Click();
     void Exit1Click();
     void Label19Click();
     void tbChange(int position);
@@ -149,6 +150,7 @@ class TfrmMain : public QMainWindow, public TSessionHost, private TSessionObserv
     QAction* Importbubles2 = nullptr;
     QAction* SaveBubles1 = nullptr;
     QAction* Info1 = nullptr;
+    QAction* Metodo1 = nullptr;
     TSideWindows* Side = nullptr;
     QAction* Exit1 = nullptr;
 

@@ -38,6 +38,7 @@ constexpr TText kTexts[] = {
     {"Importbubles2", TRole::Text, QT_TRANSLATE_NOOP("terzine::TfrmMain", "Importa boules")},
     {"SaveBubles1", TRole::Text, QT_TRANSLATE_NOOP("terzine::TfrmMain", "Salva boules")},
     {"Info1", TRole::Text, QT_TRANSLATE_NOOP("terzine::TfrmMain", "About")},
+    {"Metodo1", TRole::Text, QT_TRANSLATE_NOOP("terzine::TfrmMain", "Come si gioca")},
     {"Exit1", TRole::Text, QT_TRANSLATE_NOOP("terzine::TfrmMain", "Exit")},
     {"Label13", TRole::Text, QT_TRANSLATE_NOOP("terzine::TfrmMain", "Inserimento permanenza")},
     {"Label2", TRole::Text, QT_TRANSLATE_NOOP("terzine::TfrmMain", "Automatico")},
