@@ -82,6 +82,7 @@ class TQuietHost final : public TSessionHost {
     void Alert(const char*) override {}
     void ShowMessage(const char*) override {}
     void ShowIoError(const TIoError&) override {}
+    void ShowFileWithoutSpins(const std::string&) override {}
 };
 
 // Far stop levels: a game of millions of spins must not end on the way.

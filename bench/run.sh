@@ -5,8 +5,8 @@
 # Exact figures of many cells at once (bench/exact-cells.sh):     bash bench/run.sh --exact-cells
 #
 # Builds a Release tree in build-bench, runs the engine benchmarks, then times
-# terzine-sim against ../shared/bench/floor.c (the least generator work an
-# automatic spin needs) and reports peak memory for a short and a long run.
+# terzine-sim against bench/floor.c (the least generator work an automatic
+# spin needs) and reports peak memory for a short and a long run.
 # Timings are the best of 5 runs, taken in turn so that both programs see the
 # same machine load. With --no-gui the window's benchmarks are left out, and
 # so is building Qt.
@@ -27,15 +27,18 @@ elif [[ "${1:-}" == --exact-cells ]]; then
     exec bash bench/exact-cells.sh
 elif [[ "${1:-}" == --no-gui ]]; then
     GUI=OFF
+elif [[ "${1:-}" == -h || "${1:-}" == --help ]]; then
+    sed -n '2,5s/^# //p' "${BASH_SOURCE[0]}"
+    exit 0
 elif [[ $# -gt 0 ]]; then
-    echo "usage: bash bench/run.sh [--no-gui | --vs REV | --checkpoint | --exact-cells]" >&2
+    echo "usage: bash bench/run.sh [--no-gui | --vs REV | --checkpoint | --exact-cells | --help]" >&2
     exit 2
 fi
 
 BUILD=build-bench
 RUNS=5
 SPINS=20000000
-FLOOR_SOURCE=../shared/bench/floor.c
+FLOOR_SOURCE=bench/floor.c
 
 # Peak memory is read with GNU time.
 if [[ ! -x /usr/bin/time ]]; then
@@ -79,19 +82,12 @@ echo "== terzine-sim ${sim_args[*]}"
 
 sim_best=""
 floor_best=""
-if [[ -f "$FLOOR_SOURCE" ]]; then
-    gcc -O2 -o "$BUILD/floor" "$FLOOR_SOURCE"
-    echo "== floor $SPINS 1: checksum $("$BUILD/floor" "$SPINS" 1)"
-    for ((i = 0; i < RUNS; i++)); do
-        sim_best=$(min "$(seconds "$SIM" "${sim_args[@]}")" "$sim_best")
-        floor_best=$(min "$(seconds "$BUILD/floor" "$SPINS" 1)" "$floor_best")
-    done
-else
-    echo "== $FLOOR_SOURCE is missing: no comparison with the floor"
-    for ((i = 0; i < RUNS; i++)); do
-        sim_best=$(min "$(seconds "$SIM" "${sim_args[@]}")" "$sim_best")
-    done
-fi
+gcc -O2 -Wall -Wextra -Werror -o "$BUILD/floor" "$FLOOR_SOURCE"
+echo "== floor $SPINS 1: checksum $("$BUILD/floor" "$SPINS" 1)"
+for ((i = 0; i < RUNS; i++)); do
+    sim_best=$(min "$(seconds "$SIM" "${sim_args[@]}")" "$sim_best")
+    floor_best=$(min "$(seconds "$BUILD/floor" "$SPINS" 1)" "$floor_best")
+done
 
 manual_args=(--method manual --random "$SPINS" --seed 1 --ignore-stops --json)
 manual_best=""
@@ -110,9 +106,7 @@ for ((i = 0; i < RUNS; i++)); do
     study_one=$(min "$(seconds "$SIM" "${study_args[@]}" --threads 1)" "$study_one")
     study_two=$(min "$(seconds "$SIM" "${study_args[@]}" --threads 2)" "$study_two")
     # The floor again, in turn with the study, for their spins per second.
-    if [[ -n "$floor_best" ]]; then
-        floor_best=$(min "$(seconds "$BUILD/floor" "$SPINS" 1)" "$floor_best")
-    fi
+    floor_best=$(min "$(seconds "$BUILD/floor" "$SPINS" 1)" "$floor_best")
 done
 
 # The study's own count of the spins it played, for its spins per second.
@@ -128,14 +122,12 @@ rss_long=$(peak_kib "$SPINS")
 echo
 echo "== results (best of $RUNS)"
 printf 'terzine-sim, %d automatic spins: %6.3f s\n' "$SPINS" "$sim_best"
-if [[ -n "$floor_best" ]]; then
-    printf 'floor,       %d spins:           %6.3f s\n' "$SPINS" "$floor_best"
-    awk -v s="$sim_best" -v f="$floor_best" 'BEGIN {
-        if (f <= 0) { print "ratio: floor too fast to time"; exit }
-        r = s / f
-        printf "ratio terzine-sim / floor: %.3f (goal <= 0.5: %s)\n", r, (r <= 0.5 ? "met" : "NOT met")
-    }'
-fi
+printf 'floor,       %d spins:           %6.3f s\n' "$SPINS" "$floor_best"
+awk -v s="$sim_best" -v f="$floor_best" 'BEGIN {
+    if (f <= 0) { print "ratio: floor too fast to time"; exit }
+    r = s / f
+    printf "ratio terzine-sim / floor: %.3f (goal <= 0.5: %s)\n", r, (r <= 0.5 ? "met" : "NOT met")
+}'
 awk -v n="$SPINS" -v t="$manual_best" 'BEGIN {
     r = n / t / 1e6
     printf "terzine-sim, %d manual spins: %.3f s, %.1f million spins/s including the draws (goal >= 30: %s)\n",
@@ -153,15 +145,13 @@ awk -v g="$STUDY_GAMES" -v a="$study_one" -v b="$study_two" 'BEGIN {
         g, a, b, a / b, (a / b >= 1.8 ? "met" : "NOT met")
 }'
 
-if [[ -n "$floor_best" ]]; then
-    awk -v n="$study_spins" -v t="$study_one" -v fn="$SPINS" -v ft="$floor_best" 'BEGIN {
-        s = n / t / 1e6
-        f = fn / ft / 1e6
-        r = s / f
-        printf "study on 1 thread: %.1f million spins/s (%d spins in %.3f s), floor: %.1f million spins/s: %.2fx per core (goal >= 3: %s; stretch >= 5: %s)\n",
-            s, n, t, f, r, (r >= 3 ? "met" : "NOT met"), (r >= 5 ? "met" : "NOT met")
-    }'
-fi
+awk -v n="$study_spins" -v t="$study_one" -v fn="$SPINS" -v ft="$floor_best" 'BEGIN {
+    s = n / t / 1e6
+    f = fn / ft / 1e6
+    r = s / f
+    printf "study on 1 thread: %.1f million spins/s (%d spins in %.3f s), floor: %.1f million spins/s: %.2fx per core (goal >= 3: %s; stretch >= 5: %s)\n",
+        s, n, t, f, r, (r >= 3 ? "met" : "NOT met"), (r >= 5 ? "met" : "NOT met")
+}'
 
 echo "(machine load when measured: $(uptime | sed 's/.*load average/load average/'))"
 

@@ -127,8 +127,12 @@ std::string OneLine(std::string text) {
 }
 
 int Fail(int status, const std::string& message) {
-    std::cerr << "terzine-sim: " << OneLine(message) << std::endl;
+    Warn(message);
     return status;
+}
+
+void Warn(const std::string& message) {
+    std::cerr << "terzine-sim: " << OneLine(message) << std::endl;
 }
 
 } // namespace terzine

@@ -98,5 +98,7 @@ std::string OneLine(std::string text);
 
 // Writes "terzine-sim: message" on one line of standard error; returns status.
 int Fail(int status, const std::string& message);
+// The same line for a run that still succeeds.
+void Warn(const std::string& message);
 
 } // namespace terzine

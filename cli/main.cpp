@@ -9,10 +9,13 @@
 #include "cli/StudyCommand.h"
 #include "cli/Terminal.h"
 #include "cli/TraceWriter.h"
+#include "core/GameEnd.h"
 #include "core/Random.h"
+#include "core/RunFigures.h"
 #include "core/Wheel.h"
 #include "input/SpinEnvelope.h"
 #include "input/SpinFile.h"
+#include "report/ReportFormat.h"
 #include "report/html/HtmlPage.h"
 #include "settings/SettingsOutput.h"
 #include "study/GameStream.h"
@@ -71,6 +74,8 @@ TPreparedRun Prepare(const TSimOptions& o) {
 struct TRunOutcome {
     TGameEnd End = TGameEnd::Unfinished;
     uint64_t SkippedLines = 0;
+    // A spin file whose lines held no spin at all.
+    bool FileGaveNoSpin = false;
     // Summed as a study sums it, for a replayed game only.
     int64_t Staked = 0;
 };
@@ -152,6 +157,7 @@ TRunOutcome PlayFile(TGame& game, TPreparedRun& run, TSpinSinks* trace) {
         outcome.End = *stop;
         return outcome;
     }
+    outcome.FileGaveNoSpin = file.GaveNoSpin();
     file.Close();
     outcome.End = TGameEnd::FileEnd;
     return outcome;
@@ -170,22 +176,36 @@ template <bool Traced> TRunOutcome Play(TGame& game, TRandom& rng, TPreparedRun&
     return PlayRandom<Traced>(game, rng, run, trace);
 }
 
-// The figures of the game by their captions and JSON keys, in the
-// summary's order.
+// A single run's name for a figure or an end, in the text and on the page:
+// the English words, and beside them the window's caption where the window
+// shows one, which a player of the window looks for.
+std::string RunWords(const char* words, const char* windowCaption) {
+    if (!windowCaption) return words;
+    return Format("{} ({})", words, windowCaption);
+}
+
+// The figures of the game by their words and JSON keys, in the summary's
+// order.
 std::vector<TSingleRun::TFigure> RunFigures(const TGame& game, const TPreparedRun& run, const TRunOutcome& outcome) {
-    std::vector<TSingleRun::TFigure> figures = {
-        {"Boules", "spins", game.SpinCount},           {"Cassa", "balance", game.Balance},
-        {"Max Cassa", "max_balance", game.MaxBalance}, {"Max Scoperto", "min_balance", game.MinBalance},
-        {"Max Puntata", "max_stake", game.MaxStakeSeen}, {"Colpi giocati", "attacks", game.AttackCount},
+    const std::pair<TRunFigure, int64_t> values[] = {
+        {TRunFigure::Spins, game.SpinCount},           {TRunFigure::Balance, game.Balance},
+        {TRunFigure::HighestBalance, game.MaxBalance}, {TRunFigure::LowestBalance, game.MinBalance},
+        {TRunFigure::HighestStake, game.MaxStakeSeen}, {TRunFigure::Attacks, game.AttackCount},
     };
-    if (run.Game) figures.push_back({"Staked", "staked", outcome.Staked});
+    std::vector<TSingleRun::TFigure> figures;
+    const auto add = [&figures](TRunFigure figure, int64_t value) {
+        const TRunFigureInfo& info = InfoOf(figure);
+        figures.push_back({RunWords(info.Words, info.Caption), info.Key, value});
+    };
+    for (const auto& [figure, value] : values)
+        add(figure, value);
+    if (run.Game) add(TRunFigure::Staked, outcome.Staked);
     return figures;
 }
 
-// The summary's "End": the window's words for a run it ends, and "spins
-// done" for a run whose spins ran out, on which the window says nothing.
-const char* EndCaption(TGameEnd end) {
-    return end == TGameEnd::Unfinished ? "spins done" : kItalianEndCaptions[end];
+// The run's end as RunWords names it: "Won (Hai Vinto)", "Unfinished".
+std::string EndWords(TGameEnd end) {
+    return RunWords(kEnglishEndCaptions[end], WindowEndCaption(end));
 }
 
 std::string TextSummary(const TGame& game, const TPreparedRun& run, const TRunOutcome& outcome) {
@@ -195,7 +215,7 @@ std::string TextSummary(const TGame& game, const TPreparedRun& run, const TRunOu
     };
     for (const TSingleRun::TFigure& figure : RunFigures(game, run, outcome))
         line(figure.Caption, std::to_string(figure.Value));
-    line("End", EndCaption(outcome.End));
+    line("End", EndWords(outcome.End));
     line("Seed", std::to_string(run.Seed));
     if (run.Game) {
         const std::string number = std::to_string(*run.Game);
@@ -236,7 +256,7 @@ TSingleRun PageRun(const TGame& game, const TPreparedRun& run, const TRunOutcome
     page.IgnoreStops = run.IgnoreStops;
     page.Figures = RunFigures(game, run, outcome);
     page.End = outcome.End;
-    page.EndCaption = EndCaption(outcome.End);
+    page.EndCaption = EndWords(outcome.End);
     return page;
 }
 
@@ -276,6 +296,8 @@ int Run(TPreparedRun& run) {
         page->Write(SingleRunHtmlPage(shown, {ReproducingCommand(run), {}}));
         page->Commit();
     }
+    // Said once the report is out, which still shows the lines skipped.
+    if (outcome.FileGaveNoSpin) Warn(run.Spins->Name() + ": " + kNoSpinInFile);
     return 0;
 }
 

@@ -40,12 +40,18 @@ struct TGameEndCaptions {
 
 // The reports' and the pages' words for the games that ended so.
 inline constexpr TGameEndCaptions kEnglishEndCaptions{
-    {"Won", "Lost", "Won and lost", "Unfinished", "End of the spins"}};
+    {"Won", "Lost", "Won and lost", "Unfinished", "Spin file ended"}};
 
 // The window's message when a run ends so, the source its translations
 // start from: both stop levels reached show "Hai Vinto" and then "Hai
 // perso". The window shows nothing when spins run out.
 inline constexpr TGameEndCaptions kItalianEndCaptions{
     {"Hai Vinto", "Hai perso", "Hai Vinto, Hai perso", "Non finita", "Fine Estrazione"}};
+
+// What the window says when a run ends so: nullptr for a run whose spins ran
+// out, on which it says nothing.
+constexpr const char* WindowEndCaption(TGameEnd end) {
+    return end == TGameEnd::Unfinished ? nullptr : kItalianEndCaptions[end];
+}
 
 } // namespace terzine

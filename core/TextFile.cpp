@@ -17,6 +17,20 @@ namespace terzine {
 namespace {
 
 constexpr int kEndOfFileByte = 26;
+// The size of each piece a file is scanned in for a CR.
+constexpr size_t kScanPiece = 1 << 16;
+
+// Whether `bytes` hold a CR before any byte 26; `ended` is set at a 26.
+bool HasCrBeforeEnd(std::string_view bytes, bool& ended) {
+    for (const char c : bytes) {
+        if (c == '\r') return true;
+        if (c == kEndOfFileByte) {
+            ended = true;
+            return false;
+        }
+    }
+    return false;
+}
 constexpr int kMaxSymlinkHops = 40; // the kernel's own limit
 constexpr const char* kTempInfix = ".tmp-";
 
@@ -227,7 +241,43 @@ void RequireRegularFile(const std::string& path) {
 }
 
 TTextLineReader::TTextLineReader(std::FILE* stream, bool owned, std::string name)
-    : Owned(owned ? stream : nullptr), Stream(stream), FileName(std::move(name)) {}
+    : Owned(owned ? stream : nullptr), Stream(stream), FileName(std::move(name)) {
+    ChooseLineEnd();
+}
+
+void TTextLineReader::ChooseLineEnd() {
+    LfEndsLines = !FindCrAhead();
+}
+
+bool TTextLineReader::FindCrAhead() {
+    std::string piece(kScanPiece, '\0');
+    bool ended = false;
+    errno = 0;
+    const long start = std::ftell(Stream);
+    if (start >= 0 && std::fseek(Stream, start, SEEK_SET) == 0) {
+        bool found = false;
+        while (!found && !ended) {
+            const size_t got = std::fread(piece.data(), 1, piece.size(), Stream);
+            found = HasCrBeforeEnd(std::string_view(piece.data(), got), ended);
+            if (got < piece.size()) break;
+        }
+        // A file that cannot be read through reads as it always did: its
+        // failure comes with the line it fails on.
+        const bool failed = std::ferror(Stream) != 0;
+        std::clearerr(Stream);
+        if (std::fseek(Stream, start, SEEK_SET) != 0) FailRead();
+        return found || failed;
+    }
+    // A pipe or a terminal cannot be read twice, and one typed into must not
+    // wait for more than a line: its first line end decides, and the bytes
+    // up to it are kept to be served first.
+    for (int c = std::getc(Stream); c != EOF; c = std::getc(Stream)) {
+        Ahead.push_back(static_cast<char>(c));
+        if (c == '\r' || c == '\n' || c == kEndOfFileByte) return c == '\r';
+    }
+    if (std::ferror(Stream)) FailRead();
+    return false;
+}
 
 TTextLineReader TTextLineReader::Open(const std::string& path) {
     RequireRegularFile(path);
@@ -248,8 +298,10 @@ void TTextLineReader::FailRead() {
 
 int TTextLineReader::Next() {
     errno = 0;
+    LastFromAhead = AheadAt < Ahead.size();
     // One reader per stream: no need for the locked getc.
-    const int c = getc_unlocked(Stream);
+    const int c =
+        LastFromAhead ? static_cast<unsigned char>(Ahead[AheadAt++]) : getc_unlocked(Stream);
     if (c == EOF) {
         if (std::ferror(Stream)) FailRead();
         Ended = true;
@@ -260,11 +312,18 @@ int TTextLineReader::Next() {
     return c;
 }
 
+void TTextLineReader::Unget(int c) {
+    if (LastFromAhead)
+        --AheadAt;
+    else
+        std::ungetc(c, Stream);
+}
+
 bool TTextLineReader::AtEnd() {
     if (Ended) return true;
     const int c = Next();
     if (c == EOF) return true;
-    std::ungetc(c, Stream);
+    Unget(c);
     return false;
 }
 
@@ -272,9 +331,10 @@ template <typename Put> void TTextLineReader::ReadLineInto(Put&& put) {
     while (!Ended) {
         const int c = Next();
         if (c == EOF) break;
+        if (LfEndsLines && c == '\n') break;
         if (c == '\r') {
             const int after = Next();
-            if (after != '\n' && after != EOF) std::ungetc(after, Stream);
+            if (after != '\n' && after != EOF) Unget(after);
             break;
         }
         put(static_cast<char>(c));

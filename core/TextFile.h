@@ -28,8 +28,10 @@ using TFileHandle = std::unique_ptr<std::FILE, TFileCloser>;
 
 // Reads the program's text files one line at a time: a line ends at CR, an LF
 // right after that CR belongs to the line end (a lone LF is an ordinary
-// character), and a byte 26 ends the file for good. Reading past the end
-// gives empty lines. Read failures throw TIoError.
+// character), and a byte 26 ends the file for good. A file without any CR
+// before its end, as Linux, macOS and phones write them, has its lines ended
+// by LF instead. Reading past the end gives empty lines. Read failures throw
+// TIoError.
 class TTextLineReader {
   public:
     // Opens a regular file; a missing file, a folder or an unreadable file
@@ -54,7 +56,13 @@ class TTextLineReader {
 
   private:
     TTextLineReader(std::FILE* stream, bool owned, std::string name);
+    // Looks for a CR before the first line is given out: through the whole
+    // file where it can go back to where it was, else in what a lookahead
+    // holds, which the reading then serves first.
+    void ChooseLineEnd();
+    bool FindCrAhead();
     int Next();
+    void Unget(int c);
     // Feeds the next line's characters to `put`, without its line end.
     template <typename Put> void ReadLineInto(Put&& put);
     [[noreturn]] void FailRead();
@@ -63,6 +71,11 @@ class TTextLineReader {
     std::FILE* Stream;
     std::string FileName;
     bool Ended = false;
+    bool LfEndsLines = false;
+    // Bytes read ahead from a stream that cannot go back, served first.
+    std::string Ahead;
+    size_t AheadAt = 0;
+    bool LastFromAhead = false;
 };
 
 // Where a save's bytes go. A regular file, or a name that does not exist yet,

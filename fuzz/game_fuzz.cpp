@@ -23,6 +23,7 @@ public:
     void Alert(const char*) override {}
     void ShowMessage(const char*) override {}
     void ShowIoError(const terzine::TIoError&) override {}
+    void ShowFileWithoutSpins(const std::string&) override {}
     bool Pause = false;
 };
 

@@ -12,6 +12,11 @@ int32_t SpinFromLine(const std::string& line) {
 }
 
 // The line is never held whole: a single line of gigabytes costs no memory.
-int32_t TSpinFile::ReadSpin() { return SpinFromLine(Reader.ReadNumberText()); }
+int32_t TSpinFile::ReadSpin() {
+    const int32_t spin = SpinFromLine(Reader.ReadNumberText());
+    ++LinesRead;
+    if (spin != kNoSpin) ++SpinsGiven;
+    return spin;
+}
 
 } // namespace terzine

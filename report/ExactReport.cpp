@@ -1,5 +1,6 @@
 #include "report/ExactReport.h"
 
+#include "core/RunFigures.h"
 #include "report/NumberText.h"
 #include "report/ReportFormat.h"
 #include "report/StudyFigures.h"
@@ -47,7 +48,7 @@ std::string ExactText(const TExactQuestion& q, const TExactAnswer& a, double sec
                    static_cast<long long>(a.BalanceP5), static_cast<long long>(a.BalanceMedian),
                    static_cast<long long>(a.BalanceP95));
     text += Format("{:<22} {:.4f}\n", "Staked per game", a.MeanStaked);
-    text += Format("{:<22} {}\n", "Attacked spins/game",
+    text += Format("{:<22} {}\n", PerGameWords(TRunFigure::Attacks),
                    FixedText(a.MeanAttacks, Digits(TFigure::MeanAttacks)));
     const std::string cost =
         a.CostPercent ? FixedText(*a.CostPercent, Digits(TFigure::Cost)) + "%" : kNoValue;
@@ -89,7 +90,7 @@ nlohmann::ordered_json ExactBesideJson(const TStudyConfig& config, const TExactB
 namespace {
 
 struct TBeside {
-    const char* Caption;
+    std::string Caption;
     std::optional<double> Estimate;
     std::optional<TInterval> Interval;
     std::optional<double> Exact;
@@ -105,7 +106,7 @@ std::string BesideRow(const TBeside& row) {
         DashIntervalText(row.Interval, row.Decimals), FixedText(row.Exact, row.Decimals), inside);
 }
 
-const char* BesideCaption(TFigure figure) {
+std::string BesideCaption(TFigure figure) {
     switch (figure) {
     case TFigure::Won:
         return "Won (%)";
@@ -122,7 +123,7 @@ const char* BesideCaption(TFigure figure) {
     case TFigure::MeanBalance:
         return "Final balance, mean";
     case TFigure::MeanAttacks:
-        return "Attacked spins/game";
+        return PerGameWords(TRunFigure::Attacks);
     case TFigure::Cost:
         return "Cost (%)";
     default:

@@ -86,6 +86,10 @@ TFigure EndFigure(TGameEnd end) {
     return figures[static_cast<size_t>(end)];
 }
 
+std::string PerGameWords(TRunFigure figure) {
+    return std::string(InfoOf(figure).Words) + "/game";
+}
+
 int FigureDecimals(TFigure figure, TFigureOutput output) {
     return kDigits[static_cast<size_t>(figure)].Decimals[static_cast<size_t>(output)];
 }

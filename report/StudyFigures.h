@@ -5,10 +5,12 @@
 // own words and number format.
 
 #include "core/GameEnd.h"
+#include "core/RunFigures.h"
 #include "exact/Exact.h"
 #include "study/StudySummary.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace terzine {
@@ -55,7 +57,8 @@ enum class TFigureOutput {
     // The table beside the exact answer (estimate, interval and exact value)
     // and the window's exact column.
     Beside,
-    // The exact column of a study's page.
+    // The exact columns of a study's page and of a sweep's beside its
+    // estimates.
     PageExact,
     // The exact answer's own report and page.
     Exact,
@@ -63,6 +66,10 @@ enum class TFigureOutput {
     SweepExact,
 };
 inline constexpr size_t kFigureOutputCount = static_cast<size_t>(TFigureOutput::SweepExact) + 1;
+
+// A figure of each game, named as the text reports name its mean over the
+// games: "Attacked spins/game".
+std::string PerGameWords(TRunFigure figure);
 
 // The decimals `output` shows of `figure`; kNotShown where it does not show
 // it. The one place that says how many digits each output gives a figure.

@@ -1,6 +1,7 @@
 #include "report/StudyReport.h"
 
 #include "commands/CommandWords.h"
+#include "core/RunFigures.h"
 #include "core/Wheel.h"
 #include "report/NumberText.h"
 #include "report/ReportFormat.h"
@@ -63,19 +64,20 @@ std::string CostText(const TStudySummary& s) {
 
 std::string FigureRows(const TStudySummary& s) {
     std::string text;
-    auto line = [&text](const char* caption, const std::string& value) {
+    auto line = [&text](const std::string& caption, const std::string& value) {
         text += Format("{:<22} {}\n", caption, value);
     };
     const auto mean = [](std::optional<double> value, TFigure figure) {
         return Format("mean {}", FixedText(value, Digits(figure)));
     };
     line("Final balance", mean(s.MeanBalance, TFigure::MeanBalance));
-    line("Lowest balance", mean(s.MeanLowestBalance, TFigure::MeanLowestBalance) + ", 5th pct " +
-                               WholeText(s.LowestBalanceP5) + ", worst " +
-                               WholeText(s.WorstBalance));
-    line("Highest stake", mean(s.MeanHighestStake, TFigure::MeanHighestStake) + ", max " +
-                              WholeText(s.HighestStake));
-    line("Attacked spins/game", mean(s.MeanAttacks, TFigure::MeanAttacks));
+    line(InfoOf(TRunFigure::LowestBalance).Words,
+         mean(s.MeanLowestBalance, TFigure::MeanLowestBalance) + ", 5th pct " +
+             WholeText(s.LowestBalanceP5) + ", worst " + WholeText(s.WorstBalance));
+    line(InfoOf(TRunFigure::HighestStake).Words,
+         mean(s.MeanHighestStake, TFigure::MeanHighestStake) + ", max " +
+             WholeText(s.HighestStake));
+    line(PerGameWords(TRunFigure::Attacks), mean(s.MeanAttacks, TFigure::MeanAttacks));
     line("Spins played", WholeText(s.TotalSpins));
     line("Total staked", WholeText(s.Staked));
     line("Net result", WholeText(s.Net));

@@ -12,6 +12,10 @@ int Digits(TFigure figure) {
     return FigureDecimals(figure, TFigureOutput::Report);
 }
 
+int PageExactDigits(TFigure figure) {
+    return FigureDecimals(figure, TFigureOutput::PageExact);
+}
+
 constexpr size_t EndIndex(TGameEnd end) {
     return static_cast<size_t>(end);
 }
@@ -37,15 +41,21 @@ std::optional<TGameEnd> EndOf(TSweepFigure figure) {
 
 const TSweepFigureInfo& InfoOf(TSweepFigure figure) {
     static const TSweepFigureInfo kInfo[kSweepFigureCount] = {
-        {TSweepFigure::WonPercent, Digits(TFigure::Won), "%", std::nullopt, true, false},
-        {TSweepFigure::LostPercent, Digits(TFigure::Lost), "%", std::nullopt, false, false},
-        {TSweepFigure::MeanNet, Digits(TFigure::MeanBalance), "", 0.0, true, false},
-        {TSweepFigure::CostPercent, Digits(TFigure::Cost), "%", kWheelCostPercent, false, true},
-        {TSweepFigure::LowestP5, Digits(TFigure::LowestBalanceP5), "", std::nullopt, true, false},
+        {TSweepFigure::WonPercent, Digits(TFigure::Won), "%", std::nullopt, true, false,
+         PageExactDigits(TFigure::Won)},
+        {TSweepFigure::LostPercent, Digits(TFigure::Lost), "%", std::nullopt, false, false,
+         PageExactDigits(TFigure::Lost)},
+        {TSweepFigure::MeanNet, Digits(TFigure::MeanBalance), "", 0.0, true, false,
+         PageExactDigits(TFigure::MeanBalance)},
+        {TSweepFigure::CostPercent, Digits(TFigure::Cost), "%", kWheelCostPercent, false, true,
+         PageExactDigits(TFigure::Cost)},
+        {TSweepFigure::LowestP5, Digits(TFigure::LowestBalanceP5), "", std::nullopt, true, false,
+         kNotShown},
         {TSweepFigure::UnfinishedPercent, Digits(TFigure::Unfinished), "%", std::nullopt, false,
-         false},
-        {TSweepFigure::MeanSpins, kMeanSpinsDecimals, "", std::nullopt, false, false},
-        {TSweepFigure::MeanAttacks, Digits(TFigure::MeanAttacks), "", std::nullopt, false, false},
+         false, PageExactDigits(TFigure::Unfinished)},
+        {TSweepFigure::MeanSpins, kMeanSpinsDecimals, "", std::nullopt, false, false, kNotShown},
+        {TSweepFigure::MeanAttacks, Digits(TFigure::MeanAttacks), "", std::nullopt, false, false,
+         PageExactDigits(TFigure::MeanAttacks)},
     };
     return kInfo[static_cast<size_t>(figure)];
 }
@@ -98,6 +108,12 @@ std::optional<double> FigureExact(TSweepFigure figure, const TSweepCell& cell) {
     default:
         return std::nullopt;
     }
+}
+
+bool ExactOutsideInterval(TSweepFigure figure, const TSweepCell& cell) {
+    const std::optional<TInterval> interval = FigureInterval(figure, cell);
+    const std::optional<double> exact = FigureExact(figure, cell);
+    return interval && exact && !interval->Contains(*exact);
 }
 
 std::optional<double> FigureOf(TSweepFigure figure, const TSweepCell& cell, TSweepValue value) {

@@ -37,6 +37,9 @@ struct TSweepFigureInfo {
     bool HigherIsBetter;
     // A cell whose cost interval excludes the wheel's is marked.
     bool MarksCostExcludingWheel;
+    // How a page writes the exact value beside the estimate; kNotShown
+    // where no page sets one beside it.
+    int PageExactDecimals;
 };
 
 const TSweepFigureInfo& InfoOf(TSweepFigure figure);
@@ -46,6 +49,9 @@ std::optional<TInterval> FigureInterval(TSweepFigure figure, const TSweepCell& c
 // The cell's exact answer's value of the figure; none without an answer or
 // where the answer does not give that figure.
 std::optional<double> FigureExact(TSweepFigure figure, const TSweepCell& cell);
+// Whether the exact value lies outside the estimate's 95% interval; false
+// where either is missing.
+bool ExactOutsideInterval(TSweepFigure figure, const TSweepCell& cell);
 // What a chart draws of the cell: its estimate, or its exact value while no
 // game of it is played (a sweep of exact figures alone, a cell still to play).
 std::optional<double> FigureDrawn(TSweepFigure figure, const TSweepCell& cell);

@@ -148,11 +148,6 @@ std::string CostText(const TStudySummary& s) {
                             FigureDecimals(TFigure::Cost, TFigureOutput::Report), "%");
 }
 
-bool AnyExact(const TSweepOutcome& outcome) {
-    return std::any_of(outcome.Cells.begin(), outcome.Cells.end(),
-                       [](const TSweepCell& cell) { return cell.Exact.has_value(); });
-}
-
 constexpr const char* kExactColumns = " {:>15} {:>15} {:>17}";
 
 std::string TableHeader(const TSweepConfig& config, bool exact) {
@@ -235,6 +230,11 @@ std::string VerdictText(const TSweepConfig& config, const TSweepOutcome& outcome
 }
 
 } // namespace
+
+bool AnyExact(const TSweepOutcome& outcome) {
+    return std::any_of(outcome.Cells.begin(), outcome.Cells.end(),
+                       [](const TSweepCell& cell) { return cell.Exact.has_value(); });
+}
 
 double ElapsedSeconds(const TSweepOutcome& outcome) {
     return std::chrono::duration<double>(outcome.Elapsed).count();

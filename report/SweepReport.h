@@ -22,6 +22,10 @@ std::optional<double> MeanSpins(const TStudySummary& summary);
 // A cell's mean spins per game, in its text report and on its page.
 inline constexpr int kMeanSpinsDecimals = 1;
 
+// A cell has its exact answer or why it has none (`sweep --exact`): the
+// reports and the page then set the exact figures beside the estimates.
+bool AnyExact(const TSweepOutcome& outcome);
+
 // The sweep's time and speed, as its reports and page give them.
 double ElapsedSeconds(const TSweepOutcome& outcome);
 double SpinsPerSecond(const TSweepOutcome& outcome);

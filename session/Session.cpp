@@ -82,9 +82,12 @@ int32_t TSession::NextSpinNumber() {
             if (number == TSpinFile::kNoSpin) Tell(&TSessionObserver::SpinFileLineSkipped);
             return number;
         }
+        const bool gaveNoSpin = SpinFile->GaveNoSpin();
+        const std::string name = SpinFile->Name();
         CloseSpinFile(TSpinFileEnd::AtEnd);
         StopRun();
-        Alert(kItalianEndCaptions[TGameEnd::FileEnd]);
+        if (!gaveNoSpin) Alert(kItalianEndCaptions[TGameEnd::FileEnd]);
+        else if (!Replaying) Host.ShowFileWithoutSpins(name);
     } catch (const TIoError& error) {
         // A file that cannot be read would fail again at every tick: give
         // it up, go back to the random draw and stop the run before saying so.

@@ -21,6 +21,8 @@ public:
     // A message without a beep: the end of a game.
     virtual void ShowMessage(const char* text) = 0;
     virtual void ShowIoError(const TIoError& error) = 0;
+    // The spin file `path` ended with lines read and no spin among them.
+    virtual void ShowFileWithoutSpins(const std::string& path) = 0;
 };
 
 // Told of every change of a session as it happens, with what a record of

@@ -102,6 +102,8 @@ constexpr TCaptionText kCaptions[] = {
     {THtmlCaption::ExactPartial,
      QT_TRANSLATE_NOOP("HtmlCaptions",
                        "PARZIALE: interrotto; le celle non risolte non hanno valori")},
+    {THtmlCaption::ExactOutside,
+     QT_TRANSLATE_NOOP("HtmlCaptions", "Valore esatto fuori dall'intervallo al 95% della stima")},
 };
 static_assert(std::size(kCaptions) == kHtmlCaptionCount, "one window caption for every caption");
 

@@ -56,6 +56,11 @@ TSideWindows::~TSideWindows() {
     delete ConfrontoWindow;
 }
 
+void TSideWindows::CloseAll() {
+    for (QWidget* window : std::initializer_list<QWidget*>{GraficoWindow, StudioWindow, ConfrontoWindow})
+        if (window) window->close();
+}
+
 TfrmGrafico* TSideWindows::Grafico() const { return GraficoWindow.data(); }
 
 TfrmStudio* TSideWindows::Studio() const { return StudioWindow.data(); }

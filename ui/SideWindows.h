@@ -37,6 +37,9 @@ public:
 
     // Sets the menu entries' texts in the window's language.
     void Retranslate();
+    // Closes every open window, as its own close button does; they are
+    // destroyed with the owner.
+    void CloseAll();
 
 private:
     TSession& Session;

@@ -12,12 +12,6 @@ const QString kNoValue = QStringLiteral("–");
 
 enum TPart { kValue, kInterval, kExact, kParts };
 
-bool ExactOutside(TSweepFigure figure, const TSweepCell& cell) {
-    const std::optional<TInterval> interval = FigureInterval(figure, cell);
-    const std::optional<double> exact = FigureExact(figure, cell);
-    return interval && exact && !interval->Contains(*exact);
-}
-
 } // namespace
 
 QString LocaleFigure(TSweepFigure figure, double value) {
@@ -95,10 +89,10 @@ QVariant TSweepCellsModel::FigureData(const TSweepCell& cell, int column, int ro
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::ForegroundRole:
-        if (part == kExact && ExactOutside(figure, cell)) return QBrush(Qt::red);
+        if (part == kExact && ExactOutsideInterval(figure, cell)) return QBrush(Qt::red);
         return {};
     case Qt::ToolTipRole:
-        if (part == kExact && ExactOutside(figure, cell))
+        if (part == kExact && ExactOutsideInterval(figure, cell))
             return tr("Il valore esatto cade fuori dall'intervallo al 95%.");
         return {};
     case kNumberRole:

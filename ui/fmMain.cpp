@@ -13,9 +13,11 @@
 #include "ui/SpinListView.h"
 #include "ui/WindowColours.h"
 #include "ui/fmInfo.h"
+#include "ui/fmMetodo.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
@@ -270,8 +272,20 @@ void TfrmMain::Info1Click() {
     TfrmInfo::ShowModal();
 }
 
+void TfrmMain::Metodo1Click() {
+    TfrmMetodo::ShowModal();
+}
+
 void TfrmMain::Exit1Click() {
     close();
+}
+
+// Side windows are windows of their own, which would keep the program
+// running, unreachable, after its main window: they close with it, so the
+// program ends as after any exit.
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted()) Side->CloseAll();
 }
 
 void TfrmMain::Label19Click() {
@@ -342,6 +356,10 @@ void TfrmMain::ShowPlainMessage(const QString& text) {
 
 void TfrmMain::ShowFileError(const QString& text) {
     ShowFileErrorBox(this, text);
+}
+
+void TfrmMain::ShowFileWithoutSpins(const std::string& path) {
+    Notify(tr("%1: nessuna riga contiene un numero da 0 a 36.").arg(QFile::decodeName(path.c_str())));
 }
 
 void TfrmMain::ShowIoError(const TIoError& error) {

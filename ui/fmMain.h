@@ -40,6 +40,7 @@ class TfrmMain : public QMainWindow, public TSessionHost, private TSessionObserv
     void Alert(const char* text) override;
     void ShowMessage(const char* text) override;
     void ShowIoError(const TIoError& error) override;
+    void ShowFileWithoutSpins(const std::string& path) override;
 
     // Paints what changed at once instead of at the next frame, for a
     // picture or a measurement taken right after a spin.
@@ -73,6 +74,8 @@ class TfrmMain : public QMainWindow, public TSessionHost, private TSessionObserv
     // Sets every text of the window in the window's language.
     void Retranslate();
     void changeEvent(QEvent* event) override;
+    // The program ends with its main window, whatever side windows are open.
+    void closeEvent(QCloseEvent* event) override;
     void BuildMenu();
     TPanel* BuildLeftPanel(QWidget* parent);
     void BuildAutomaticPanel(TPanel* panel);
@@ -124,6 +127,7 @@ class TfrmMain : public QMainWindow, public TSessionHost, private TSessionObserv
     void Importbubles2Click();
     void SaveBubles1Click();
     void Info1Click();
+    void Metodo1Click();
     void Exit1Click();
     void Label19Click();
     void tbChange(int position);
@@ -146,6 +150,7 @@ class TfrmMain : public QMainWindow, public TSessionHost, private TSessionObserv
     QAction* Importbubles2 = nullptr;
     QAction* SaveBubles1 = nullptr;
     QAction* Info1 = nullptr;
+    QAction* Metodo1 = nullptr;
     TSideWindows* Side = nullptr;
     QAction* Exit1 = nullptr;
 

@@ -179,6 +179,8 @@ void TfrmMain::BuildMenu() {
     Side = new TSideWindows(GameSession, *this, *menu);
     menu->addSeparator();
     Info1 = addEntry("Info1", &TfrmMain::Info1Click);
+    Metodo1 = addEntry("Metodo1", &TfrmMain::Metodo1Click);
+    Metodo1->setShortcut(QKeySequence::HelpContents);
     menu->addSeparator();
     Exit1 = addEntry("Exit1", &TfrmMain::Exit1Click);
 }

@@ -5,6 +5,7 @@
 #include "ui/SideWindows.h"
 #include "ui/fmMain.h"
 
+#include "core/RunFigures.h"
 #include "core/Wheel.h"
 
 #include <QAbstractButton>
@@ -15,6 +16,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+
+#include <string_view>
 
 namespace terzine {
 namespace {
@@ -29,12 +32,13 @@ struct TText {
     const char* Source; // the Italian text, as written
 };
 
-const TText kTexts[] = {
+constexpr TText kTexts[] = {
     {"Importbubles1", TRole::Text, QT_TRANSLATE_NOOP("terzine::TfrmMain", "&Menu")},
     {"Azzera1", TRole::Text, QT_TRANSLATE_NOOP("terzine::TfrmMain", "Azzera")},
     {"Importbubles2", TRole::Text, QT_TRANSLATE_NOOP("terzine::TfrmMain", "Importa boules")},
     {"SaveBubles1", TRole::Text, QT_TRANSLATE_NOOP("terzine::TfrmMain", "Salva boules")},
     {"Info1", TRole::Text, QT_TRANSLATE_NOOP("terzine::TfrmMain", "About")},
+    {"Metodo1", TRole::Text, QT_TRANSLATE_NOOP("terzine::TfrmMain", "Come si gioca")},
     {"Exit1", TRole::Text, QT_TRANSLATE_NOOP("terzine::TfrmMain", "Exit")},
     {"Label13", TRole::Text, QT_TRANSLATE_NOOP("terzine::TfrmMain", "Inserimento permanenza")},
     {"Label2", TRole::Text, QT_TRANSLATE_NOOP("terzine::TfrmMain", "Automatico")},
@@ -83,12 +87,40 @@ const TText kTexts[] = {
 struct TFigureCaption {
     const char* Figure;
     const char* Caption; // the object that shows the caption
+    TRunFigure Shown;
 };
 
 constexpr TFigureCaption kFigureCaptions[] = {
-    {"lblBoules", "Label16"},  {"lblCassa", "Label30"},     {"lblMaxCassa", "Label6"},
-    {"lblPerdita", "Label32"}, {"lblMaxPuntata", "Label8"}, {"lblPartite", "Label10"},
+    {"lblBoules", "Label16", TRunFigure::Spins},
+    {"lblCassa", "Label30", TRunFigure::Balance},
+    {"lblMaxCassa", "Label6", TRunFigure::HighestBalance},
+    {"lblPerdita", "Label32", TRunFigure::LowestBalance},
+    {"lblMaxPuntata", "Label8", TRunFigure::HighestStake},
+    {"lblPartite", "Label10", TRunFigure::Attacks},
 };
+
+constexpr const char* SourceOf(std::string_view object) {
+    for (const TText& text : kTexts)
+        if (object == text.Object) return text.Source;
+    return nullptr;
+}
+
+// The translation tools read only literal texts of this folder, so the
+// captions are spelt in kTexts once more; terzine-sim prints the figures'
+// table's spelling beside its English words, which must be the window's.
+constexpr bool CaptionsMatchTheFigures() {
+    size_t captioned = 0;
+    for (const TRunFigureInfo& info : kRunFigures)
+        captioned += info.Caption != nullptr;
+    if (captioned != std::size(kFigureCaptions)) return false;
+    for (const TFigureCaption& figure : kFigureCaptions) {
+        const char* source = SourceOf(figure.Caption);
+        const char* caption = InfoOf(figure.Shown).Caption;
+        if (!source || !caption || std::string_view(source) != caption) return false;
+    }
+    return true;
+}
+static_assert(CaptionsMatchTheFigures(), "a figure's caption differs from the figures' table");
 
 // The parameter controls name themselves after the settings table's captions.
 struct TSettingText {

@@ -1,6 +1,7 @@
 #include "report/html/HtmlCaptions.h"
 
 #include "core/GameEnd.h"
+#include "core/RunFigures.h"
 #include "report/NumberText.h"
 #include "report/StudyFigures.h"
 
@@ -29,7 +30,7 @@ constexpr const char* kEnglish[] = {
     "Shard",
     "Shards",
     "Grid",
-    "Spins",
+    InfoOf(TRunFigure::Spins).Words,
     "Spin file",
     "Stops ignored",
     "Game",
@@ -54,14 +55,14 @@ constexpr const char* kEnglish[] = {
     "Wheel's edge",
     "Histograms",
     "Final balance",
-    "Lowest balance",
+    InfoOf(TRunFigure::LowestBalance).Words,
     "Spins to the end of won games",
     "Spins to the end of lost games",
-    "Highest stake",
+    InfoOf(TRunFigure::HighestStake).Words,
     "games",
     "Balance of the first games",
     "Each game replayed from its own stream; green: won, red: lost, grey: unfinished.",
-    "Balance",
+    InfoOf(TRunFigure::Balance).Words,
     "Spin",
     "Stake",
     "Stop win",
@@ -83,6 +84,7 @@ constexpr const char* kEnglish[] = {
     "No games were played: these are the exact figures of the automatic method, with no "
     "estimate and no interval.",
     "PARTIAL: interrupted; the cells not solved have no figures",
+    "Exact value outside the estimate's 95% interval",
 };
 static_assert(std::size(kEnglish) == kHtmlCaptionCount, "one English caption for every caption");
 

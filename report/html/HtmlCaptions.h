@@ -86,9 +86,10 @@ enum class THtmlCaption {
     Distribution,
     ExactOnlyNote,
     ExactPartial,
+    ExactOutside,
 };
 
-inline constexpr size_t kHtmlCaptionCount = static_cast<size_t>(THtmlCaption::ExactPartial) + 1;
+inline constexpr size_t kHtmlCaptionCount = static_cast<size_t>(THtmlCaption::ExactOutside) + 1;
 
 // The page's words, by caption.
 struct THtmlCaptions {

@@ -40,15 +40,27 @@ TManifestRows StudyManifest(const TStudyConfig& config, const TStudySummary& s,
     return rows;
 }
 
-std::string ExactShareCell(const TSweepCell& cell, int end) {
-    if (!cell.Exact || !cell.Exact->Answer) return Element("td", "-");
-    const double exact = cell.Exact->Answer->EndProbability[end];
-    const std::optional<TInterval>& interval = cell.Summary.Ends[end].Interval;
+// The exact value of the figure at `pointer` (under /exact), marked where it
+// lies outside the estimate's interval.
+std::string ExactCell(const std::string& text, const std::string& pointer, double exact,
+                      const std::optional<TInterval>& interval, const THtmlCaptions& c) {
     const bool outside = interval && !interval->Contains(exact);
+    return ExactBesideCell(text, FigureTie("/exact" + pointer, exact), outside, c);
+}
+
+const TExactAnswer* AnswerOf(const TSweepCell& cell) {
+    return cell.Exact && cell.Exact->Answer ? &*cell.Exact->Answer : nullptr;
+}
+
+std::string ExactShareCell(const TSweepCell& cell, int end, const THtmlCaptions& c) {
+    const TExactAnswer* answer = AnswerOf(cell);
+    if (!answer) return Element("td", kNoValue);
+    const double exact = answer->EndProbability[end];
     const std::string pointer =
-        std::string("/exact/ends/") + GameEndKey(static_cast<TGameEnd>(end)) + "/probability";
+        std::string("/ends/") + GameEndKey(static_cast<TGameEnd>(end)) + "/probability";
     const int decimals = Digits(EndFigure(static_cast<TGameEnd>(end)), TFigureOutput::PageExact);
-    return FigureCell(PercentText(exact, decimals) + (outside ? " !" : ""), pointer, exact);
+    return ExactCell(PercentText(exact, decimals), pointer, exact, cell.Summary.Ends[end].Interval,
+                     c);
 }
 
 std::string EndsTable(const TSweepCell& cell, const THtmlCaptions& c) {
@@ -68,7 +80,7 @@ std::string EndsTable(const TSweepCell& cell, const THtmlCaptions& c) {
                      ? FigureCell(BracketIntervalText(*InPercent(share.Interval), decimals),
                                   key + "/ci95/0", share.Interval->Low)
                      : Element("td", kNoValue);
-        table += ExactShareCell(cell, end) + "</tr>";
+        table += ExactShareCell(cell, end, c) + "</tr>";
     }
     return table + "</table>";
 }
@@ -78,22 +90,29 @@ std::string MeanNetRow(const TSweepCell& cell, const THtmlCaptions& c) {
     const int decimals = Digits(TFigure::MeanBalance);
     const std::string interval =
         cell.MeanNet ? BracketIntervalText(*cell.MeanNet, decimals) : kNoValue;
-    const bool exact = cell.Exact && cell.Exact->Answer;
+    const TExactAnswer* answer = AnswerOf(cell);
     return "<tr>" + Element("th", c[C::MeanNet]) +
            FigureCell(FixedText(s.MeanBalance, decimals), "/final_balance/mean", s.MeanBalance) +
            Element("td", interval) +
-           (exact ? FigureCell(FixedText(cell.Exact->Answer->MeanBalance,
+           (answer ? ExactCell(FixedText(answer->MeanBalance,
                                          Digits(TFigure::MeanBalance, TFigureOutput::PageExact)),
-                               "/exact/final_balance/mean", cell.Exact->Answer->MeanBalance)
-                  : Element("td", kNoValue)) +
+                               "/final_balance/mean", answer->MeanBalance, cell.MeanNet, c)
+                   : Element("td", kNoValue)) +
            "</tr>";
+}
+
+std::string ExactCostCell(const TSweepCell& cell, const std::optional<TInterval>& interval,
+                          const THtmlCaptions& c) {
+    const TExactAnswer* answer = AnswerOf(cell);
+    if (!answer || !answer->CostPercent) return Element("td", kNoValue);
+    const double exact = *answer->CostPercent;
+    return ExactCell(FixedText(exact, Digits(TFigure::Cost, TFigureOutput::PageExact)) + "%",
+                     "/cost/percent", exact, interval, c);
 }
 
 std::string CostRow(const TSweepCell& cell, const THtmlCaptions& c) {
     const TStudySummary& s = cell.Summary;
     const std::optional<TInterval> interval = CostIntervalPercent(s);
-    const std::optional<double> exact =
-        cell.Exact && cell.Exact->Answer ? cell.Exact->Answer->CostPercent : std::nullopt;
     const int decimals = Digits(TFigure::Cost);
     return "<tr>" + Element("th", c[C::Cost]) +
            FigureCell(s.CostPercent ? FixedText(*s.CostPercent, decimals) + "%" : kNoValue,
@@ -101,11 +120,7 @@ std::string CostRow(const TSweepCell& cell, const THtmlCaptions& c) {
            (interval ? FigureCell(BracketIntervalText(*interval, decimals), "/cost/ci95_percent/0",
                                   interval->Low)
                      : Element("td", kNoValue)) +
-           (exact ? FigureCell(FixedText(*exact, Digits(TFigure::Cost, TFigureOutput::PageExact)) +
-                                   "%",
-                               "/exact/cost/percent", exact)
-                  : Element("td", kNoValue)) +
-           "</tr>" + WheelCostRow("/cost/wheel_percent", c);
+           ExactCostCell(cell, interval, c) + "</tr>" + WheelCostRow("/cost/wheel_percent", c);
 }
 
 std::string HeadlineSection(const TSweepCell& cell, const THtmlCaptions& c) {

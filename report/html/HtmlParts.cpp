@@ -33,6 +33,13 @@ code{font:12px monospace;word-break:break-all}
 .band{fill:#0046c8;fill-opacity:.15}
 .reference{stroke:#d20000;stroke-dasharray:5 3}
 .mark{stroke:#000;stroke-width:1.5;vector-effect:non-scaling-stroke}
+.spot{fill:#fff;stroke:#000;vector-effect:non-scaling-stroke;pointer-events:none}
+.exact{fill:none;stroke-width:1.5;stroke-dasharray:5 3}
+circle.exact{fill:#fff;stroke:#1e1e1e;stroke-width:1;stroke-dasharray:none}
+circle.out{fill:#b00000;stroke:#b00000}
+.wide{overflow-x:auto}
+.wide table{width:max-content}
+.cells td.why{text-align:left}
 .note{font-style:italic}
 .timing{background:#f4f4f4;padding:2px 12px 8px}
 .partial,.out{color:#b00000;font-weight:bold}
@@ -41,6 +48,8 @@ body{margin:0;max-width:none;font-size:11px}
 section,.chart,tr{break-inside:avoid}
 h2{break-after:avoid}
 .timing{background:none;border:1px solid #999}
+.wide{overflow:visible}
+.wide table{width:auto}
 }
 )";
 
@@ -106,8 +115,19 @@ std::string TimingSection(const TManifestRows& rows, const THtmlCaptions& c) {
 std::string FigureCell(const std::string& text, const std::string& pointer,
                        std::optional<double> value) {
     if (pointer.empty() || !value) return Element("td", text, Attribute("class", "n"));
-    return Element("td", text,
-                   Attribute("data-json", pointer) + Attribute("data-value", ExactNumber(*value)));
+    return Element("td", text, FigureTie(pointer, *value));
+}
+
+std::string FigureTie(const std::string& pointer, double value) {
+    return Attribute("data-json", pointer) + Attribute("data-value", ExactNumber(value));
+}
+
+std::string ExactBesideCell(const std::string& text, const std::string& tie, bool outside,
+                            const THtmlCaptions& c) {
+    if (!outside) return Element("td", text, tie);
+    return Element("td", text + " !",
+                   tie + Attribute("class", "out") +
+                       Attribute("title", c[THtmlCaption::ExactOutside]));
 }
 
 std::string WheelCostRow(const std::string& pointer, const THtmlCaptions& c) {

@@ -31,6 +31,14 @@ std::string TimingSection(const TManifestRows& rows, const THtmlCaptions& c);
 // the exact value, so that a test can find the JSON report's figure.
 std::string FigureCell(const std::string& text, const std::string& pointer = "",
                        std::optional<double> value = std::nullopt);
+// The attributes that tie a cell to the JSON report's figure at `pointer`.
+std::string FigureTie(const std::string& pointer, double value);
+
+// A <td> of an exact value beside its estimate, `tie` its attributes that
+// tie it to the JSON report. One outside the estimate's 95% interval is
+// marked: a "!" after it, in colour, and saying so in its tooltip.
+std::string ExactBesideCell(const std::string& text, const std::string& tie, bool outside,
+                            const THtmlCaptions& c);
 
 std::string EndCaption(TGameEnd end, const THtmlCaptions& c);
 

@@ -79,6 +79,14 @@ std::string Rect(double x, double y, double width, double height, const std::str
            Attribute("width", Number(width)) + Attribute("height", Number(height)) + attributes;
 }
 
+// A dot, with its tooltip when it has one.
+std::string Circle(double x, double y, double radius, const std::string& attributes,
+                   const std::string& tip = "") {
+    const std::string circle = "<circle" + Attribute("cx", Number(x)) + Attribute("cy", Number(y)) +
+                               Attribute("r", Number(radius)) + attributes;
+    return tip.empty() ? circle + "/>" : circle + ">" + Element("title", tip) + "</circle>";
+}
+
 // The grid, the ticks' values and the captions of both axes.
 std::string Axes(const TFrame& f, const TChartText& text, double xMinStep, double yMinStep) {
     const std::vector<double> xTicks = RoundTicks(f.XLow, f.XHigh, kMaxTicks, xMinStep);
@@ -282,11 +290,12 @@ struct THeatLayout {
     double Left = 86, Top = 30;
     double CellWidth = 0, CellHeight = 0;
     size_t Rows = 0, Columns = 0;
+    double LegendHeight = 0;
 
     double MapWidth() const { return CellWidth * static_cast<double>(Columns); }
     double MapHeight() const { return CellHeight * static_cast<double>(Rows); }
     double Width() const { return Left + MapWidth() + 190; }
-    double Height() const { return Top + std::max(MapHeight(), 150.0) + 50; }
+    double Height() const { return Top + std::max({MapHeight(), LegendHeight, 150.0}) + 50; }
 };
 
 THeatLayout LayoutOf(const THeatMap& map) {
@@ -340,37 +349,71 @@ std::vector<std::string> WrappedLines(const std::string& text, size_t width) {
     return lines;
 }
 
-// Swatches from the low end to the high end, with the values they stand for.
+constexpr int kSwatches = 7;
+constexpr double kSwatchStep = 18;
+constexpr double kCaptionLineStep = 13;
+constexpr double kEntryGap = 8;
+
+// The room a legend entry's caption takes below the swatches: its lines,
+// at least a swatch's height.
+double EntryHeight(const std::string& caption) {
+    const auto lines = static_cast<double>(WrappedLines(caption, kLegendLineChars).size());
+    return kEntryGap + std::max(16.0, lines * kCaptionLineStep);
+}
+
+double LegendHeightOf(const THeatMap& map) {
+    double height = kSwatches * kSwatchStep;
+    for (const std::string* caption : {&map.MarkCaption, &map.SpotCaption})
+        if (!caption->empty()) height += EntryHeight(*caption);
+    return height;
+}
+
+// A swatch at (x, y) drawn by `swatch`, and its caption beside it in lines.
+std::string LegendEntry(double x, double y, const std::string& swatch, const std::string& caption) {
+    std::string svg =
+        swatch + "<text" + Attribute("y", Number(y + 12)) + Attribute("class", "note") + ">";
+    bool first = true;
+    for (const std::string& line : WrappedLines(caption, kLegendLineChars)) {
+        svg += Element("tspan", line,
+                       Attribute("x", Number(x + 22)) + (first ? "" : Attribute("dy", "13")));
+        first = false;
+    }
+    return svg + "</text>";
+}
+
+// Swatches from the low end to the high end, with the values they stand for,
+// then what an outline and a spot mean.
 std::string HeatLegend(const THeatMap& map, const THeatLayout& l) {
-    constexpr int kSwatches = 7;
     const double x = l.Left + l.MapWidth() + 14;
     std::string svg = "<g class=\"legend\">";
     for (int i = 0; i < kSwatches; ++i) {
         const double value =
             map.Scale.High - (map.Scale.High - map.Scale.Low) * i / (kSwatches - 1);
-        const double y = l.Top + i * 18.0;
+        const double y = l.Top + i * kSwatchStep;
         svg += Rect(x, y, 16, 16, Attribute("fill", ColourOf(map.Scale, value)) + "/>");
         svg += Text(x + 22, y + 12, Fixed(value, map.Decimals) + map.Unit, "start");
     }
+    double y = l.Top + kSwatches * kSwatchStep + kEntryGap;
     if (!map.MarkCaption.empty()) {
-        const double y = l.Top + kSwatches * 18.0 + 8;
-        svg += Rect(x, y, 16, 16, Attribute("fill", "#ffffff") + Attribute("class", "mark") + "/>");
-        svg += "<text" + Attribute("y", Number(y + 12)) + Attribute("class", "note") + ">";
-        bool first = true;
-        for (const std::string& line : WrappedLines(map.MarkCaption, kLegendLineChars)) {
-            svg += Element("tspan", line,
-                           Attribute("x", Number(x + 22)) + (first ? "" : Attribute("dy", "13")));
-            first = false;
-        }
-        svg += "</text>";
+        svg += LegendEntry(
+            x, y,
+            Rect(x, y, 16, 16, Attribute("fill", "#ffffff") + Attribute("class", "mark") + "/>"),
+            map.MarkCaption);
+        y += EntryHeight(map.MarkCaption);
     }
+    if (!map.SpotCaption.empty())
+        svg += LegendEntry(x, y,
+                           Rect(x, y, 16, 16, Attribute("fill", kEmptyCellColour.Hex) + "/>") +
+                               Rect(x + 5, y + 5, 6, 6, Attribute("class", "spot") + "/>"),
+                           map.SpotCaption);
     return svg + "</g>";
 }
 
 } // namespace
 
 std::string HeatMapSvg(const THeatMap& map, const TChartText& text) {
-    const THeatLayout l = LayoutOf(map);
+    THeatLayout l = LayoutOf(map);
+    l.LegendHeight = LegendHeightOf(map);
     std::string svg = SvgOpen(l.Width(), l.Height(), text.Title);
     // The cells in a picture of their own, one unit a cell: whole numbers
     // keep a grid of ten thousand cells small.
@@ -387,6 +430,10 @@ std::string HeatMapSvg(const THeatMap& map, const TChartText& text) {
                    " width=\"1\" height=\"1\"" + Attribute("fill", fill) +
                    (cell.Marked ? Attribute("class", "mark") : "") + ">" +
                    Element("title", cell.Tip) + "</rect>";
+            // The spot lets the cell's tooltip through (pointer-events in CSS).
+            if (cell.Spotted)
+                svg += Rect(static_cast<double>(c) + 0.3, static_cast<double>(r) + 0.3, 0.4, 0.4,
+                            Attribute("class", "spot") + "/>");
         }
     svg += "</svg>" + HeatLabels(map, l, text) + HeatLegend(map, l);
     return svg + "</svg>";
@@ -409,6 +456,7 @@ TFrame LineFrame(const std::vector<TLinePoint>& points, std::optional<double> re
         include(p.Value);
         include(p.Low);
         include(p.High);
+        include(p.Exact);
     }
     include(reference);
     if (f.YLow > f.YHigh) f.YLow = f.YHigh = 0;
@@ -431,13 +479,72 @@ std::string BandPolygon(const std::vector<TLinePoint>& points, const TFrame& f) 
     return "<polygon" + Attribute("points", upper + lower) + Attribute("class", "band") + "/>";
 }
 
+bool AnyExact(const std::vector<TLinePoint>& points) {
+    return std::any_of(points.begin(), points.end(),
+                       [](const TLinePoint& p) { return p.Exact.has_value(); });
+}
+
+// About how wide 11px sans-serif writes `text`, to lay a legend out in a row
+// without measuring it: a little wide, so that entries never overlap.
+double TextWidth(const std::string& text) {
+    const auto characters = std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    });
+    return 6.2 * static_cast<double>(characters);
+}
+
+// The legend's row under the title: a sample of each line and mark, and its
+// words.
+std::string LineLegendRow(const TFrame& f, const TLineLegend& legend) {
+    const double y = 36;
+    double x = f.Left;
+    std::string svg = "<g class=\"legend\">";
+    const auto entry = [&](const std::string& sample, const std::string& caption) {
+        svg += sample + Text(x + 22, y + 4, caption, "start");
+        x += 22 + TextWidth(caption) + 14;
+    };
+    entry(Line(x, y, x + 16, y,
+               Attribute("stroke", kBalanceColour.Hex) + Attribute("class", "curve")) +
+              Circle(x + 8, y, 3, ""),
+          legend.Estimate);
+    entry(Rect(x, y - 5, 16, 10, Attribute("class", "band") + "/>"), legend.Band);
+    entry(
+        Line(x, y, x + 16, y, Attribute("stroke", kTextColour.Hex) + Attribute("class", "exact")) +
+            Circle(x + 8, y, 2, Attribute("class", "exact")),
+        legend.Exact);
+    entry(Circle(x + 8, y, 3, Attribute("class", "exact out")), legend.ExactOutside);
+    return svg + "</g>";
+}
+
+// The exact values as a dashed line, each with its mark: the ones outside
+// the band stand out.
+std::string ExactLine(const std::vector<TLinePoint>& points, const TFrame& f) {
+    std::string line, marks;
+    for (const TLinePoint& p : points) {
+        if (!p.Exact) continue;
+        line += Number(f.X(p.X)) + "," + Number(f.Y(*p.Exact)) + " ";
+        marks += Circle(f.X(p.X), f.Y(*p.Exact), p.ExactOutside ? 3 : 2,
+                        Attribute("class", p.ExactOutside ? "exact out" : "exact"), p.Tip);
+    }
+    return "<polyline" + Attribute("points", line) + Attribute("stroke", kTextColour.Hex) +
+           Attribute("class", "exact") + "/>" + marks;
+}
+
 } // namespace
 
 std::string LineChartSvg(const std::vector<TLinePoint>& points, const TChartText& text,
-                         std::optional<double> reference, const std::string& referenceCaption) {
+                         std::optional<double> reference, const std::string& referenceCaption,
+                         const TLineLegend& legend) {
     if (points.empty()) return "";
-    const TFrame f = LineFrame(points, reference);
+    TFrame f = LineFrame(points, reference);
+    const bool exact = AnyExact(points);
+    // Room for the legend's row under the title, the plot as high as without.
+    if (exact) {
+        f.Top += 18;
+        f.Height += 18;
+    }
     std::string svg = SvgOpen(f.Width, f.Height, text.Title) + Axes(f, text, 1, 1e-6);
+    if (exact) svg += LineLegendRow(f, legend);
     svg += BandPolygon(points, f);
     if (reference)
         svg += "<g>" + Element("title", referenceCaption) +
@@ -448,12 +555,11 @@ std::string LineChartSvg(const std::vector<TLinePoint>& points, const TChartText
     for (const TLinePoint& p : points) {
         if (!p.Value) continue;
         line += Number(f.X(p.X)) + "," + Number(f.Y(*p.Value)) + " ";
-        dots += "<circle" + Attribute("cx", Number(f.X(p.X))) +
-                Attribute("cy", Number(f.Y(*p.Value))) + Attribute("r", "3") + ">" +
-                Element("title", p.Tip) + "</circle>";
+        dots += Circle(f.X(p.X), f.Y(*p.Value), 3, "", p.Tip);
     }
     svg += "<polyline" + Attribute("points", line) + Attribute("stroke", kBalanceColour.Hex) +
            Attribute("class", "curve") + "/>" + dots;
+    if (exact) svg += ExactLine(points, f);
     return svg + "</svg>";
 }
 

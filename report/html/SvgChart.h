@@ -65,7 +65,10 @@ std::string PathsChartSvg(const std::vector<TSvgPath>& paths, const TStopLines& 
 struct THeatCell {
     std::optional<double> Value;
     std::string Tip;
+    // Drawn with an outline.
     bool Marked = false;
+    // Drawn with a spot in its middle.
+    bool Spotted = false;
 };
 
 // Cells row by row: Rows.size() rows of Columns.size() cells each.
@@ -79,6 +82,8 @@ struct THeatMap {
     std::string Unit;
     // What a marked cell's outline means; empty when none is marked.
     std::string MarkCaption;
+    // What a spotted cell's spot means; empty when none is spotted.
+    std::string SpotCaption;
 };
 
 std::string HeatMapSvg(const THeatMap& map, const TChartText& text);
@@ -88,12 +93,25 @@ struct TLinePoint {
     std::optional<double> Value;
     std::optional<double> Low, High;
     std::string Tip;
+    // The exact value beside the estimate, and whether it lies outside the
+    // band.
+    std::optional<double> Exact;
+    bool ExactOutside = false;
 };
 
-// A line through the points with their 95% band shaded, and an optional
-// reference level drawn across.
+// The words of a line chart's legend, which it draws when a point has an
+// exact value.
+struct TLineLegend {
+    std::string Estimate;
+    std::string Band;
+    std::string Exact;
+    std::string ExactOutside;
+};
+
+// A line through the points with their 95% band shaded, the exact values as
+// a dashed line, and an optional reference level drawn across.
 std::string LineChartSvg(const std::vector<TLinePoint>& points, const TChartText& text,
                          std::optional<double> reference = std::nullopt,
-                         const std::string& referenceCaption = "");
+                         const std::string& referenceCaption = "", const TLineLegend& legend = {});
 
 } // namespace terzine

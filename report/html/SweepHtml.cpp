@@ -40,6 +40,16 @@ struct TCellFigure {
     bool MarksCostExcludingWheel() const {
         return Shown == TSweepValue::Estimate && Info().MarksCostExcludingWheel;
     }
+    // The exact answer's value, set beside the estimate where the page shows one.
+    bool HasExactBeside() const {
+        return Shown == TSweepValue::Estimate && Info().PageExactDecimals != kNotShown;
+    }
+    std::optional<double> ExactBeside(const TSweepCell& cell) const {
+        return HasExactBeside() ? FigureExact(Figure, cell) : std::nullopt;
+    }
+    bool ExactOutside(const TSweepCell& cell) const {
+        return HasExactBeside() && ExactOutsideInterval(Figure, cell);
+    }
 };
 
 int Digits(TFigure figure) {
@@ -66,6 +76,24 @@ std::string ValueText(const TCellFigure& figure, const TSweepCell& cell) {
                             figure.Info().Unit, TMinusZero::Dropped);
 }
 
+// Called only where the cell has the exact value.
+std::string ExactText(const TCellFigure& figure, const TSweepCell& cell) {
+    return FixedText(*figure.ExactBeside(cell), figure.Info().PageExactDecimals,
+                     TMinusZero::Dropped) +
+           figure.Info().Unit;
+}
+
+// What a chart's mark of the cell says: its settings, its estimate and the
+// exact value beside it, which names itself outside the estimate's interval.
+std::string TipOf(const TCellFigure& figure, const TSweepConfig& config, const TSweepCell& cell,
+                  const THtmlCaptions& c) {
+    std::string tip =
+        SweptSettingsText(config, cell.Config.Settings) + ": " + ValueText(figure, cell);
+    if (!figure.ExactBeside(cell)) return tip;
+    tip += "; " + c[C::Exact] + " " + ExactText(figure, cell);
+    return figure.ExactOutside(cell) ? tip + " (" + c[C::ExactOutside] + ")" : tip;
+}
+
 std::vector<std::string> ValueLabels(const TSweepAxis& axis) {
     std::vector<std::string> labels;
     for (const int32_t value : axis.Values)
@@ -73,14 +101,20 @@ std::vector<std::string> ValueLabels(const TSweepAxis& axis) {
     return labels;
 }
 
-THeatCell HeatCellOf(const TCellFigure& figure, const TSweepConfig& config,
-                     const TSweepCell* cell) {
+THeatCell HeatCellOf(const TCellFigure& figure, const TSweepConfig& config, const TSweepCell* cell,
+                     const THtmlCaptions& c) {
     if (!cell) return {};
     // The chart's title names the figure; a sweep's page holds tens of
     // thousands of these.
-    return {figure.Value(*cell),
-            SweptSettingsText(config, cell->Config.Settings) + ": " + ValueText(figure, *cell),
-            figure.MarksCostExcludingWheel() && CostExcludesWheel(*cell)};
+    return {figure.Value(*cell), TipOf(figure, config, *cell, c),
+            figure.MarksCostExcludingWheel() && CostExcludesWheel(*cell),
+            figure.ExactOutside(*cell)};
+}
+
+bool AnyExactBeside(const TCellFigure& figure, const std::vector<const TSweepCell*>& cells) {
+    return std::any_of(cells.begin(), cells.end(), [&figure](const TSweepCell* cell) {
+        return cell && figure.ExactBeside(*cell);
+    });
 }
 
 // The heat map of the first two lists with the others at slice `slice`
@@ -96,11 +130,12 @@ std::string HeatMapOf(const TCellFigure& figure, const TSweepConfig& config,
                  FigureScale(figure.Figure, cells, figure.Shown),
                  figure.Info().Decimals,
                  figure.Info().Unit,
-                 figure.MarksCostExcludingWheel() ? c[C::CostExcludes] : ""};
+                 figure.MarksCostExcludingWheel() ? c[C::CostExcludes] : "",
+                 AnyExactBeside(figure, cells) ? c[C::ExactOutside] : ""};
     for (uint64_t row = 0; row < axes[0].Values.size(); ++row)
         for (uint64_t column = 0; column < axes[1].Values.size(); ++column)
             map.Cells.push_back(HeatCellOf(
-                figure, config, cells[(row * axes[1].Values.size() + column) * slices + slice]));
+                figure, config, cells[(row * axes[1].Values.size() + column) * slices + slice], c));
     const std::string title = c[figure.Caption] + (sliceText.empty() ? "" : " (" + sliceText + ")");
     return HeatMapSvg(map, {title, InfoOf(axes[1].Setting).Key, InfoOf(axes[0].Setting).Key});
 }
@@ -141,13 +176,15 @@ std::string LineCharts(const TSweepConfig& config, const std::vector<const TSwee
             points.push_back({static_cast<double>(axis.Values[i]), figure.Value(*cells[i]),
                               interval ? std::optional<double>(interval->Low) : std::nullopt,
                               interval ? std::optional<double>(interval->High) : std::nullopt,
-                              HeatCellOf(figure, config, cells[i]).Tip});
+                              TipOf(figure, config, *cells[i], c), figure.ExactBeside(*cells[i]),
+                              figure.ExactOutside(*cells[i])});
         }
         const bool cost = figure.Info().MarksCostExcludingWheel;
         charts +=
             LineChartSvg(points, {c[figure.Caption], InfoOf(axis.Setting).Key, c[figure.Caption]},
                          cost ? std::optional<double>(kWheelCostPercent) : std::nullopt,
-                         c[C::WheelEdge] + " " + WheelCostText(Digits(TFigure::WheelEdge)));
+                         c[C::WheelEdge] + " " + WheelCostText(Digits(TFigure::WheelEdge)),
+                         {c[C::Estimate], c[C::Interval], c[C::Exact], c[C::ExactOutside]});
     }
     return charts;
 }
@@ -168,17 +205,22 @@ std::string ChartsSection(const TSweepConfig& config, const TSweepOutcome& outco
 }
 
 // A sweep of no games has no games, intervals or spins to list, and says
-// instead why a cell has no exact answer.
-std::string TableHead(const TSweepConfig& config, const THtmlCaptions& c) {
+// instead why a cell has no exact answer. With the exact answer beside the
+// estimates, its column follows each figure it gives, and the last column
+// says why a cell has none.
+std::string TableHead(const TSweepConfig& config, bool exactBeside, const THtmlCaptions& c) {
     const bool exactOnly = IsExactOnly(config);
     std::string head = "<tr>" + Element("th", c[C::Cell]);
     for (const TSweepAxis& axis : config.Grid.Axes())
         head += Element("th", InfoOf(axis.Setting).Key);
     if (!exactOnly) head += Element("th", c[C::Games]);
-    for (const TCellFigure& figure : CellFigures(ShownOf(config)))
+    for (const TCellFigure& figure : CellFigures(ShownOf(config))) {
         head += Element("th", c[figure.Caption]);
+        if (exactBeside && figure.HasExactBeside()) head += Element("th", c[C::Exact]);
+    }
     if (exactOnly) return head + Element("th", c[C::ExactNone]) + "</tr>";
-    return head + Element("th", c[C::CostExcludes]) + Element("th", c[C::MeanSpins]) + "</tr>";
+    head += Element("th", c[C::CostExcludes]) + Element("th", c[C::MeanSpins]);
+    return head + (exactBeside ? Element("th", c[C::ExactNone]) : "") + "</tr>";
 }
 
 // Where the JSON report holds each figure under a cell, and the value it
@@ -206,40 +248,78 @@ std::vector<TFigureSource> ExactSources(const TSweepCell& cell) {
             {"exact/cost/percent", a.CostPercent}};
 }
 
+// The attributes that tie a figure to its place under the row's cell.
+std::string KeyTie(const TFigureSource& source) {
+    return Attribute("data-key", source.Key) + Attribute("data-value", ExactNumber(*source.Value));
+}
+
+std::string SourceCell(const std::string& text, const TFigureSource& source) {
+    return source.Value ? Element("td", text, KeyTie(source)) : Element("td", kNoValue);
+}
+
+std::string ExactSourceCell(const TCellFigure& figure, const TSweepCell& cell,
+                            const TFigureSource& source, const THtmlCaptions& c) {
+    if (!source.Value) return Element("td", kNoValue);
+    return ExactBesideCell(ExactText(figure, cell), KeyTie(source), figure.ExactOutside(cell), c);
+}
+
+// Why the cell has no exact answer; empty where it has one or is not solved.
+std::string WhyNoneCell(const TSweepCell& cell) {
+    return Element("td", cell.Exact && !cell.Exact->Answer ? cell.Exact->WhyNone : "",
+                   Attribute("class", "why"));
+}
+
+// The cell's figures, each followed by its exact value with `exactBeside`.
+std::string FigureCells(const TSweepConfig& config, const TSweepCell& cell, bool exactBeside,
+                        const THtmlCaptions& c) {
+    const std::vector<TCellFigure> figures = CellFigures(ShownOf(config));
+    const std::vector<TFigureSource> sources =
+        IsExactOnly(config) ? ExactSources(cell) : EstimateSources(cell);
+    const std::vector<TFigureSource> exact = ExactSources(cell);
+    std::string cells;
+    for (size_t f = 0; f < figures.size(); ++f) {
+        cells += SourceCell(ValueText(figures[f], cell), sources[f]);
+        if (exactBeside && figures[f].HasExactBeside())
+            cells += ExactSourceCell(figures[f], cell, exact[f], c);
+    }
+    return cells;
+}
+
 // The row carries the cell's JSON pointer, and each figure its place under
 // it (data-key) and the value it holds there.
 std::string TableRow(const TSweepConfig& config, const TSweepCell& cell, size_t position,
-                     const THtmlCaptions& c) {
+                     bool exactBeside, const THtmlCaptions& c) {
     const TStudySummary& s = cell.Summary;
     const bool exactOnly = IsExactOnly(config);
-    const std::vector<TCellFigure> figures = CellFigures(ShownOf(config));
-    const std::vector<TFigureSource> sources =
-        exactOnly ? ExactSources(cell) : EstimateSources(cell);
     std::string row = "<tr" + Attribute("data-json", "/cells/" + std::to_string(position)) + ">" +
                       Element("td", std::to_string(cell.Index) + (s.Partial ? "*" : ""));
     for (const TSweepAxis& axis : config.Grid.Axes())
         row += Element("td", std::to_string(cell.Config.Settings[axis.Setting]));
     if (!exactOnly) row += Element("td", std::to_string(s.Games));
-    for (size_t f = 0; f < figures.size(); ++f)
-        row += sources[f].Value
-                   ? Element("td", ValueText(figures[f], cell),
-                             Attribute("data-key", sources[f].Key) +
-                                 Attribute("data-value", ExactNumber(*sources[f].Value)))
-                   : Element("td", kNoValue);
-    if (exactOnly)
-        return row + Element("td", cell.Exact && !cell.Exact->Answer ? cell.Exact->WhyNone : "") +
-               "</tr>\n";
+    row += FigureCells(config, cell, exactBeside, c);
+    if (exactOnly) return row + WhyNoneCell(cell) + "</tr>\n";
     const std::optional<double> spins = MeanSpins(s);
-    return row + Element("td", CostExcludesWheel(cell) ? c[C::Yes] : c[C::No]) +
-           Element("td", spins ? Fixed(*spins, kMeanSpinsDecimals) : kNoValue) + "</tr>\n";
+    row += Element("td", CostExcludesWheel(cell) ? c[C::Yes] : c[C::No]) +
+           Element("td", spins ? Fixed(*spins, kMeanSpinsDecimals) : kNoValue);
+    return row + (exactBeside ? WhyNoneCell(cell) : "") + "</tr>\n";
 }
 
+// What the mark beside an exact value means, under a table that may show it.
+std::string ExactOutsideNote(const THtmlCaptions& c) {
+    return "<p class=\"note\">" + Element("span", "!", Attribute("class", "out")) + " " +
+           XmlEscaped(c[C::ExactOutside]) + "</p>";
+}
+
+// Wider than a phone's screen, the table scrolls on its own.
 std::string TableSection(const TSweepConfig& config, const TSweepOutcome& outcome,
                          const THtmlCaptions& c) {
-    std::string table = "<table class=\"cells\">" + TableHead(config, c);
+    const bool exactBeside = !IsExactOnly(config) && AnyExact(outcome);
+    std::string table =
+        "<div class=\"wide\"><table class=\"cells\">" + TableHead(config, exactBeside, c);
     for (size_t i = 0; i < outcome.Cells.size(); ++i)
-        table += TableRow(config, outcome.Cells[i], i, c);
-    return Section("cells", c[C::Table], table + "</table>");
+        table += TableRow(config, outcome.Cells[i], i, exactBeside, c);
+    table += "</table></div>";
+    return Section("cells", c[C::Table], table + (exactBeside ? ExactOutsideNote(c) : ""));
 }
 
 std::string ValuesText(const std::vector<int32_t>& values) {

@@ -258,11 +258,24 @@ SPIN_FILES=(
     "CR LF with blank, bad, off-wheel lines | 5\r\n\r\nabc\r\n37\r\n  8  \r\n-3\r\n+4\r\n7a\r\n1 2\r\n0\r\n | 4 | 6 | 5 8 4 0"
     "last line without line end             | 12\r\n36                                                       | 2 | 0 | 12 36"
     "blank lines at the end                 | 3\r\n\r\n\r\n                                                    | 1 | 2 | 3"
-    "LF alone is no line end                | 5\n7\n                                                         | 0 | 1 | "
+    "LF ends the lines of a file without CR | 5\n7\n                                                         | 2 | 0 | 5 7"
+    "with a CR, a lone LF stays in its line | 5\n7\r\n9\r\n                                                 | 1 | 1 | 9"
     "CR alone ends a line                   | 5\r7\r                                                         | 2 | 0 | 5 7"
     "byte 26 ends the file                  | 9\r\n\x1a10\r\n11\r\n                                          | 1 | 0 | 9"
+    "no line holds a spin                   | abc\r\n37\r\n-1\r\n                                             | 0 | 3 | "
     "empty file                             |                                                                | 0 | 0 | "
 )
+
+# check_no_spin_said WHAT SPINS SKIPPED NAME: the run succeeded, and said on
+# one line of standard error that NAME held no spin when its lines gave none.
+check_no_spin_said() {
+    if (($2 > 0 || $3 == 0)); then
+        check_ok "$1"
+        return 0
+    fi
+    check "$1: exit status" 0 "$RC"
+    check "$1: standard error" "terzine-sim: $4: no line holds a number 0..36" "$(cat "$W/err")"
+}
 
 spin_file_lines_give_one_draw_each() {
     local row name content spins skipped numbers method
@@ -272,36 +285,67 @@ spin_file_lines_give_one_draw_each() {
         printf '%b' "$(trim "$content")" >"$W/spins.txt"
         for method in auto manual; do
             run --method "$method" --spins "$W/spins.txt" --seed 3 --trace "$W/trace.csv" --json
-            check_ok "$name ($method)"
+            check_no_spin_said "$name ($method)" "$spins" "$skipped" "$W/spins.txt"
             check_json "$name ($method)" spins="$(trim "$spins")" skipped_lines="$(trim "$skipped")" end=file_end
             check "$name ($method) numbers" "$(trim "$numbers")" \
                 "$(tail -n +2 "$W/trace.csv" | cut -d, -f2 | paste -sd' ')"
             mv "$W/out" "$W/from_path.json"
             # "-" reads the same lines from standard input.
             run_with_input "$W/spins.txt" --method "$method" --spins - --seed 3 --json
-            check_ok "$name ($method) from stdin"
+            check_no_spin_said "$name ($method) from stdin" "$spins" "$skipped" "standard input"
             check_same_file "$name ($method) from stdin" "$W/from_path.json" "$W/out"
         done
     done
 
     run --spins "$W/spins.txt" --seed 3
     check_ok "text summary"
-    grep -qx 'End: Fine Estrazione' "$W/out" || fail "text summary: no 'End: Fine Estrazione' line"
+    grep -qxF 'End: Spin file ended (Fine Estrazione)' "$W/out" ||
+        fail "text summary: no 'End: Spin file ended (Fine Estrazione)' line"
     return 0
 }
 
-# Stops: NAME | ARGS | END | SPINS ("" = not fixed) | TEXT END LINE
+# Stops: NAME | ARGS | END | SPINS | TEXT END LINE. Run in $W, where
+# stops.txt holds the worked example of the manual method (15 spins).
 STOP_RUNS=(
-    "stop-win reached            | --random 100000 --seed 1                                           | won      | 6003 | Hai Vinto"
-    "stop-loss reached           | --random 100000 --seed 1 --stop-win 100000 --stop-loss 5           | lost     | 163  | Hai perso"
-    "both levels at balance 0    | --random 100 --seed 1 --stop-win 0 --stop-loss 0                   | won+lost | 1    | Hai Vinto, Hai perso"
-    "stops ignored               | --random 100 --seed 1 --stop-win 0 --stop-loss 0 --ignore-stops    | done     | 100  | spins done"
-    "lowest stop-loss, no wrap   | --random 100 --seed 1 --stop-loss -2147483648                      | lost     | 1    | Hai perso"
-    "highest stop-win never won  | --random 500 --seed 1 --stop-win 2147483647                        | done     | 500  | spins done"
+    "stop-win reached           | --random 100000 --seed 1                                             | won      | 6003 | Won (Hai Vinto)"
+    "stop-loss reached          | --random 100000 --seed 1 --stop-win 100000 --stop-loss 5             | lost     | 163  | Lost (Hai perso)"
+    "both levels at balance 0   | --random 100 --seed 1 --stop-win 0 --stop-loss 0                     | won+lost | 1    | Won and lost (Hai Vinto, Hai perso)"
+    "stops ignored              | --random 100 --seed 1 --stop-win 0 --stop-loss 0 --ignore-stops      | done     | 100  | Unfinished"
+    "lowest stop-loss, no wrap  | --random 100 --seed 1 --stop-loss -2147483648                        | lost     | 1    | Lost (Hai perso)"
+    "highest stop-win never won | --random 500 --seed 1 --stop-win 2147483647                          | done     | 500  | Unfinished"
+    "spin file ended            | --spins stops.txt --seed 1                                           | file_end | 15   | Spin file ended (Fine Estrazione)"
+    "spin file, stops ignored   | --spins stops.txt --seed 1 --stop-win 0 --stop-loss 0 --ignore-stops | file_end | 15   | Spin file ended (Fine Estrazione)"
+    "replayed game won          | --random 100000 --seed 1 --game 3                                    | won      | 390  | Won (Hai Vinto)"
+    "replayed game unfinished   | --random 100 --seed 1 --game 3                                       | done     | 100  | Unfinished"
 )
+
+# The single run's figure lines, in the text summary's order: CAPTION | JSON
+# KEY. A figure the JSON summary lacks has no line (staked: a replayed game's).
+RUN_FIGURE_LINES=(
+    "Spins (Boules)                 | spins"
+    "Balance (Cassa)                | balance"
+    "Highest balance (Max Cassa)    | max_balance"
+    "Lowest balance (Max Scoperto)  | min_balance"
+    "Highest stake (Max Puntata)    | max_stake"
+    "Attacked spins (Colpi giocati) | attacks"
+    "Staked                         | staked"
+)
+
+# summary_head JSON_FILE END_LINE: the text summary's lines down to its end,
+# as the JSON summary's figures and END_LINE give them.
+summary_head() {
+    local row caption key value
+    for row in "${RUN_FIGURE_LINES[@]}"; do
+        IFS='|' read -r caption key <<<"$row"
+        value=$(json "$(trim "$key")" "$1")
+        [[ -n "$value" ]] && printf '%s: %s\n' "$(trim "$caption")" "$value"
+    done
+    printf 'End: %s\n' "$2"
+}
 
 stops_end_the_run_unless_ignored() {
     local row name args end spins caption
+    write_spin_file "$W/stops.txt" "${WORKED_EXAMPLE[@]}"
     for row in "${STOP_RUNS[@]}"; do
         IFS='|' read -r name args end spins caption <<<"$row"
         name=$(trim "$name")
@@ -324,10 +368,11 @@ stops_end_the_run_unless_ignored() {
         won) ((balance >= stop_win && balance > -stop_loss)) || fail "$name: balance $balance" ;;
         lost) ((balance <= -stop_loss && balance < stop_win)) || fail "$name: balance $balance" ;;
         esac
+        mv "$W/out" "$W/summary.json"
         # shellcheck disable=SC2086
         run $args
         check_ok "$name text"
-        grep -qxF "End: $caption" "$W/out" || fail "$name: no line 'End: $caption' in the text summary"
+        check "$name text" "$(summary_head "$W/summary.json" "$caption")" "$(sed '/^End: /q' "$W/out")"
     done
 
     # A stop ends a spin file before its end: the worked example of the manual
@@ -347,7 +392,8 @@ SETTINGS_FILES=(
     "read by position, not key  | REVISIONE = 1\r\nSTOP LOSS = 88\r\nSTOP WIN = 77\r\nPUNTATA BASE = 2\r\nMAX PUNTATA = 9\r\nLIVELLO RISCHIO = 7\r\n |  | 88 77 2 9 7"
     "bad and missing values     | REVISIONE = 1\r\nSTOP WIN = abc\r\n75\r\nX = \t3\t\r\n |  | 20 75 3 10 10"
     "revision line only         | REVISIONE = 1\r\n                                                                                        |  | 20 10 10 10 10"
-    "LF alone: one line         | REVISIONE = 1\nSTOP WIN = 77\nSTOP LOSS = 88\nPUNTATA BASE = 2\nMAX PUNTATA = 9\nLIVELLO RISCHIO = 7\n |  | 20 10 10 10 10"
+    "LF alone, no CR            | REVISIONE = 1\nSTOP WIN = 77\nSTOP LOSS = 88\nPUNTATA BASE = 2\nMAX PUNTATA = 9\nLIVELLO RISCHIO = 7\n |  | 77 88 2 9 7"
+    "LF in a file with a CR     | REVISIONE = 1\nSTOP WIN = 77\nSTOP LOSS = 88\nPUNTATA BASE = 2\nMAX PUNTATA = 9\nLIVELLO RISCHIO = 7\r\n |  | 20 10 10 10 10"
     "flags override the file    | REVISIONE = 1\r\nSTOP WIN = 77\r\nSTOP LOSS = 88\r\nPUNTATA BASE = 2\r\nMAX PUNTATA = 9\r\nLIVELLO RISCHIO = 7\r\n | --stop-win 5 --risk 3 --base-stake 4 | 5 88 4 9 3"
 )
 

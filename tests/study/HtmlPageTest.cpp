@@ -8,7 +8,9 @@
 #include <nlohmann/json.hpp>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -85,6 +87,8 @@ class HtmlPageTest : public TSimFolderTest {
                                      "4,7", "--stake-cap", "8,64"},
                                     "sweep")},
             {"exact", {"exact", "--max-spins", "2000", "--quiet"}},
+            {"sweep of one list with exact", SweepWithExact(kOneListWithExact)},
+            {"sweep of two lists with exact", SweepWithExact(kTwoListsWithExact)},
             {"sweep of exact figures alone", ExactSweep({"--risk", "7,8"})},
             {"heat maps of exact figures alone",
              ExactSweep({"--risk", "7,8", "--stake-cap", "8,16", "--stop-loss", "200,400"})},
@@ -98,6 +102,25 @@ class HtmlPageTest : public TSimFolderTest {
         args.insert(args.end(), lists.begin(), lists.end());
         return args;
     }
+
+    // A sweep of a few games beside each cell's exact answer; `more` holds
+    // its lists and may give the seed.
+    static std::vector<std::string> SweepWithExact(const std::vector<std::string>& more) {
+        std::vector<std::string> args = {"sweep",       "--games", "300",    "--exact",
+                                         "--max-spins", "500",     "--quiet"};
+        if (std::find(more.begin(), more.end(), "--seed") == more.end())
+            args.insert(args.end(), {"--seed", "1"});
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+
+    // With seed 1 the exact lost share of cell 2 lies outside its interval,
+    // and the chains of the cells of no stop loss are over the limit.
+    inline static const std::vector<std::string> kTwoListsWithExact = {
+        "--risk", "2..8", "--stop-loss", "200,2000000000"};
+    // With seed 6 the exact won share of cell 4 lies outside its interval.
+    inline static const std::vector<std::string> kOneListWithExact = {"--seed", "6", "--risk",
+                                                                      "2..8"};
 };
 
 // Every figure the page ties to the JSON report: a cell's own pointer
@@ -215,7 +238,7 @@ TEST_F(HtmlPageTest, SweepOfNoGamesChartsEveryCellsExactFigures) {
             EXPECT_EQ(shown.count("/cells/" + std::to_string(i) + key), exact.contains("ends"))
                 << key;
         if (exact.contains("none")) {
-            EXPECT_NE(page.find("<td>" + exact["none"].get<std::string>() + "</td>"),
+            EXPECT_NE(page.find("<td class=\"why\">" + exact["none"].get<std::string>() + "</td>"),
                       std::string::npos);
         }
     }
@@ -229,6 +252,90 @@ TEST_F(HtmlPageTest, SweepOfNoGamesChartsEveryCellsExactFigures) {
     const std::string body = page.substr(page.find("<body"));
     for (const char* estimate : {"95%", "ends/won/share", "Seed", "Spins per second", "["})
         EXPECT_EQ(body.find(estimate), std::string::npos) << estimate;
+}
+
+// Each exact value in a sweep page's table, by its JSON pointer, and whether
+// the page marks it as outside the estimate's interval.
+std::map<std::string, bool> ExactCellsMarked(const std::string& page) {
+    std::map<std::string, bool> marked;
+    static const std::regex tag(
+        R"re(<tr data-json="([^"]*)"|)re"
+        R"re(<td data-key="(exact/[^"]*)" data-value="[^"]*"( class="out")?)re");
+    std::string row;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), tag);
+         it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        if (m[1].matched)
+            row = m[1];
+        else
+            marked[row + "/" + m[2].str()] = m[3].matched;
+    }
+    return marked;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A sweep with --exact: the page sets each exact value the JSON report holds
+// beside its estimate, marks exactly those outside the estimate's interval,
+// in the table and on the charts, and says why a cell has none.
+TEST_F(HtmlPageTest, SweepPageMarksTheExactValuesOutsideTheirIntervals) {
+    struct TBeside {
+        const char* Exact;
+        const char* Interval;
+    };
+    const TBeside figures[] = {
+        {"/exact/ends/won/probability", "/ends/won/ci95"},
+        {"/exact/ends/lost/probability", "/ends/lost/ci95"},
+        {"/exact/final_balance/mean", "/final_balance_ci95"},
+        {"/exact/cost/percent", "/cost/ci95_percent"},
+    };
+    // How each kind of chart marks an exact value outside the interval;
+    // the legend of each of the four charts with exact values shows one too.
+    const TPageCase cases[] = {
+        {"heat maps", SweepWithExact(kTwoListsWithExact)},
+        {"line charts", SweepWithExact(kOneListWithExact)},
+    };
+    const char* chartMarks[] = {"class=\"spot\"", "class=\"exact out\""};
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].Name);
+        const std::string page = Page(cases[k].Args, "sweep-exact");
+        std::vector<std::string> withJson = cases[k].Args;
+        withJson.push_back("--json");
+        const TProcessResult report = Sim(withJson);
+        ASSERT_EQ(report.Status, 0) << report.Err;
+        const json j = json::parse(report.Out);
+        std::map<std::string, bool> outside;
+        for (size_t i = 0; i < j["cells"].size(); ++i) {
+            const json& cell = j["cells"][i];
+            if (cell["exact"].contains("none")) {
+                EXPECT_NE(page.find("<td class=\"why\">" +
+                                    cell["exact"]["none"].get<std::string>() + "</td>"),
+                          std::string::npos)
+                    << i;
+                continue;
+            }
+            for (const TBeside& figure : figures) {
+                const double exact = cell.at(json::json_pointer(figure.Exact)).get<double>();
+                const json& interval = cell.at(json::json_pointer(figure.Interval));
+                outside["/cells/" + std::to_string(i) + figure.Exact] =
+                    exact < interval[0].get<double>() || exact > interval[1].get<double>();
+            }
+        }
+        EXPECT_EQ(ExactCellsMarked(page), outside);
+        const auto out = static_cast<size_t>(
+            std::count_if(outside.begin(), outside.end(), [](const auto& o) { return o.second; }));
+        EXPECT_GT(out, 0u) << "a fixture with an exact value outside its interval";
+        EXPECT_LT(out, outside.size());
+        const std::string charts = page.substr(0, page.find("id=\"cells\""));
+        EXPECT_EQ(Occurrences(charts, chartMarks[k]), out + 4);
+        EXPECT_NE(page.find("Exact value outside the estimate&#39;s 95% interval</p>"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(HtmlPageTest, PageOnStandardOutputMovesTheReportToStandardError) {
@@ -312,9 +419,10 @@ TEST_F(HtmlPageTest, BrowserDrawsTheStudyAndSweepPages) {
     Page({"sweep", "--games", "100", "--seed", "1", "--quiet", "--risk", "2,5,8", "--stake-cap",
           "16,64"},
          "sweep");
+    Page(SweepWithExact(kTwoListsWithExact), "sweep-exact");
     const std::string chromium = "chromium --headless --disable-gpu --no-sandbox --user-data-dir=" +
                                  Quoted(Base / "profile") + " --window-size=1200,1600 ";
-    for (const char* name : {"study", "sweep"}) {
+    for (const char* name : {"study", "sweep", "sweep-exact"}) {
         SCOPED_TRACE(name);
         const std::string url = "file://" + OutFile(std::string(name) + ".html").string();
         const std::filesystem::path shot = Base / (std::string(name) + ".png"),
@@ -332,6 +440,9 @@ TEST_F(HtmlPageTest, BrowserDrawsTheStudyAndSweepPages) {
         EXPECT_NE(drawn.find("<svg"), std::string::npos);
         if (std::string(name) == "study") {
             EXPECT_NE(drawn.find(">" + won + "<"), std::string::npos) << won;
+        }
+        if (std::string(name) == "sweep-exact") {
+            EXPECT_NE(drawn.find("class=\"out\""), std::string::npos) << "the marked exact value";
         }
     }
 }

@@ -112,21 +112,30 @@ void FilesTest::importedLinesGiveOneDrawEach_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QList<int>>("spins");
     QTest::addColumn<int>("drawsBeforeEnd");
-    QTest::newRow("empty file") << QByteArray() << QList<int>() << 0;
+    // A file whose lines hold no spin says so at its end, not "Fine Estrazione".
+    QTest::addColumn<bool>("noSpin");
+    QTest::newRow("empty file") << QByteArray() << QList<int>() << 0 << false;
     QTest::newRow("saved lines") << QByteArray("        0\r\n               2\r\n36\r\n")
-                                 << QList<int>({0, 2, 36}) << 3;
+                                 << QList<int>({0, 2, 36}) << 3 << false;
     QTest::newRow("lines without a spin")
-        << QByteArray("\r\nabc\r\n7a\r\n1 2\r\n-3\r\n37\r\n+5\r\n") << QList<int>({5}) << 7;
-    QTest::newRow("LF alone is no line end") << QByteArray("5\n7\n") << QList<int>() << 1;
+        << QByteArray("\r\nabc\r\n7a\r\n1 2\r\n-3\r\n37\r\n+5\r\n") << QList<int>({5}) << 7
+        << false;
+    QTest::newRow("LF ends the lines of a file without CR")
+        << QByteArray("5\n7\n") << QList<int>({5, 7}) << 2 << false;
+    QTest::newRow("with a CR, a lone LF stays in its line")
+        << QByteArray("5\n7\r\n9\r\n") << QList<int>({9}) << 2 << false;
+    QTest::newRow("no line holds a spin")
+        << QByteArray("abc\r\n37\r\n") << QList<int>() << 2 << true;
     QTest::newRow("byte 26 ends the file") << QByteArray("4\r\n\x1a"
                                                          "5\r\n")
-                                           << QList<int>({4}) << 1;
+                                           << QList<int>({4}) << 1 << false;
 }
 
 void FilesTest::importedLinesGiveOneDrawEach() {
     QFETCH(QByteArray, content);
     QFETCH(QList<int>, spins);
     QFETCH(int, drawsBeforeEnd);
+    QFETCH(bool, noSpin);
     const QString path = PathOf("lines.txt");
     WriteBytes(path, content);
     Import(path);
@@ -136,7 +145,10 @@ void FilesTest::importedLinesGiveOneDrawEach() {
     QCOMPARE(NumbersOldestFirst(), spins);
     QCOMPARE(Game().SpinCount, spins.size());
     Random(1);
-    QCOMPARE(Answerer->Texts(), QStringList({QStringLiteral("Fine Estrazione")}));
+    const QString end = noSpin
+                            ? path + QStringLiteral(": nessuna riga contiene un numero da 0 a 36.")
+                            : QStringLiteral("Fine Estrazione");
+    QCOMPARE(Answerer->Texts(), QStringList({end}));
     QCOMPARE(Game().SpinCount, spins.size());
 }
 

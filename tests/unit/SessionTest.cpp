@@ -73,6 +73,7 @@ class TLog final : public TSessionObserver, public TSessionHost {
         Lines.push_back(std::string("host: message ") + text);
     }
     void ShowIoError(const TIoError&) override { Lines.push_back("host: io error"); }
+    void ShowFileWithoutSpins(const std::string&) override { Lines.push_back("host: no spin"); }
 };
 
 // A session on settings far from any end of game, its log cleared.

@@ -176,9 +176,13 @@ TEST(SettingsTest, LoadReadsByPositionWithFallbacks) {
          {INT32_MAX, INT32_MIN, 10, 10, -1}},
         {"lines after the sixth are ignored",
          kDefaultFile + "LIVELLO RISCHIO = 3\r\nSTOP WIN = 1\r\n", kDefaults},
-        {"LF alone makes one skipped line",
+        {"LF ends the lines of a file without CR",
          "REVISIONE = 1\nSTOP WIN = 50\nSTOP LOSS = 1000\nPUNTATA BASE = 1\nMAX PUNTATA = "
          "64\nLIVELLO RISCHIO = 5\n",
+         {50, 1000, 1, 64, 5}},
+        {"with a CR anywhere, a lone LF stays inside its line",
+         "REVISIONE = 1\nSTOP WIN = 50\nSTOP LOSS = 1000\nPUNTATA BASE = 1\nMAX PUNTATA = "
+         "64\nLIVELLO RISCHIO = 5\r\n",
          kFallbacks},
         {"CR alone ends lines",
          "REVISIONE = 1\rSTOP WIN = 1\rSTOP LOSS = 2\rPUNTATA BASE = 3\rMAX PUNTATA = 4\rLIVELLO "

@@ -25,6 +25,7 @@ class TRecordingHost final : public TSessionHost {
     std::vector<std::string> Alerts;
     std::vector<std::string> Messages; // without a beep
     std::vector<std::string> IoErrors;
+    std::vector<std::string> FilesWithoutSpins;
     // Runs inside an alert, as a user's click in the message box would.
     std::function<void()> DuringAlert;
 
@@ -39,6 +40,7 @@ class TRecordingHost final : public TSessionHost {
     }
     void ShowMessage(const char* text) override { Messages.emplace_back(text); }
     void ShowIoError(const TIoError& error) override { IoErrors.emplace_back(error.what()); }
+    void ShowFileWithoutSpins(const std::string& path) override { FilesWithoutSpins.push_back(path); }
 };
 
 constexpr int32_t kHitNumber = 1;   // street 1, marked by SettledAuto

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace terzine {
@@ -28,8 +29,14 @@ TEST(TextLineReaderTest, SplitsLinesByTheProgramsRules) {
     const TCase cases[] = {
         {"CR LF", "12\r\n34\r\n", {"12", "34"}},
         {"CR alone", "12\r34\r", {"12", "34"}},
-        {"lone LF belongs to the line", "12\n34\n", {"12\n34\n"}},
+        {"lone LF belongs to a line of a file with a CR", "12\n34\r\n56\r\n", {"12\n34", "56"}},
         {"LF before CR belongs to the line", "12\n\r\n34", {"12\n", "34"}},
+        {"LF ends the lines of a file without CR", "12\n34\n", {"12", "34"}},
+        {"LF, last line without end", "12\n34", {"12", "34"}},
+        {"LF, empty lines count", "\n\n5\n", {"", "", "5"}},
+        {"a CR after byte 26 is not read", "1\n2\x1a\r\n", {"1", "2"}},
+        {"a CR far down decides", std::string(200000, '\n') + "\r", {std::string(200000, '\n')}},
+        {"a long LF file", std::string(200000, '7') + "\n8\n", {std::string(200000, '7'), "8"}},
         {"CR CR LF leaves an empty line", "1\r\r\n2", {"1", "", "2"}},
         {"empty lines count", "\r\n\r\n5\r\n", {"", "", "5"}},
         {"last line without end", "12\r\n34", {"12", "34"}},
@@ -149,6 +156,34 @@ TEST(TextLineReaderTest, BorrowedStreamFollowsTheSameRulesAndStaysOpen) {
     EXPECT_EQ(std::fseek(stream, 0, SEEK_SET), 0);
     EXPECT_EQ(std::fgetc(stream), '4');
     std::fclose(stream);
+}
+
+// A pipe cannot be read twice: its first line end decides, and the line
+// is given out as soon as it is there.
+TEST(TextLineReaderTest, APipesFirstLineEndDecides) {
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        std::vector<std::string> Lines;
+    };
+    const TCase cases[] = {
+        {"LF", "4\n5\n", {"4", "5"}},
+        {"CR LF", "4\r\n5\n6\r\n", {"4", "5\n6"}},
+        {"byte 26 first", "\x1a" "4\r\n", {}},
+        {"empty", "", {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        ASSERT_EQ(::write(ends[1], c.Bytes.data(), c.Bytes.size()), static_cast<ssize_t>(c.Bytes.size()));
+        ::close(ends[1]);
+        std::FILE* stream = ::fdopen(ends[0], "rb");
+        ASSERT_NE(stream, nullptr);
+        TTextLineReader reader = TTextLineReader::Borrow(stream, "-");
+        EXPECT_EQ(ReadAllLines(reader), c.Lines);
+        std::fclose(stream);
+    }
 }
 
 } // namespace

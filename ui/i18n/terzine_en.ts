@@ -326,6 +326,10 @@
         <source>PARZIALE: interrotto; le celle non risolte non hanno valori</source>
         <translation>PARTIAL: interrupted; the cells not solved have no figures</translation>
     </message>
+    <message>
+        <source>Valore esatto fuori dall&apos;intervallo al 95% della stima</source>
+        <translation>Exact value outside the estimate&apos;s 95% interval</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -1153,6 +1157,117 @@ It is only a simulation: no betting method cancels the house edge.</translation>
     <message>
         <source>Terzina %1</source>
         <translation>Street %1</translation>
+    </message>
+    <message>
+        <source>%1: nessuna riga contiene un numero da 0 a 36.</source>
+        <translation>%1: no line holds a number from 0 to 36.</translation>
+    </message>
+    <message>
+        <source>Come si gioca</source>
+        <translation>How the method plays</translation>
+    </message>
+</context>
+<context>
+    <name>terzine::TfrmMetodo</name>
+    <message>
+        <source>Come si gioca</source>
+        <translation>How the method plays</translation>
+    </message>
+    <message>
+        <source>Chiudi</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Le terzine.</source>
+        <translation>The streets.</translation>
+    </message>
+    <message>
+        <source>Sono le dodici file di tre numeri: 1-3, 4-6, …, 34-36; lo zero non è in nessuna. Ogni attacco mette la stessa puntata su nove terzine, quelle in rosso in «Terzine da Giocare»: costa 9 puntate; se il numero è in una di esse ne rende 12 (la puntata più 11 a 1), cioè 3 in più; se è in una delle altre tre, o è lo zero, le 9 puntate sono perse.</source>
+        <translation>They are the twelve rows of three numbers: 1-3, 4-6, …, 34-36; the zero is in none. Every attack puts the same stake on nine streets, those in red under “Streets to Play”: it costs 9 stakes; if the number is in one of them it returns 12 (the stake plus 11 to 1), 3 more; if it is in one of the other three, or is the zero, the 9 stakes are lost.</translation>
+    </message>
+    <message>
+        <source>Quando attacca il metodo automatico.</source>
+        <translation>When the automatic method attacks.</translation>
+    </message>
+    <message>
+        <source>Come si muove la puntata.</source>
+        <translation>How the stake moves.</translation>
+    </message>
+    <message>
+        <source>Si parte dalla puntata base. Finché dopo un colpo la cassa è sotto zero, un colpo vinto alza la puntata di 2 e uno perso la abbassa di 1, non sotto 1; una vincita non la porta mai oltre «Max puntata tappero». La puntata resta quella da un attacco all&apos;altro e torna alla puntata base appena la cassa è sopra zero.</source>
+        <translation>It starts at the base stake. While the balance is below zero after a spin, a won spin raises the stake by 2 and a lost one lowers it by 1, not below 1; a win never takes it past the “Stake cap”. The stake carries over from one attack to the next and goes back to the base stake as soon as the balance is above zero.</translation>
+    </message>
+    <message>
+        <source>Il metodo manuale e il recupero.</source>
+        <translation>The manual method and the recovery.</translation>
+    </message>
+    <message>
+        <source>Gli stop.</source>
+        <translation>The stops.</translation>
+    </message>
+    <message>
+        <source>Dopo ogni boule, se la cassa arriva allo Stopwin compare «Hai Vinto», se scende fino a meno lo Stoploss compare «Hai perso», e la simulazione si ferma. Un valore nuovo conta dopo Invio o il tasto accanto al suo riquadro; «Azzera» (Ctrl+N) comincia una partita nuova.</source>
+        <translation>After every spin, if the balance reaches the Stop win, “You won” appears; if it falls to minus the Stop loss, “You lost” appears; either way the run stops. A new value counts once Enter or the button beside its box is pressed; “Reset” (Ctrl+N) starts a new game.</translation>
+    </message>
+    <message>
+        <source>Le statistiche.</source>
+        <translation>The statistics.</translation>
+    </message>
+    <message>
+        <source>Boules: le boule della partita, giocate o no. Cassa: il saldo in unità, da 0. Max Cassa: la cassa più alta raggiunta. Max Scoperto: la più bassa. Max Puntata: la puntata più alta per terzina. Colpi giocati: le boule attaccate, contate appena l&apos;attacco è annunciato.</source>
+        <translation>Spins: the spins of the game, played or not. Balance: the result in units, from 0. Max Balance: the highest balance reached. Max Exposure: the lowest. Max Stake: the highest stake per street. Attacks: the spins attacked, counted as soon as the attack is announced.</translation>
+    </message>
+    <message>
+        <source>Che cosa cambia il livello di rischio.</source>
+        <translation>What the risk level changes.</translation>
+    </message>
+    <message>
+        <source>Le probabilità esatte di una partita automatica alle impostazioni iniziali (Stopwin %1, Stoploss %2, puntata base %3, tetto %4), che dopo %5 boule conta come non finita; boule, puntato e netto sono medie:</source>
+        <translation>The exact chances of an automatic game at the starting settings (Stop win %1, Stop loss %2, base stake %3, cap %4), which counts as unfinished after %5 spins; spins, staked and net are means:</translation>
+    </message>
+    <message>
+        <source>Rischio</source>
+        <translation>Risk</translation>
+    </message>
+    <message>
+        <source>Soglia</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>Vinte %</source>
+        <translation>Won %</translation>
+    </message>
+    <message>
+        <source>Perse %</source>
+        <translation>Lost %</translation>
+    </message>
+    <message>
+        <source>Non finite %</source>
+        <translation>Unfinished %</translation>
+    </message>
+    <message>
+        <source>Boule se vinta</source>
+        <translation>Spins if won</translation>
+    </message>
+    <message>
+        <source>Puntato</source>
+        <translation>Staked</translation>
+    </message>
+    <message>
+        <source>Netto medio</source>
+        <translation>Mean net</translation>
+    </message>
+    <message>
+        <source>Dal livello 4 al 10 si vince esattamente con la stessa probabilità, al 3 quasi: il livello non rende il gioco più sicuro, cambia quanto dura una partita. Al livello 1 la maggior parte delle partite non finisce in %1 boule, al 2 una su nove. Nessuna impostazione cambia il costo: in media una partita perde 1/37 (%2 %) di quanto punta, il netto medio è sempre meno il puntato diviso 37.</source>
+        <translation>From level 4 to 10 a game is won exactly as often, at level 3 almost: the level does not make the game safer, it changes how long a game lasts. At level 1 most games have not ended after %1 spins, at level 2 one in nine. No setting changes the cost: on average a game loses 1/37 (%2%) of what it stakes, and the mean net is always minus the amount staked divided by 37.</translation>
+    </message>
+    <message>
+        <source>Con Start, Random o un file importato, dopo ogni boule il metodo sceglie a caso le nove terzine della boule seguente; le prime due boule di una partita non si giocano. Le boule si contano in cicli di 15: in ogni ciclo si contano quelle uscite fuori dalle nove terzine (lo zero compreso), giocate o no. Quando il conto arriva alla soglia del livello di rischio si attaccano tutte le boule rimaste del ciclo; alla fine del ciclo l&apos;attacco cessa e il conto riparte da 0. La soglia è 10 meno il livello: 9 al livello 1, 5 al livello 5 (quello iniziale), 1 al livello 9; al livello 10 si attacca ogni boule. Con «Ferma simulazione al momento dell&apos;attacco», spuntato all&apos;avvio, la simulazione si ferma prima di ogni boule attaccata.</source>
+        <translation>With Start, Random or an imported file, after every spin the method picks at random the nine streets of the next spin; the first two spins of a game are not played. Spins are counted in cycles of 15: in each cycle the spins outside the nine streets (the zero included) are counted, played or not. Once the count reaches the threshold of the risk level, every spin left in the cycle is attacked; at the end of the cycle the attack stops and the count starts again from 0. The threshold is 10 minus the level: 9 at level 1, 5 at level 5 (the starting one), 1 at level 9; at level 10 every spin is attacked. With “Pause the run when an attack starts”, ticked at the start, the run stops before every attacked spin.</translation>
+    </message>
+    <message>
+        <source>Nel pannello Manuale i numeri si inseriscono con la tastiera o con il riquadro ed Enter. Il programma ricorda le terzine delle ultime dodici boule inserite; quando vi trova nove terzine diverse, la boule seguente si gioca su nove di esse alla puntata base. Lo zero conta come un colpo vinto che non paga. Un colpo perso apre il recupero: da lì ogni colpo vinto (anche lo zero) alza la puntata di 2 e ogni colpo perso la abbassa di 1. Il recupero finisce quando, da quando è cominciato, si è vinto più di quanto si è perso, o quando la puntata supera «Max puntata tappero»; l&apos;attacco seguente torna alla puntata base. Con «Ferma simulazione al momento dell&apos;attacco» ogni colpo perso avvisa «Imposta i colpi di recupero».</source>
+        <translation>In the Manual panel the numbers are entered with the keypad, or in the box followed by Enter. The program remembers the streets of the last twelve spins entered; once they hold nine different streets, the next spin is played on nine of them at the base stake. The zero counts as a won spin that pays nothing. A lost spin opens the recovery: from then on every won spin (the zero too) raises the stake by 2 and every lost one lowers it by 1. The recovery ends once it has won more than it lost since it began, or when the stake passes the “Stake cap”; the next attack is back at the base stake. With “Pause the run when an attack starts” every lost spin warns “Place the recovery bets”.</translation>
     </message>
 </context>
 <context>
