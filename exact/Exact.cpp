@@ -216,16 +216,16 @@ public:
     // The chain's states and the memory it takes, weighed before anything
     // is allocated.
     TExactSize Weigh() const {
-        const long double dense =
-            Stakes.Low > Stakes.High ? 0.0L : static_cast<long double>(Stakes.High - Stakes.Low) + 1;
-        const long double rows = dense + static_cast<long double>(ExtraStakes().size());
-        const long double states = (rows - 1) * NegativeCount() + AllCount();
+        const double dense =
+            Stakes.Low > Stakes.High ? 0.0 : static_cast<double>(Stakes.High - Stakes.Low) + 1;
+        const double rows = dense + static_cast<double>(ExtraStakes().size());
+        const double states = (rows - 1) * NegativeCount() + AllCount();
         const TRange window = MainWindow();
-        const long double windowValues = static_cast<long double>(window.High - window.Low) / kBalanceStep +
-                                         4.0L * AllCount();
+        const double windowValues =
+            static_cast<double>(window.High - window.Low) / kBalanceStep + 4.0 * AllCount();
         // The windows of final balances are kept twice: the totals and the last period's.
-        const long double bytes = states * kBytesPerState + 2 * windowValues * sizeof(double);
-        return {static_cast<double>(states), static_cast<double>(bytes)};
+        const double bytes = states * kBytesPerState + 2 * windowValues * sizeof(double);
+        return {states, bytes};
     }
 
     // Refuses, before anything is allocated, a chain over the memory limit.
@@ -234,10 +234,9 @@ public:
         if (size.Bytes <= static_cast<double>(kExactMemoryLimit)) return;
         char text[200];
         std::snprintf(text, sizeof text,
-                      "these settings make a chain of %.3Lg states, about %.3Lg GB, over the "
+                      "these settings make a chain of %.3g states, about %.3g GB, over the "
                       "limit of 1 GB",
-                      static_cast<long double>(size.States),
-                      static_cast<long double>(size.Bytes) / static_cast<long double>(kExactMemoryLimit));
+                      size.States, size.Bytes / static_cast<double>(kExactMemoryLimit));
         throw TExactTooLarge(text);
     }
 
@@ -599,11 +598,19 @@ struct TCycleLaw {
     explicit TCycleLaw(int64_t threshold) {
         for (int m = 0; m <= kArmingSpins; ++m) {
             for (int64_t misses = 0; misses < threshold && misses <= m; ++misses)
-                Quiet[m] += Binomial(m, misses) * std::pow(kMiss, misses) * std::pow(kHit, m - misses);
+                Quiet[m] += Binomial(m, misses) * Power(kMiss, misses) * Power(kHit, m - misses);
             if (m >= threshold)
-                Armed[m] = Binomial(m - 1, threshold - 1) * std::pow(kMiss, threshold) *
-                           std::pow(kHit, m - threshold);
+                Armed[m] = Binomial(m - 1, threshold - 1) * Power(kMiss, threshold) *
+                           Power(kHit, m - threshold);
         }
+    }
+
+    // base^exponent by multiplication, which rounds alike wherever it runs,
+    // as a library's pow need not.
+    static double Power(double base, int64_t exponent) {
+        double value = 1;
+        for (int64_t i = 0; i < exponent; ++i) value *= base;
+        return value;
     }
 
     static double Binomial(int64_t n, int64_t k) {
@@ -638,16 +645,16 @@ struct TFigures {
     std::vector<TWindow> Windows;
 
     // Adds `times` times `more`.
-    void Add(const TFigures& more, long double times) {
-        Attacks += static_cast<double>(times * more.Attacks);
-        Staked += static_cast<double>(times * more.Staked);
+    void Add(const TFigures& more, double times) {
+        Attacks += times * more.Attacks;
+        Staked += times * more.Staked;
         for (int which = 0; which < 2; ++which) {
-            EndMass[which] += static_cast<double>(times * more.EndMass[which]);
-            EndSpins[which] += static_cast<double>(times * more.EndSpins[which]);
+            EndMass[which] += times * more.EndMass[which];
+            EndSpins[which] += times * more.EndSpins[which];
         }
         for (size_t w = 0; w < Windows.size(); ++w)
             for (size_t i = 0; i < Windows[w].Mass.size(); ++i)
-                Windows[w].Mass[i] += static_cast<double>(times * more.Windows[w].Mass[i]);
+                Windows[w].Mass[i] += times * more.Windows[w].Mass[i];
     }
 
     void Clear() {
@@ -671,25 +678,25 @@ double Deviation(const std::vector<double>& now, const std::vector<double>& befo
 }
 
 struct TPowerSums {
-    long double Powers = 0, WeightedPowers = 0;
+    double Powers = 0, WeightedPowers = 0;
 };
 
 // The sums of r^k and of k r^k over k = 1..n, r = e^logRatio, by halving n:
 // every term is positive, so nothing cancels however close r is to 1 or
 // however large n is.
-TPowerSums SumPowers(long double logRatio, uint64_t n) {
+TPowerSums SumPowers(double logRatio, uint64_t n) {
     if (n == 0) return {};
     const uint64_t half = n / 2;
     const TPowerSums first = SumPowers(logRatio, half);
     // The second half is the first one shifted by `half` periods.
-    const long double shift = std::exp(logRatio * static_cast<long double>(half));
+    const double shift = std::exp(logRatio * static_cast<double>(half));
     TPowerSums sums{first.Powers * (1 + shift),
                     first.WeightedPowers * (1 + shift) +
-                        shift * static_cast<long double>(half) * first.Powers};
+                        shift * static_cast<double>(half) * first.Powers};
     if (n % 2 != 0) {
-        const long double last = std::exp(logRatio * static_cast<long double>(n));
+        const double last = std::exp(logRatio * static_cast<double>(n));
         sums.Powers += last;
-        sums.WeightedPowers += static_cast<long double>(n) * last;
+        sums.WeightedPowers += static_cast<double>(n) * last;
     }
     return sums;
 }
@@ -705,7 +712,7 @@ public:
     // same either way), and what the period added. Returns the log of the
     // factor per period once it is known well enough to be used for all the
     // periods left.
-    std::optional<long double> Observe(const TMasses& now, const TMasses& before,
+    std::optional<double> Observe(const TMasses& now, const TMasses& before,
                                        const TFigures& period) {
         if (!SameSpread(now, before)) {
             Held = 0;
@@ -713,7 +720,7 @@ public:
         }
         if (Held++ % kStretch != 0) return std::nullopt;
         TMark mark{Total(now.RowSums), now.RowSums, period.Windows};
-        std::optional<long double> logFactor;
+        std::optional<double> logFactor;
         if (Held > 2 * kStretch) logFactor = FactorIfSteady(Earlier, Later, mark);
         Earlier = std::move(Later);
         Later = std::move(mark);
@@ -739,7 +746,7 @@ private:
     // The factor of two stretches in a row agrees to this: a mode dying too
     // slowly to show in the spread still bends the factor, and every period
     // skipped multiplies its error.
-    static constexpr long double kFactorTolerance = 1e-16L;
+    static constexpr double kFactorTolerance = 1e-16;
 
     static bool SameSpread(const TMasses& now, const TMasses& before) {
         const double massNow = Total(now.RowSums), massBefore = Total(before.RowSums);
@@ -749,18 +756,18 @@ private:
                Deviation(now.Mass, before.Mass, factor) <= allowed;
     }
 
-    static std::optional<long double> FactorIfSteady(const TMark& earlier, const TMark& later,
+    static std::optional<double> FactorIfSteady(const TMark& earlier, const TMark& later,
                                                      const TMark& now) {
-        const long double first = LogFactor(earlier, later), second = LogFactor(later, now);
+        const double first = LogFactor(earlier, later), second = LogFactor(later, now);
         if (std::fabs(second - first) > kFactorTolerance || !SameShape(later, now))
             return std::nullopt;
         return second;
     }
 
-    static long double LogFactor(const TMark& from, const TMark& to) {
-        return (std::log(static_cast<long double>(to.Mass)) -
-                std::log(static_cast<long double>(from.Mass))) /
-               kStretch;
+    // The log of the ratio, not the difference of two logs: a double keeps
+    // the ratio's digits however small the masses have become.
+    static double LogFactor(const TMark& from, const TMark& to) {
+        return std::log(to.Mass / from.Mass) / kStretch;
     }
 
     // Over a stretch, the stakes held and the balances that ended kept their
@@ -892,7 +899,7 @@ private:
     // are summed instead of played, and `states` scaled to where they would
     // be; returns how many. Next holds the states one step before.
     uint64_t SkipIfSettled(TMasses& states, uint64_t done) {
-        const std::optional<long double> logFactor = Settling.Observe(states, Next, Period);
+        const std::optional<double> logFactor = Settling.Observe(states, Next, Period);
         if (!logFactor) return 0;
         const uint64_t periods = (MaxSpins - done) / kCycle;
         // Period k after the last adds factor^k times what it added, and its
@@ -900,9 +907,8 @@ private:
         const TPowerSums sums = SumPowers(*logFactor, periods);
         Totals.Add(Period, sums.Powers);
         for (int which = 0; which < 2; ++which)
-            Totals.EndSpins[which] +=
-                static_cast<double>(kCycle * sums.WeightedPowers * Period.EndMass[which]);
-        const double scale = static_cast<double>(std::exp(*logFactor * static_cast<long double>(periods)));
+            Totals.EndSpins[which] += kCycle * sums.WeightedPowers * Period.EndMass[which];
+        const double scale = std::exp(*logFactor * static_cast<double>(periods));
         for (double& mass : states.Mass) mass *= scale;
         for (double& sum : states.RowSums) sum *= scale;
         return periods;
