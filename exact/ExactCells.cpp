@@ -1,5 +1,6 @@
 #include "exact/ExactCells.h"
 
+#include "core/JoiningThread.h"
 #include "exact/Exact.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <fstream>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include <unistd.h>
 
@@ -75,7 +75,7 @@ class TExactPool {
         const size_t workers =
             std::clamp<size_t>(Config.Threads, 1, std::max<size_t>(Cells.size(), 1));
         {
-            std::vector<std::jthread> threads;
+            std::vector<TJoiningThread> threads;
             for (size_t i = 0; i < workers; ++i)
                 threads.emplace_back([this] { Work(); });
         }

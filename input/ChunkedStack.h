@@ -15,9 +15,11 @@ public:
     size_t size() const { return Count; }
     bool empty() const { return Count == 0; }
 
-    // Chunks are left uninitialised: every entry is written before it is read.
+    // Chunks are left uninitialised (default-initialised, as
+    // make_unique_for_overwrite would, which clang 14's libc++ lacks): every
+    // entry is written before it is read.
     void push_back(const T& value) {
-        if (Count == Chunks.size() * ChunkSize) Chunks.push_back(std::make_unique_for_overwrite<Chunk>());
+        if (Count == Chunks.size() * ChunkSize) Chunks.push_back(std::unique_ptr<Chunk>(new Chunk));
         (*Chunks[Count / ChunkSize])[Count % ChunkSize] = value;
         ++Count;
     }

@@ -193,8 +193,8 @@ void TStudyJob::Run() {
     const auto start = std::chrono::steady_clock::now();
     // The answers start first: a window shows them long before the games
     // end. The solvers stop with the games.
-    std::jthread exact;
-    if (SolvesExact()) exact = std::jthread([this] { SolveExactAnswers(); });
+    TJoiningThread exact;
+    if (SolvesExact()) exact = TJoiningThread([this] { SolveExactAnswers(); });
     if (!IsExactOnly(Plan)) PlayGames();
     if (exact.joinable()) exact.join();
     if (IsExactOnly(Plan)) {

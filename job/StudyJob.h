@@ -7,6 +7,7 @@
 // hands its figures to whichever report it writes.
 
 #include "core/ExactAnswer.h"
+#include "core/JoiningThread.h"
 #include "runfiles/Checkpoint.h"
 #include "runfiles/StudyCsv.h"
 #include "study/Study.h"
@@ -19,7 +20,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace terzine {
@@ -166,7 +166,7 @@ class TStudyJob {
     TGameHistograms Balances;
     std::unique_ptr<TStudyCsvSpool> Rows;
     // Last, so that it starts once everything it touches exists.
-    std::jthread Thread;
+    TJoiningThread Thread;
 };
 
 } // namespace terzine

@@ -3,8 +3,10 @@
 #include "core/Wheel.h"
 #include "report/ReportFormat.h"
 
-#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace terzine {
 
@@ -76,10 +78,68 @@ std::string WithIntervalText(std::optional<double> value, const std::optional<TI
     return Format("{} {}", number, BracketIntervalText(*interval, decimals, zero));
 }
 
+namespace {
+
+// A finite double's shortest round-trip digits, as {fmt} finds them, and
+// the power of ten of the first: value = d.ddd x 10^Exponent.
+struct TShortestDigits {
+    bool Negative = false;
+    std::string Digits;
+    int Exponent = 0;
+};
+
+TShortestDigits ShortestDigits(double value) {
+    TShortestDigits shortest;
+    std::string plain = Format("{}", value);
+    if (plain.starts_with('-')) {
+        shortest.Negative = true;
+        plain.erase(0, 1);
+    }
+    const size_t e = plain.find('e');
+    const int written = e == std::string::npos ? 0 : std::stoi(plain.substr(e + 1));
+    const std::string mantissa = plain.substr(0, e);
+    const size_t point = mantissa.find('.');
+    const int whole = static_cast<int>(point == std::string::npos ? mantissa.size() : point);
+    std::string digits = mantissa;
+    if (point != std::string::npos) digits.erase(point, 1);
+    const size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return {shortest.Negative, "0", 0};
+    shortest.Exponent = written + whole - 1 - static_cast<int>(first);
+    digits.erase(0, first);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    shortest.Digits = digits;
+    return shortest;
+}
+
+// A whole number in %f form has all its exact digits, as to_chars writes it
+// (past 2^53 they differ from the shortest digits followed by zeros).
+std::string FixedForm(double value, const TShortestDigits& d) {
+    const int size = static_cast<int>(d.Digits.size());
+    std::string text = d.Negative ? "-" : "";
+    if (d.Exponent < 0)
+        return text + "0." + std::string(static_cast<size_t>(-d.Exponent - 1), '0') + d.Digits;
+    if (size <= d.Exponent + 1) return Format("{:.0f}", value);
+    return text + d.Digits.substr(0, static_cast<size_t>(d.Exponent + 1)) + "." +
+           d.Digits.substr(static_cast<size_t>(d.Exponent + 1));
+}
+
+std::string ScientificForm(const TShortestDigits& d) {
+    std::string text = d.Negative ? "-" : "";
+    text += d.Digits.substr(0, 1);
+    if (d.Digits.size() > 1) text += "." + d.Digits.substr(1);
+    return text + Format("e{}{:02}", d.Exponent < 0 ? '-' : '+', std::abs(d.Exponent));
+}
+
+} // namespace
+
+// std::to_chars(double)'s text, the shorter of printf's %f and %e forms of the
+// shortest digits, %f on a tie, built from {fmt}'s digits: clang 14's libc++
+// (the WebAssembly build) has no floating-point to_chars.
 std::string ExactNumber(double value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
+    if (!std::isfinite(value)) return Format("{}", value);
+    const TShortestDigits digits = ShortestDigits(value);
+    const std::string fixed = FixedForm(value, digits), scientific = ScientificForm(digits);
+    return scientific.size() < fixed.size() ? scientific : fixed;
 }
 
 nlohmann::ordered_json IntervalJson(const std::optional<TInterval>& interval) {

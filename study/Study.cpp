@@ -1,6 +1,7 @@
 #include "study/Study.h"
 
 #include "core/AllowedCpus.h"
+#include "core/JoiningThread.h"
 #include "core/Game.h"
 #include "core/Random.h"
 #include "study/FastGame.h"
@@ -139,7 +140,7 @@ public:
     TStudyOutcome Run() {
         const auto start = std::chrono::steady_clock::now();
         {
-            std::vector<std::jthread> workers;
+            std::vector<TJoiningThread> workers;
             for (unsigned i = 0; i < WorkerCount; ++i) workers.emplace_back([this] { Work(); });
             WaitForWorkers(start);
         }

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace terzine {
@@ -45,6 +48,53 @@ TEST(NumberTextTest, TextsOfNumbersPercentsAndIntervals) {
     };
     for (const TCase& c : cases)
         EXPECT_EQ(c.Text, c.Expected);
+}
+
+// ExactNumber builds std::to_chars's shortest text from {fmt}'s digits, for
+// the standard libraries that lack it: both must agree on every double, of
+// every size, sign and number of digits.
+TEST(NumberTextTest, ExactNumberIsToCharsShortestText) {
+    const auto toChars = [](double value) {
+        char text[64];
+        const auto result = std::to_chars(text, text + sizeof text, value);
+        return std::string(text, result.ptr);
+    };
+    using limits = std::numeric_limits<double>;
+    const double edges[] = {0.0,
+                            -0.0,
+                            1.0,
+                            -1.0,
+                            0.1,
+                            1e-5,
+                            1.5e-5,
+                            123456.0,
+                            1e15,
+                            1e16,
+                            1e21,
+                            1e22,
+                            1.2345678901234567e20,
+                            9.999999999999999e22,
+                            5e-324,
+                            2.2250738585072014e-308,
+                            limits::max(),
+                            0.80759810176363,
+                            0.30000000000000004,
+                            limits::infinity(),
+                            -limits::infinity(),
+                            limits::quiet_NaN()};
+    for (double value : edges)
+        EXPECT_EQ(ExactNumber(value), toChars(value)) << toChars(value);
+    std::mt19937_64 bits(1);
+    for (int i = 0; i < 200000; ++i) {
+        const double value = std::bit_cast<double>(bits());
+        ASSERT_EQ(ExactNumber(value), toChars(value));
+    }
+    // Values like the figures of a page: few digits, near 1.
+    std::uniform_real_distribution<double> figures(-1000, 1000);
+    for (int i = 0; i < 200000; ++i) {
+        const double value = figures(bits);
+        ASSERT_EQ(ExactNumber(value), toChars(value));
+    }
 }
 
 TEST(NumberTextTest, SumsPast64BitsStayExact) {
