@@ -1,6 +1,7 @@
 #include "cli/Terminal.h"
 
 #include "cli/CommandLine.h"
+#include "core/Platform.h"
 #include "core/TextFile.h"
 #include "study/StudyProgress.h"
 
@@ -117,7 +118,7 @@ void TProgressBar::Clear() {
 }
 
 bool ShowProgress(bool quiet) {
-    return !quiet && ::isatty(STDERR_FILENO);
+    return !quiet && IsTerminal(STDERR_FILENO);
 }
 
 int FailInterruptedPartial(const std::string& name) {

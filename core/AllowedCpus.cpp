@@ -57,6 +57,10 @@ unsigned AllowedCpus() {
 #if defined(__linux__)
     const unsigned affine = std::max(1u, AffinityCpus());
     return std::min(affine, CgroupCpuLimit(ReadWholeFile).value_or(affine));
+#elif defined(__EMSCRIPTEN__)
+    // One worker by default: each is a Web Worker of a fixed pool
+    // (cmake/Web.cmake), and the engine's figures do not depend on how many.
+    return 1;
 #else
     return HardwareThreads();
 #endif

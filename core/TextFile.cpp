@@ -1,5 +1,6 @@
 #include "core/TextFile.h"
 
+#include "core/Platform.h"
 #include "core/Text.h"
 
 #include <cerrno>
@@ -192,8 +193,7 @@ void TOutputFile::Write(std::string_view text) {
 uint64_t TOutputFile::CopyInKernel(int fd, uint64_t offset, uint64_t size) {
     uint64_t done = 0;
     while (!WriteError && done < size) {
-        auto from = static_cast<off64_t>(offset + done);
-        const ssize_t copied = ::copy_file_range(fd, &from, Fd, nullptr, size - done, 0);
+        const int64_t copied = CopyFileBytes(fd, offset + done, Fd, size - done);
         if (copied < 0 && errno == EINTR) continue;
         if (copied <= 0) break;
         done += static_cast<uint64_t>(copied);
@@ -253,7 +253,7 @@ bool TTextLineReader::FindCrAhead() {
     std::string piece(kScanPiece, '\0');
     bool ended = false;
     errno = 0;
-    const long start = std::ftell(Stream);
+    const long start = MaySeek(fileno(Stream)) ? std::ftell(Stream) : -1;
     if (start >= 0 && std::fseek(Stream, start, SEEK_SET) == 0) {
         bool found = false;
         while (!found && !ended) {

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those that are missing.
+#
+#   bash scripts/install-deps.sh [--web]   --web: also what the WebAssembly
+#                                          build needs (scripts/web.sh)
 set -euo pipefail
 
 packages=(
@@ -10,6 +13,10 @@ packages=(
   clang time parallel
   desktop-file-utils appstream man-db file dpkg-dev lintian
 )
+if [[ ${1:-} == --web ]]; then
+  # Emscripten's own prebuilt system libraries come with it; node runs the result.
+  packages+=(emscripten nodejs)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

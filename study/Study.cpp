@@ -1,8 +1,9 @@
 #include "study/Study.h"
 
 #include "core/AllowedCpus.h"
-#include "core/JoiningThread.h"
 #include "core/Game.h"
+#include "core/JoiningThread.h"
+#include "core/Platform.h"
 #include "core/Random.h"
 #include "study/FastGame.h"
 #include "study/GameStream.h"
@@ -16,8 +17,6 @@
 #include <random>
 #include <thread>
 #include <vector>
-
-#include <sys/random.h>
 
 namespace terzine {
 
@@ -33,7 +32,7 @@ uint64_t RandomStudySeed() {
     uint64_t seed = 0;
     auto* bytes = reinterpret_cast<unsigned char*>(&seed);
     for (size_t got = 0; got < sizeof seed;) {
-        const ssize_t read = ::getrandom(bytes + got, sizeof seed - got, 0);
+        const int64_t read = SystemRandomBytes(bytes + got, sizeof seed - got);
         if (read > 0) got += static_cast<size_t>(read);
         else if (errno != EINTR) return (uint64_t{std::random_device{}()} << 32) | std::random_device{}();
     }
