@@ -24,4 +24,4 @@ endforeach()
 # started before main so that the first one never waits for the event loop.
 add_compile_options(-fexceptions -pthread)
 add_link_options(-fexceptions -pthread -sPTHREAD_POOL_SIZE=8 -sPTHREAD_POOL_SIZE_STRICT=2 -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
-  -sEXIT_RUNTIME=1 --pre-js ${CMAKE_CURRENT_LIST_DIR}/web/node-pre.js)
+  -sEXIT_RUNTIME=1 -Wno-pthreads-mem-growth --pre-js ${CMAKE_CURRENT_LIST_DIR}/web/node-pre.js)

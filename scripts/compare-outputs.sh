@@ -3,7 +3,12 @@
 # working tree's terzine-sim writes, over a table of command lines covering
 # every subcommand and output, stops, extreme settings and bad input.
 #
-#   bash scripts/compare-outputs.sh [REV]     REV: a commit (default HEAD)
+#   bash scripts/compare-outputs.sh [REV]           REV: a commit (default HEAD)
+#   bash scripts/compare-outputs.sh --with COMMAND  the working tree's
+#                                   terzine-sim against COMMAND, a command
+#                                   line run in its place: the same program
+#                                   built otherwise, such as
+#                                   "node build-web/cli/terzine-sim.js"
 #
 # A change meant to leave every output alone (a move of code, a new layer)
 # is checked against the commit before it. Both binaries are built with
@@ -11,6 +16,7 @@
 # (REV checked out as a git worktree in build-compare/src, built in
 # build-compare/rev; the working tree in build-nogui when it is configured,
 # else in build-compare/work; WORK_BUILD=DIR picks another build folder).
+# With --with, the working tree's build is "before" and COMMAND "now".
 # Each command line runs once with each binary in the same fresh, empty folder,
 # which is also HOME and XDG_CONFIG_HOME, so the user's settings never leak in
 # and paths printed in outputs are the same. Compared: exit status, standard
@@ -24,6 +30,11 @@
 set -u -o pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+WITH=
+if [[ ${1:-} == --with ]]; then
+    WITH=${2:?usage: compare-outputs.sh --with COMMAND}
+    shift 2
+fi
 REV=${1:-HEAD}
 COMPARE=$ROOT/build-compare
 LOCK=/tmp/build.lock
@@ -33,7 +44,9 @@ die() {
     exit 2
 }
 
-SHA=$(git -C "$ROOT" rev-parse --verify --quiet "$REV^{commit}") || die "$REV is not a commit"
+if [[ -z $WITH ]]; then
+    SHA=$(git -C "$ROOT" rev-parse --verify --quiet "$REV^{commit}") || die "$REV is not a commit"
+fi
 
 # The working tree's terzine-sim, built without the window or tests.
 build_work() {
@@ -45,7 +58,9 @@ build_work() {
     flock "$LOCK" cmake --build "$build" --target terzine-sim >/dev/null || die "cannot build $build"
 }
 
-REV_SIM=$(bash "$ROOT/scripts/build-rev.sh" "$SHA" "$COMPARE") || die "cannot build $REV"
+if [[ -z $WITH ]]; then
+    REV_SIM=$(bash "$ROOT/scripts/build-rev.sh" "$SHA" "$COMPARE") || die "cannot build $REV"
+fi
 if [[ -n ${WORK_BUILD:-} ]]; then
     WORK=$WORK_BUILD
 elif [[ -f $ROOT/build-nogui/CMakeCache.txt ]]; then
@@ -55,6 +70,11 @@ else
 fi
 echo "building the working tree in $WORK"
 build_work "$WORK"
+if [[ -n $WITH ]]; then
+    BEFORE=$WORK/cli/terzine-sim NOW=$WITH
+else
+    BEFORE=$REV_SIM NOW=$WORK/cli/terzine-sim
+fi
 
 RUNS=$COMPARE/runs
 rm -rf "$RUNS"
@@ -172,13 +192,27 @@ prepare() {
         >"$1/settings.ini"
 }
 
-# run_case BINARY COMMANDS OUT: runs COMMANDS in a fresh folder with BINARY as
-# terzine-sim and keeps status, stdout, stderr and the folder's files in OUT.
-# The binary and the folder have the same path for both builds, so a path
-# printed in an output (a reproducing command line, a file name) is the same.
+# install_sim SIM: SIM, a binary or a command line, as $RUNS/bin/terzine-sim:
+# a link to the binary, or a script that runs the command.
+install_sim() {
+    local sim=$1 path=$RUNS/bin/terzine-sim
+    rm -f "$path"
+    if [[ -x $sim ]]; then
+        ln -s "$sim" "$path"
+    else
+        printf '#!/bin/sh\nexec %s "$@"\n' "$sim" >"$path"
+        chmod +x "$path"
+    fi
+}
+
+# run_case SIM COMMANDS OUT: runs COMMANDS in a fresh folder with SIM (see
+# install_sim) as terzine-sim and keeps status, stdout, stderr and the
+# folder's files in OUT. terzine-sim and the folder have the same path for
+# both builds, so a path printed in an output (a reproducing command line, a
+# file name) is the same.
 run_case() {
-    local binary=$1 commands=$2 out=$3 here=$RUNS/here
-    ln -sfn "$binary" "$RUNS/bin/terzine-sim"
+    local sim=$1 commands=$2 out=$3 here=$RUNS/here
+    install_sim "$sim"
     rm -rf "$here"
     mkdir -p "$here" "$out"
     prepare "$here"
@@ -191,9 +225,10 @@ run_case() {
     mv "$here" "$out/files"
 }
 
-# mask FILE: the timings in FILE replaced by <time>, in place. Only these
-# fields depend on the machine; each is named, so that any other difference,
-# even in a number, still shows.
+# mask FILE: the timings in FILE replaced by <time>, and the number of
+# threads beside them (by default the processors a machine gives, 1 under
+# node) by <threads>, in place. Only these fields depend on the machine; each
+# is named, so that any other difference, even in a number, still shows.
 mask() {
     sed -E -i \
         -e 's/("elapsed_seconds":)-?[0-9][0-9.eE+-]*/\1<time>/g' \
@@ -202,6 +237,9 @@ mask() {
         -e 's/^Elapsed: [0-9.]+ s$/Elapsed: <time> s/' \
         -e 's/(<th>Elapsed seconds<\/th><td>)[0-9.]+(<\/td>)/\1<time>\2/g' \
         -e 's/(<th>Spins per second<\/th><td>)[0-9.]+(<\/td>)/\1<time>\2/g' \
+        -e 's/("threads":)[0-9]+/\1<threads>/g' \
+        -e 's/^(Elapsed: .*, )[0-9]+ threads?$/\1<threads>/' \
+        -e 's/(<th>Threads<\/th><td>)[0-9]+(<\/td>)/\1<threads>\2/g' \
         "$1"
 }
 
@@ -272,8 +310,8 @@ for index in "${!CASES[@]}"; do
     commands=${row#*|}
     commands=${commands# }
     case_dir=$RUNS/$(printf '%03d' "$index")
-    run_case "$REV_SIM" "$commands" "$case_dir/before"
-    run_case "$WORK/cli/terzine-sim" "$commands" "$case_dir/now"
+    run_case "$BEFORE" "$commands" "$case_dir/before"
+    run_case "$NOW" "$commands" "$case_dir/now"
     report=$(compare_case "$case_dir/before" "$case_dir/now")
     case $? in
     0) verdict=same SAME=$((SAME + 1)) ;;

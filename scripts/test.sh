@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a strict
 # build with library assertions, and an address + undefined-behaviour
-# sanitizer build. A third build proves the engine builds without Qt.
+# sanitizer build. A third build proves the engine builds without Qt. A
+# fourth, build-web/, builds terzine-sim in WebAssembly (scripts/web.sh) and
+# holds what it writes under node to what the third build's writes, byte for
+# byte, over scripts/compare-outputs.sh's table of command lines.
 # A test that reports itself skipped (a tool, a processor feature or a
 # privilege it needs is missing) fails the command: on the machine this
 # command installs, every case must run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --web
 # The include order needs no build, so a broken layer fails here at once.
 bash scripts/check-layers.sh
 jobs=$(nproc)
@@ -31,3 +34,7 @@ build_and_test() {
 build_and_test build-strict "-Wall -Wextra -Werror -D_GLIBCXX_ASSERTIONS" RelWithDebInfo
 build_and_test build-sanitize "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" Debug
 build_and_test build-nogui "-Wall -Wextra -Werror" Release -DBUILD_GUI=OFF
+
+echo "=== build-web: terzine-sim in WebAssembly, against build-nogui's"
+bash scripts/web.sh build
+bash scripts/compare-outputs.sh --with "node $PWD/build-web/cli/terzine-sim.js"
