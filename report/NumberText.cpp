@@ -114,20 +114,19 @@ TShortestDigits ShortestDigits(double value) {
 // A whole number in %f form has all its exact digits, as to_chars writes it
 // (past 2^53 they differ from the shortest digits followed by zeros).
 std::string FixedForm(double value, const TShortestDigits& d) {
-    const int size = static_cast<int>(d.Digits.size());
-    std::string text = d.Negative ? "-" : "";
+    const char* sign = d.Negative ? "-" : "";
+    const auto whole = static_cast<size_t>(d.Exponent + 1);
     if (d.Exponent < 0)
-        return text + "0." + std::string(static_cast<size_t>(-d.Exponent - 1), '0') + d.Digits;
-    if (size <= d.Exponent + 1) return Format("{:.0f}", value);
-    return text + d.Digits.substr(0, static_cast<size_t>(d.Exponent + 1)) + "." +
-           d.Digits.substr(static_cast<size_t>(d.Exponent + 1));
+        return Format("{}0.{}{}", sign, std::string(static_cast<size_t>(-d.Exponent - 1), '0'),
+                      d.Digits);
+    if (d.Digits.size() <= whole) return Format("{:.0f}", value);
+    return Format("{}{}.{}", sign, d.Digits.substr(0, whole), d.Digits.substr(whole));
 }
 
 std::string ScientificForm(const TShortestDigits& d) {
-    std::string text = d.Negative ? "-" : "";
-    text += d.Digits.substr(0, 1);
-    if (d.Digits.size() > 1) text += "." + d.Digits.substr(1);
-    return text + Format("e{}{:02}", d.Exponent < 0 ? '-' : '+', std::abs(d.Exponent));
+    return Format("{}{}{}{}e{}{:02}", d.Negative ? "-" : "", d.Digits.front(),
+                  d.Digits.size() > 1 ? "." : "", d.Digits.substr(1), d.Exponent < 0 ? '-' : '+',
+                  std::abs(d.Exponent));
 }
 
 } // namespace
