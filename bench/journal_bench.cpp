@@ -94,14 +94,16 @@ void StartFarGame(TSession& session) {
 
 // Imports the spin list and plays it to its end, journal kept, as a run of
 // the window does; returns the seconds and leaves the journal's path.
-double TimeImport(const std::string& folder, const std::string& listPath, uint64_t count, std::string& journal) {
+double TimeImport(const std::string& folder, const std::string& listPath, uint64_t count,
+                  std::string& journal) {
     TQuietHost host;
     TSession session(host, folder + "/unused.ini");
     StartFarGame(session);
     TSessionJournal keeper(session, folder + "/import");
     const auto start = TClock::now();
     session.Import(listPath);
-    for (uint64_t i = 0; i <= count; ++i) session.AutoSpin();
+    for (uint64_t i = 0; i <= count; ++i)
+        session.AutoSpin();
     const double seconds = SecondsSince(start);
     journal = keeper.Path();
     return session.Spins().NumberCount() == count ? seconds : -1;
@@ -187,8 +189,9 @@ int main(int argc, char** argv) {
         restoreTime = std::min(restoreTime, restored);
     }
     std::printf("import and play a spin list file, journal kept:   %.3f s\n", importTime);
-    std::printf("restore the same game from its journal:           %.3f s (goal <= the import: %s)\n",
-                restoreTime, restoreTime <= importTime ? "met" : "NOT met");
+    std::printf(
+        "restore the same game from its journal:           %.3f s (goal <= the import: %s)\n",
+        restoreTime, restoreTime <= importTime ? "met" : "NOT met");
     std::filesystem::remove_all(folder);
     return read == count && listed == count ? 0 : 1;
 }

@@ -115,14 +115,15 @@ void CheckOneStandardOutput(const std::optional<std::string>& html, bool json,
     if (html != "-") return;
     if (json) throw TUsageError("--html - and --json would both write to standard output");
     if (other == "-")
-        throw TUsageError(std::string("--html - and ") + otherOption + " - would both write to standard output");
+        throw TUsageError(std::string("--html - and ") + otherOption +
+                          " - would both write to standard output");
 }
-
 
 std::string OneLine(std::string text) {
     for (char& c : text)
         if (c == '\n' || c == '\r') c = ' ';
-    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
     return text;
 }
 

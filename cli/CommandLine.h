@@ -86,7 +86,6 @@ uint32_t ResolveSeed(const std::optional<std::string>& seed);
 // else 64 bits from the system's random source.
 uint64_t ResolveStudySeed(const std::optional<std::string>& seed);
 
-
 // Standard output takes one output at most: "--html -" beside --json (the
 // JSON goes there) or beside another output given "-" (`otherOption`) is
 // bad input. Throws TUsageError.

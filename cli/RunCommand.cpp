@@ -62,9 +62,8 @@ class TRunCsv {
             // The output is checked at once, as without a checkpoint.
             TOutputFile check(*path);
             Kept = std::make_unique<TStudyCsvSpool>(checkpoint->Rows());
-            checkpoint->Keeper->KeepRows(Kept->Text(), [this, rows = checkpoint->RowsBefore()] {
-                return rows + KeptRows;
-            });
+            checkpoint->Keeper->KeepRows(
+                Kept->Text(), [this, rows = checkpoint->RowsBefore()] { return rows + KeptRows; });
         } else if (IsStudy(config)) {
             Games = std::make_unique<TStudyCsvFile>(*path);
         } else {
@@ -156,8 +155,10 @@ std::function<void(const TGameResult&)> OnEveryGame(TRunCsv& csv, TRunHtml& html
 
 // The report, on standard error when the CSV rows or the page take standard
 // output, so that they never mix.
-void WriteRun(const TSweepConfig& config, const TSweepOutcome& outcome, bool json, TRunCsv& csv, TRunHtml& html) {
-    WriteStudyReport(RunReport(config, outcome, json), csv.ToStandardOutput() || html.ToStandardOutput());
+void WriteRun(const TSweepConfig& config, const TSweepOutcome& outcome, bool json, TRunCsv& csv,
+              TRunHtml& html) {
+    WriteStudyReport(RunReport(config, outcome, json),
+                     csv.ToStandardOutput() || html.ToStandardOutput());
     csv.Commit(outcome);
     html.Commit(config, outcome);
 }
@@ -216,11 +217,13 @@ class TGatheringHooksForTests {
 };
 
 // The checkpoint's and the tests' hooks on the sweep's callbacks.
-void WatchGathering(TSweepCallbacks& callbacks, const TSweepConfig& config, TRunCheckpoint* checkpoint) {
+void WatchGathering(TSweepCallbacks& callbacks, const TSweepConfig& config,
+                    TRunCheckpoint* checkpoint) {
     auto hooks = std::make_shared<TGatheringHooksForTests>();
     if (!checkpoint && !hooks->Wanted()) return;
     const uint64_t cellGames = CellConfig(config, 0).Games;
-    callbacks.OnGathered = [checkpoint, hooks, cellGames](uint64_t cell, const TStudyStats& prefix) {
+    callbacks.OnGathered = [checkpoint, hooks, cellGames](uint64_t cell,
+                                                          const TStudyStats& prefix) {
         if (checkpoint) checkpoint->Keeper->Gathered(cell, prefix);
         hooks->Gathered(SaturatingAdd(SaturatingProduct(cell, cellGames), prefix.Games));
     };
@@ -237,8 +240,8 @@ std::optional<TSweepStart> StartOf(const TRunCheckpoint* checkpoint) {
     return checkpoint->Resumed->Start;
 }
 
-TSweepOutcome Play(const TSweepConfig& config, bool quiet, TSweepCallbacks callbacks, int& stopSignal,
-                   TRunCheckpoint* checkpoint) {
+TSweepOutcome Play(const TSweepConfig& config, bool quiet, TSweepCallbacks callbacks,
+                   int& stopSignal, TRunCheckpoint* checkpoint) {
     WatchGathering(callbacks, config, checkpoint);
     if (checkpoint) checkpoint->Keeper->Begin();
     return PlayInTerminal(quiet, stopSignal, [&](const std::atomic<bool>& stop, auto onProgress) {
@@ -250,9 +253,11 @@ TSweepOutcome Play(const TSweepConfig& config, bool quiet, TSweepCallbacks callb
 // Each cell's exact answer, solved on `threads` threads, the largest first,
 // with a bar of the cells solved. After a Ctrl+C, here or during the games,
 // the cells left say "interrupted".
-void AddExactAnswers(std::vector<TSweepCell>& cells, unsigned threads, bool quiet, int& stopSignal) {
+void AddExactAnswers(std::vector<TSweepCell>& cells, unsigned threads, bool quiet,
+                     int& stopSignal) {
     if (stopSignal) {
-        for (TSweepCell& cell : cells) cell.Exact = TExactBeside{std::nullopt, "interrupted"};
+        for (TSweepCell& cell : cells)
+            cell.Exact = TExactBeside{std::nullopt, "interrupted"};
         return;
     }
     TProgressBar progress;
@@ -279,13 +284,15 @@ void AddExactAnswers(std::vector<TSweepCell>& cells, unsigned threads, bool quie
 // the line that says how to go on.
 void SaveStopped(TRunCheckpoint& checkpoint) {
     checkpoint.Keeper->SaveNow();
-    std::fprintf(stderr, "stopped: the games done are kept in %s; run the same command again to go on\n",
+    std::fprintf(stderr,
+                 "stopped: the games done are kept in %s; run the same command again to go on\n",
                  checkpoint.Keeper->Path().c_str());
 }
 
 int PlayReport(const TSweepConfig& config, const TStudyOptions& o, TRunCheckpoint* checkpoint) {
     TRunCsv csv(config, o.CsvPath, checkpoint);
-    TRunHtml html(config, o.HtmlPath, {o.HtmlPath ? ReproducingCommand(config, o.Exact, *o.HtmlPath) : "", {}},
+    TRunHtml html(config, o.HtmlPath,
+                  {o.HtmlPath ? ReproducingCommand(config, o.Exact, *o.HtmlPath) : "", {}},
                   checkpoint);
     TSweepCallbacks callbacks;
     callbacks.OnGame = OnEveryGame(csv, html);
@@ -322,9 +329,10 @@ int PlayExactOnly(const TSweepConfig& config, const TStudyOptions& o) {
 // shard writes none: merged, it would pass for complete.
 int PlayPartial(const TSweepConfig& config, const TStudyOptions& o, TRunCheckpoint* checkpoint) {
     TOutputFile out(*o.PartialPath);
-    std::unique_ptr<TPartialRowSpool> rows = checkpoint
-                                                 ? std::make_unique<TPartialRowSpool>(checkpoint->Rows(), checkpoint->RowsBefore())
-                                                 : std::make_unique<TPartialRowSpool>();
+    std::unique_ptr<TPartialRowSpool> rows =
+        checkpoint
+            ? std::make_unique<TPartialRowSpool>(checkpoint->Rows(), checkpoint->RowsBefore())
+            : std::make_unique<TPartialRowSpool>();
     if (checkpoint && IsStudy(config))
         checkpoint->Keeper->KeepRows(rows->Text(), [&rows] { return rows->Rows(); });
     std::vector<TPartialCell> cells;
@@ -355,8 +363,10 @@ TCheckpointRun CheckpointRunOf(const TSweepConfig& config, const TStudyOptions& 
     run.Csv = o.CsvPath;
     run.Html = o.HtmlPath;
     run.Partial = o.PartialPath;
-    if (IsStudy(config) && o.PartialPath) run.Rows = TCheckpointRows::Partial;
-    else if (IsStudy(config) && o.CsvPath) run.Rows = TCheckpointRows::Csv;
+    if (IsStudy(config) && o.PartialPath)
+        run.Rows = TCheckpointRows::Partial;
+    else if (IsStudy(config) && o.CsvPath)
+        run.Rows = TCheckpointRows::Csv;
     run.Histograms = IsStudy(config) && o.HtmlPath;
     return run;
 }
@@ -384,13 +394,15 @@ std::chrono::seconds CheckpointInterval(const TStudyOptions& o) {
     if (o.CheckpointEvery && !o.CheckpointPath)
         throw TUsageError(std::string(o.Command) + ": --checkpoint-every needs --checkpoint");
     if (!o.CheckpointEvery) return std::chrono::seconds(60);
-    return std::chrono::seconds(ParseUnsigned<uint32_t>(*o.CheckpointEvery, UINT32_MAX, "--checkpoint-every"));
+    return std::chrono::seconds(
+        ParseUnsigned<uint32_t>(*o.CheckpointEvery, UINT32_MAX, "--checkpoint-every"));
 }
 
 int PlayRun(const TSweepConfig& given, const TStudyOptions& options) {
     if (IsExactOnly(given)) return PlayExactOnly(given, options);
     if (!options.CheckpointPath) {
-        return options.PartialPath ? PlayPartial(given, options, nullptr) : PlayReport(given, options, nullptr);
+        return options.PartialPath ? PlayPartial(given, options, nullptr)
+                                   : PlayReport(given, options, nullptr);
     }
     TRunCheckpoint checkpoint;
     TSweepConfig config = given;
@@ -406,8 +418,8 @@ int PlayRun(const TSweepConfig& given, const TStudyOptions& options) {
         config.Study.Seed = checkpoint.Resumed->Seed;
         checkpoint.Run.Config.Study.Seed = config.Study.Seed;
     }
-    checkpoint.Keeper = std::make_unique<TCheckpointKeeper>(*options.CheckpointPath, checkpoint.Run,
-                                                            ScheduleOf(options), checkpoint.Resumed);
+    checkpoint.Keeper = std::make_unique<TCheckpointKeeper>(
+        *options.CheckpointPath, checkpoint.Run, ScheduleOf(options), checkpoint.Resumed);
     return options.PartialPath ? PlayPartial(config, options, &checkpoint)
                                : PlayReport(config, options, &checkpoint);
 }
@@ -418,7 +430,8 @@ THtmlSource MergeSource(const TMergedPartials& merged, const TMergeOptions& o) {
     THtmlSource source;
     if (!o.HtmlPath) return source;
     source.CommandLine = MergeReproducingCommand(o.Paths, *o.HtmlPath);
-    for (const TPartialFile& shard : merged.Shards) source.Shards.emplace_back(shard.Path, shard.Header.Shard);
+    for (const TPartialFile& shard : merged.Shards)
+        source.Shards.emplace_back(shard.Path, shard.Header.Shard);
     return source;
 }
 
@@ -432,9 +445,9 @@ void WriteMergedRun(const TMergedPartials& merged, const TMergeOptions& o) {
     TRunHtml html(config, o.HtmlPath, MergeSource(merged, o));
     const std::function<void(const TGameResult&)> onGame = OnEveryGame(csv, html);
     if (onGame && IsStudy(config))
-        for (const TPartialFile& shard : merged.Shards) ForEachPartialGame(shard, onGame);
+        for (const TPartialFile& shard : merged.Shards)
+            ForEachPartialGame(shard, onGame);
     WriteRun(config, outcome, o.Json, csv, html);
 }
-
 
 } // namespace terzine

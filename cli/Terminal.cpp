@@ -6,9 +6,9 @@
 #include "study/StudyProgress.h"
 
 #include <climits>
-#include <iterator>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -27,9 +27,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <memory>
 #include <cstring>
 #include <iostream>
+#include <memory>
 
 using namespace terzine;
 
@@ -115,8 +115,8 @@ TRunOutcome PlayRandom(TGame& game, TRandom& rng, TPreparedRun& run, TSpinSinks*
         next = {static_cast<int32_t>(rng.RandomInt(kWheelNumbers)), std::nullopt};
         return true;
     };
-    outcome.End = PlaySpinsOf<Traced>(game, run, trace, outcome, nextSpin)
-                      .value_or(TGameEnd::Unfinished);
+    outcome.End =
+        PlaySpinsOf<Traced>(game, run, trace, outcome, nextSpin).value_or(TGameEnd::Unfinished);
     return outcome;
 }
 
@@ -133,13 +133,12 @@ template <bool Traced> TRunOutcome PlayStream(TGame& game, TPreparedRun& run, TS
         next = {spin.Number, spin.Streets};
         return true;
     };
-    outcome.End = PlaySpinsOf<Traced>(game, run, trace, outcome, nextSpin)
-                      .value_or(TGameEnd::Unfinished);
+    outcome.End =
+        PlaySpinsOf<Traced>(game, run, trace, outcome, nextSpin).value_or(TGameEnd::Unfinished);
     return outcome;
 }
 
-template <bool Traced>
-TRunOutcome PlayFile(TGame& game, TPreparedRun& run, TSpinSinks* trace) {
+template <bool Traced> TRunOutcome PlayFile(TGame& game, TPreparedRun& run, TSpinSinks* trace) {
     TRunOutcome outcome;
     TSpinFile& file = *run.Spins;
     const auto nextSpin = [&](TLoopSpin& next) {
@@ -163,7 +162,8 @@ TRunOutcome PlayFile(TGame& game, TPreparedRun& run, TSpinSinks* trace) {
     return outcome;
 }
 
-template <bool Traced> TRunOutcome Play(TGame& game, TRandom& rng, TPreparedRun& run, TSpinSinks* trace) {
+template <bool Traced>
+TRunOutcome Play(TGame& game, TRandom& rng, TPreparedRun& run, TSpinSinks* trace) {
     if (run.Game) return PlayStream<Traced>(game, run, trace);
     if (!run.RandomSpins) return PlayFile<Traced>(game, run, trace);
     if (!Traced && run.Method == TMethod::Auto) {
@@ -186,7 +186,8 @@ std::string RunWords(const char* words, const char* windowCaption) {
 
 // The figures of the game by their words and JSON keys, in the summary's
 // order.
-std::vector<TSingleRun::TFigure> RunFigures(const TGame& game, const TPreparedRun& run, const TRunOutcome& outcome) {
+std::vector<TSingleRun::TFigure> RunFigures(const TGame& game, const TPreparedRun& run,
+                                            const TRunOutcome& outcome) {
     const std::pair<TRunFigure, int64_t> values[] = {
         {TRunFigure::Spins, game.SpinCount},           {TRunFigure::Balance, game.Balance},
         {TRunFigure::HighestBalance, game.MaxBalance}, {TRunFigure::LowestBalance, game.MinBalance},
@@ -228,7 +229,8 @@ std::string TextSummary(const TGame& game, const TPreparedRun& run, const TRunOu
 
 std::string JsonSummary(const TGame& game, const TPreparedRun& run, const TRunOutcome& outcome) {
     nlohmann::ordered_json j;
-    for (const TSingleRun::TFigure& figure : RunFigures(game, run, outcome)) j[figure.Key] = figure.Value;
+    for (const TSingleRun::TFigure& figure : RunFigures(game, run, outcome))
+        j[figure.Key] = figure.Value;
     j["end"] = RunEndKey(outcome.End);
     j["seed"] = run.Seed;
     if (run.Game) j["game"] = *run.Game;
@@ -248,8 +250,9 @@ TSingleRun PageRun(const TGame& game, const TPreparedRun& run, const TRunOutcome
     page.Method = run.Method;
     page.Settings = run.Settings;
     page.Seed = std::to_string(run.Seed);
-    page.Generator = run.Game ? std::string(kStreamGenerator) + " (stream " + std::to_string(*run.Game) + ")"
-                              : "32-bit linear congruential";
+    page.Generator =
+        run.Game ? std::string(kStreamGenerator) + " (stream " + std::to_string(*run.Game) + ")"
+                 : "32-bit linear congruential";
     page.RandomSpins = run.RandomSpins;
     page.SpinFile = run.SpinsPath == "-" ? "standard input" : run.SpinsPath;
     page.Game = run.Game;
@@ -283,11 +286,14 @@ int Run(TPreparedRun& run) {
     TSpinSinks sinks{trace.get(), page ? &balance : nullptr};
 
     const auto start = std::chrono::steady_clock::now();
-    const TRunOutcome outcome = trace || page ? Play<true>(game, rng, run, &sinks) : Play<false>(game, rng, run, nullptr);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const TRunOutcome outcome =
+        trace || page ? Play<true>(game, rng, run, &sinks) : Play<false>(game, rng, run, nullptr);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (trace) trace->Finish();
 
-    const std::string summary = run.Json ? JsonSummary(game, run, outcome) : TextSummary(game, run, outcome);
+    const std::string summary =
+        run.Json ? JsonSummary(game, run, outcome) : TextSummary(game, run, outcome);
     WriteStudyReport(summary, page && page->ToStandardOutput());
     if (page) {
         TSingleRun shown = PageRun(game, run, outcome);

@@ -165,7 +165,7 @@ struct TRange {
 // positive balance brings the base stake back. Stakes are a dense range, plus
 // the base stake and the cap where they lie outside it.
 class TLayout {
-public:
+  public:
     explicit TLayout(const TRunSettings& s) : Settings(s) {
         const int64_t stopWin = s.StopWin, stopLoss = s.StopLoss;
         LowestBalance = -kBalanceStep * ((stopLoss - 1) / kBalanceStep);
@@ -205,8 +205,8 @@ public:
         TRange window{LowestBalance, HighestBalance};
         if (Stakes.Low > Stakes.High) return window;
         for (int64_t stake : {Stakes.Low, Stakes.High}) {
-            window.Low = std::min({window.Low, LowestBalance + kHitGain * stake,
-                                   LowestBalance - kMissLoss * stake});
+            window.Low = std::min(
+                {window.Low, LowestBalance + kHitGain * stake, LowestBalance - kMissLoss * stake});
             window.High = std::max({window.High, HighestBalance + kHitGain * stake,
                                     HighestBalance - kMissLoss * stake});
         }
@@ -247,7 +247,7 @@ public:
 
 // The chain's states and how one attacked, settled spin moves them.
 class TChain {
-public:
+  public:
     explicit TChain(const TRunSettings& settings) : Settings(settings), Layout(settings) {
         Layout.CheckFits();
         BuildRows();
@@ -259,15 +259,17 @@ public:
         }
         PlanWrites();
         PlanEnds();
-        for (const TRow& row : Rows) RowCosts.push_back(static_cast<double>(row.Stake * kMissLoss));
+        for (const TRow& row : Rows)
+            RowCosts.push_back(static_cast<double>(row.Stake * kMissLoss));
     }
 
     size_t StateCount() const { return States; }
     size_t RowCount() const { return Rows.size(); }
     // The row of the state at `index`.
     size_t RowAt(size_t index) const {
-        const auto after = std::upper_bound(Rows.begin(), Rows.end(), index,
-                                            [](size_t i, const TRow& row) { return i < row.Offset; });
+        const auto after =
+            std::upper_bound(Rows.begin(), Rows.end(), index,
+                             [](size_t i, const TRow& row) { return i < row.Offset; });
         return static_cast<size_t>(after - Rows.begin()) - 1;
     }
     size_t IndexOf(int64_t balance, int64_t stake) const {
@@ -288,7 +290,7 @@ public:
     // The windows of final balances, empty.
     std::vector<TWindow> Windows;
 
-private:
+  private:
     static size_t WindowSize(TRange range) {
         return static_cast<size_t>((range.High - range.Low) / kBalanceStep + 1);
     }
@@ -302,7 +304,8 @@ private:
     }
 
     void BuildRows() {
-        for (int64_t stake = Layout.Stakes.Low; stake <= Layout.Stakes.High; ++stake) AddRow(stake);
+        for (int64_t stake = Layout.Stakes.Low; stake <= Layout.Stakes.High; ++stake)
+            AddRow(stake);
         for (int64_t stake : Layout.ExtraStakes()) {
             ExtraRows.emplace_back(stake, Rows.size());
             AddRow(stake);
@@ -335,12 +338,12 @@ private:
             return std::min(row.Size, static_cast<size_t>((limit - first) / kBalanceStep + 1));
         };
         const int64_t stopWin = Settings.StopWin, stopLoss = Settings.StopLoss;
-        const size_t lostEnd = countUpTo(-stopLoss), behindEnd = countUpTo(-1), evenEnd = countUpTo(0),
-                     aheadEnd = countUpTo(stopWin - 1);
+        const size_t lostEnd = countUpTo(-stopLoss), behindEnd = countUpTo(-1),
+                     evenEnd = countUpTo(0), aheadEnd = countUpTo(stopWin - 1);
         const size_t mainWindow = Layout.InDense(row.Stake) ? 0 : NewWindow(first, row.Size);
         AddEnd(row, first, 0, lostEnd, mainWindow, weight, TGameEnd::Lost);
         for (const auto& [from, to] : {std::pair{lostEnd, behindEnd}, std::pair{behindEnd, evenEnd},
-                                      std::pair{evenEnd, aheadEnd}}) {
+                                       std::pair{evenEnd, aheadEnd}}) {
             if (from >= to) continue;
             const int64_t balance = first + kBalanceStep * static_cast<int64_t>(from);
             AddMove(row, from, to, balance, StakeAfter(row.Stake, hit, balance), weight);
@@ -353,17 +356,19 @@ private:
         return Windows.size() - 1;
     }
 
-    void AddMove(const TRow& row, size_t from, size_t to, int64_t balance, int64_t stake, double weight) {
+    void AddMove(const TRow& row, size_t from, size_t to, int64_t balance, int64_t stake,
+                 double weight) {
         const std::optional<size_t> target = RowOf(stake);
         const int64_t last = balance + kBalanceStep * static_cast<int64_t>(to - from - 1);
         if (!target || balance < Rows[*target].First ||
-            last > Rows[*target].First + kBalanceStep * static_cast<int64_t>(Rows[*target].Size - 1))
+            last >
+                Rows[*target].First + kBalanceStep * static_cast<int64_t>(Rows[*target].Size - 1))
             throw std::logic_error("exact: a spin leads out of the chain's states");
         Moves.push_back({row.Offset + from, IndexOf(balance, stake), to - from, weight});
     }
 
-    void AddEnd(const TRow& row, int64_t first, size_t from, size_t to, size_t window, double weight,
-                TGameEnd end) {
+    void AddEnd(const TRow& row, int64_t first, size_t from, size_t to, size_t window,
+                double weight, TGameEnd end) {
         if (from >= to) return;
         const int64_t balance = first + kBalanceStep * static_cast<int64_t>(from);
         const auto at = static_cast<size_t>((balance - Windows[window].First) / kBalanceStep);
@@ -373,7 +378,8 @@ private:
     // The writes row by row of the next vector.
     void PlanWrites() {
         std::vector<std::vector<const TMove*>> into(Rows.size());
-        for (const TMove& move : Moves) into[RowAt(move.To)].push_back(&move);
+        for (const TMove& move : Moves)
+            into[RowAt(move.To)].push_back(&move);
         Work.resize(Rows.size());
         for (size_t row = 0; row < Rows.size(); ++row) {
             PlanRow(Rows[row], into[row]);
@@ -404,7 +410,8 @@ private:
                     first.From[first.Sources] = from;
                     first.Weight[first.Sources++] = move.Weight;
                 } else {
-                    AddOver(adds, openAdd[m], {first.To, first.Count, {from}, {move.Weight}, 1, true});
+                    AddOver(adds, openAdd[m],
+                            {first.To, first.Count, {from}, {move.Weight}, 1, true});
                 }
             }
             Writes.push_back(first);
@@ -437,7 +444,8 @@ private:
         });
         size_t end = 0;
         for (size_t row = 0; row < Rows.size(); ++row) {
-            while (end < Ends.size() && readerOf(Ends[end]) == row) ++end;
+            while (end < Ends.size() && readerOf(Ends[end]) == row)
+                ++end;
             Work[row].EndsEnd = end;
         }
     }
@@ -449,8 +457,7 @@ private:
 // State masses with the sum of each row: a spin needs the sums of what it
 // moves, and they are cheapest to take as the cells are written.
 struct TMasses {
-    explicit TMasses(const TChain& chain)
-        : Mass(chain.StateCount()), RowSums(chain.RowCount()) {}
+    explicit TMasses(const TChain& chain) : Mass(chain.StateCount()), RowSums(chain.RowCount()) {}
 
     std::vector<double> Mass, RowSums;
 };
@@ -508,7 +515,8 @@ template <bool Joins, int Sources>
 TERZINE_INLINE double WriteFirst(const TFirstWrite& w, double* __restrict target, size_t count) {
     if (count < 4) {
         double sum = 0;
-        for (size_t i = 0; i < count; ++i) sum += target[i] = FirstValue<Joins, Sources>(w, i);
+        for (size_t i = 0; i < count; ++i)
+            sum += target[i] = FirstValue<Joins, Sources>(w, i);
         return sum;
     }
     TLanes cells, sum{}, left;
@@ -539,9 +547,12 @@ TERZINE_INLINE double Apply(const TWrite& write, const double* from, double scal
                         joining.Share,
                         {scale * write.Weight[0], scale * write.Weight[1]}};
     switch (write.Sources) {
-    case 0: return WriteFirst<Joins, 0>(w, target, write.Count);
-    case 1: return WriteFirst<Joins, 1>(w, target, write.Count);
-    default: return WriteFirst<Joins, 2>(w, target, write.Count);
+    case 0:
+        return WriteFirst<Joins, 0>(w, target, write.Count);
+    case 1:
+        return WriteFirst<Joins, 1>(w, target, write.Count);
+    default:
+        return WriteFirst<Joins, 2>(w, target, write.Count);
     }
 }
 
@@ -556,8 +567,8 @@ TERZINE_INLINE void EndRowBands(const TChain& chain, size_t first, size_t last, 
     for (size_t e = first; e < last; ++e) {
         const TEndMove& end = chain.Ends[e];
         const double weight = scale * end.Weight;
-        const double sum = AddScaledSumming(from + end.From, windows[end.Window].Mass.data() + end.To,
-                                            end.Count, weight);
+        const double sum = AddScaledSumming(
+            from + end.From, windows[end.Window].Mass.data() + end.To, end.Count, weight);
         ended.Mass[end.End == TGameEnd::Won ? 0 : 1] += weight * sum;
     }
 }
@@ -609,13 +620,15 @@ struct TCycleLaw {
     // as a library's pow need not.
     static double Power(double base, int64_t exponent) {
         double value = 1;
-        for (int64_t i = 0; i < exponent; ++i) value *= base;
+        for (int64_t i = 0; i < exponent; ++i)
+            value *= base;
         return value;
     }
 
     static double Binomial(int64_t n, int64_t k) {
         double value = 1;
-        for (int64_t i = 1; i <= k; ++i) value = value * static_cast<double>(n - k + i) / i;
+        for (int64_t i = 1; i <= k; ++i)
+            value = value * static_cast<double>(n - k + i) / i;
         return value;
     }
 };
@@ -624,12 +637,16 @@ struct TCycleLaw {
 // runs: the chain's far tail would otherwise crawl through subnormal
 // arithmetic, and such masses are far below any figure it reports.
 class TFlushSubnormals {
-public:
+  public:
 #if defined(__SSE2__)
-    TFlushSubnormals() : Saved(__builtin_ia32_stmxcsr()) { __builtin_ia32_ldmxcsr(Saved | kFlushBits); }
-    ~TFlushSubnormals() { __builtin_ia32_ldmxcsr(Saved); }
+    TFlushSubnormals() : Saved(__builtin_ia32_stmxcsr()) {
+        __builtin_ia32_ldmxcsr(Saved | kFlushBits);
+    }
+    ~TFlushSubnormals() {
+        __builtin_ia32_ldmxcsr(Saved);
+    }
 
-private:
+  private:
     static constexpr unsigned kFlushBits = 0x8040; // flush to zero, denormals are zero
     unsigned Saved;
 #endif
@@ -660,20 +677,23 @@ struct TFigures {
     void Clear() {
         Attacks = Staked = 0;
         EndMass = EndSpins = {};
-        for (TWindow& window : Windows) std::fill(window.Mass.begin(), window.Mass.end(), 0.0);
+        for (TWindow& window : Windows)
+            std::fill(window.Mass.begin(), window.Mass.end(), 0.0);
     }
 };
 
 double Total(const std::vector<double>& values) {
     double total = 0;
-    for (double value : values) total += value;
+    for (double value : values)
+        total += value;
     return total;
 }
 
 // sum of |now[i] - factor * before[i]|.
 double Deviation(const std::vector<double>& now, const std::vector<double>& before, double factor) {
     double deviation = 0;
-    for (size_t i = 0; i < now.size(); ++i) deviation += std::fabs(now[i] - factor * before[i]);
+    for (size_t i = 0; i < now.size(); ++i)
+        deviation += std::fabs(now[i] - factor * before[i]);
     return deviation;
 }
 
@@ -706,14 +726,14 @@ TPowerSums SumPowers(double logRatio, uint64_t n) {
 // only scales it, by the same factor every time. From then on every period
 // adds to the figures what the one before it added, times that factor.
 class TSettling {
-public:
+  public:
     // Called after each whole period with the states `now` and one step of
     // the chain `before` (a spin or a period: once settled, the spread is the
     // same either way), and what the period added. Returns the log of the
     // factor per period once it is known well enough to be used for all the
     // periods left.
     std::optional<double> Observe(const TMasses& now, const TMasses& before,
-                                       const TFigures& period) {
+                                  const TFigures& period) {
         if (!SameSpread(now, before)) {
             Held = 0;
             return std::nullopt;
@@ -727,7 +747,7 @@ public:
         return logFactor;
     }
 
-private:
+  private:
     // What the states and the period's ends were at the start of a stretch.
     struct TMark {
         double Mass = 0;
@@ -757,7 +777,7 @@ private:
     }
 
     static std::optional<double> FactorIfSteady(const TMark& earlier, const TMark& later,
-                                                     const TMark& now) {
+                                                const TMark& now) {
         const double first = LogFactor(earlier, later), second = LogFactor(later, now);
         if (std::fabs(second - first) > kFactorTolerance || !SameShape(later, now))
             return std::nullopt;
@@ -788,12 +808,12 @@ private:
 };
 
 class TSolver {
-public:
+  public:
     TSolver(const TRunSettings& settings, uint64_t maxSpins, const std::atomic<bool>& stop,
             const TExactProgress& progress)
         : Chain(settings), MaxSpins(maxSpins), Stop(stop), Progress(progress),
-          Threshold(TGame::kRiskThresholdBase - settings.RiskLevel), Quiet(Chain),
-          Attacked(Chain), Next(Chain) {
+          Threshold(TGame::kRiskThresholdBase - settings.RiskLevel), Quiet(Chain), Attacked(Chain),
+          Next(Chain) {
         Totals.Windows = Period.Windows = Chain.Windows;
     }
 
@@ -808,7 +828,7 @@ public:
         return Answer();
     }
 
-private:
+  private:
     // Risk 10 and above: every settled spin is attacked. The spins go by
     // periods as long as a cycle, which a settled chain can repeat.
     bool SolveAlwaysAttacked(size_t start) {
@@ -868,12 +888,14 @@ private:
             if (spin == kCycle) {
                 // The last spin clears the cycle's misses: what it leaves of
                 // the attacked states joins the quiet ones that stay quiet.
-                Step(cycleStart + spin, false, attacked, {Quiet.Mass.data(), law.Quiet[kArmingSpins]});
+                Step(cycleStart + spin, false, attacked,
+                     {Quiet.Mass.data(), law.Quiet[kArmingSpins]});
                 std::swap(Quiet, Next);
             } else if (spin > Threshold) {
                 // The quiet share armed by this spin joins after the attacked
                 // states have moved.
-                const TJoining joining = armed ? TJoining{Quiet.Mass.data(), law.Armed[spin]} : TJoining{};
+                const TJoining joining =
+                    armed ? TJoining{Quiet.Mass.data(), law.Armed[spin]} : TJoining{};
                 Step(cycleStart + spin, true, attacked, joining);
                 std::swap(Attacked, Next);
                 attacked = {&Attacked};
@@ -909,8 +931,10 @@ private:
         for (int which = 0; which < 2; ++which)
             Totals.EndSpins[which] += kCycle * sums.WeightedPowers * Period.EndMass[which];
         const double scale = std::exp(*logFactor * static_cast<double>(periods));
-        for (double& mass : states.Mass) mass *= scale;
-        for (double& sum : states.RowSums) sum *= scale;
+        for (double& mass : states.Mass)
+            mass *= scale;
+        for (double& sum : states.RowSums)
+            sum *= scale;
         return periods;
     }
 
@@ -972,7 +996,8 @@ private:
         for (const TWindow& window : Totals.Windows)
             for (size_t i = 0; i < window.Mass.size(); ++i)
                 if (window.Mass[i] > 0)
-                    law.emplace_back(window.First + kBalanceStep * static_cast<int64_t>(i), window.Mass[i]);
+                    law.emplace_back(window.First + kBalanceStep * static_cast<int64_t>(i),
+                                     window.Mass[i]);
         std::sort(law.begin(), law.end());
         double total = 0, mean = 0;
         for (const auto& [balance, mass] : law) {
@@ -1049,7 +1074,8 @@ TExactSize ExactSize(const TRunSettings& settings, uint64_t maxSpins) {
 }
 
 std::optional<TExactAnswer> SolveExact(const TRunSettings& settings, uint64_t maxSpins,
-                                       const std::atomic<bool>& stop, const TExactProgress& progress) {
+                                       const std::atomic<bool>& stop,
+                                       const TExactProgress& progress) {
     if (std::optional<TExactAnswer> trivial = TrivialAnswer(settings, maxSpins)) return trivial;
     return TSolver(settings, maxSpins, stop, progress).Solve();
 }

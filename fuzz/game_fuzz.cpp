@@ -17,7 +17,7 @@ using terzine::TGame;
 using terzine::TGameSnapshot;
 
 class TFuzzHost final : public terzine::TSessionHost {
-public:
+  public:
     void StopRun() override {}
     bool PauseOnAttack() override { return Pause; }
     void Alert(const char*) override {}
@@ -75,8 +75,10 @@ struct TFuzzGame {
     void Spin(uint8_t op) {
         const TGameSnapshot before = TGameSnapshot::Take(Game());
         const size_t listed = Session.Spins().NumberCount();
-        if (op % 3 == 2) Session.ManualSpin(op % 37);
-        else Session.AutoSpin(); // from the spin file while one is read
+        if (op % 3 == 2)
+            Session.ManualSpin(op % 37);
+        else
+            Session.AutoSpin();                              // from the spin file while one is read
         if (Session.Spins().NumberCount() == listed) return; // a line without a spin
         Before.push_back(before);
         CheckInvariants(Game());
@@ -93,7 +95,8 @@ struct TFuzzGame {
         Check(TGameSnapshot::Take(Game()) == Before.back());
         Before.pop_back();
         // Undo rewinds neither the settings nor the generator.
-        Check(Game().BaseStake == settings[0] && Game().StakeCap == settings[1] && Game().RiskLevel == settings[2]);
+        Check(Game().BaseStake == settings[0] && Game().StakeCap == settings[1] &&
+              Game().RiskLevel == settings[2]);
         Check(Session.Generator().GetSeed() == seed);
     }
 
@@ -124,8 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TFuzzInput in(data, size);
     TFuzzGame f;
     f.Session.SetSeed(in.Take<uint32_t>());
-    for (int32_t TGame::*setting : {&TGame::StopWin, &TGame::StopLoss, &TGame::BaseStake, &TGame::StakeCap,
-                                    &TGame::RiskLevel})
+    for (int32_t TGame::*setting : {&TGame::StopWin, &TGame::StopLoss, &TGame::BaseStake,
+                                    &TGame::StakeCap, &TGame::RiskLevel})
         f.Session.ChangeSetting(setting, in.Take<int32_t>());
     f.NewGame();
     f.FileText = SpinFileText(in);
@@ -134,20 +137,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t op = in.Take<uint8_t>();
         f.Host.Pause = (op & 0x80) != 0;
         switch (op & 0x7F) {
-        case 120: f.UndoNewest(); break;
-        case 121: f.Import(); break;
-        case 122: f.NewGame(); break;
-        case 123: f.Session.SetSeed(in.Take<uint32_t>()); break;
-        case 124: f.Session.ChangeSetting(&TGame::BaseStake, in.Take<int32_t>()); break;
-        case 125: f.Session.ChangeSetting(&TGame::StakeCap, in.Take<int32_t>()); break;
-        case 126: f.Session.ChangeSetting(&TGame::RiskLevel, in.Take<int32_t>()); break;
-        case 127: // a stretch of spins, to cross checkpoints
-            for (int i = 0; i < 16; ++i) f.Spin(static_cast<uint8_t>(i * 7));
+        case 120:
+            f.UndoNewest();
             break;
-        default: f.Spin(op & 0x7F);
+        case 121:
+            f.Import();
+            break;
+        case 122:
+            f.NewGame();
+            break;
+        case 123:
+            f.Session.SetSeed(in.Take<uint32_t>());
+            break;
+        case 124:
+            f.Session.ChangeSetting(&TGame::BaseStake, in.Take<int32_t>());
+            break;
+        case 125:
+            f.Session.ChangeSetting(&TGame::StakeCap, in.Take<int32_t>());
+            break;
+        case 126:
+            f.Session.ChangeSetting(&TGame::RiskLevel, in.Take<int32_t>());
+            break;
+        case 127: // a stretch of spins, to cross checkpoints
+            for (int i = 0; i < 16; ++i)
+                f.Spin(static_cast<uint8_t>(i * 7));
+            break;
+        default:
+            f.Spin(op & 0x7F);
         }
     }
     // Everything unwinds back to the first listed spin.
-    while (!f.Before.empty()) f.UndoNewest();
+    while (!f.Before.empty())
+        f.UndoNewest();
     return 0;
 }

@@ -11,7 +11,7 @@ namespace terzine {
 // never reserves more than one chunk ahead, so memory stays proportional to
 // the number of entries even at tens of millions of them.
 template <typename T, size_t ChunkSize = 4096> class TChunkedStack {
-public:
+  public:
     size_t size() const { return Count; }
     bool empty() const { return Count == 0; }
 
@@ -39,9 +39,11 @@ public:
         Count = 0;
     }
 
-    size_t MemoryBytes() const { return Chunks.size() * sizeof(Chunk) + Chunks.capacity() * sizeof(void*); }
+    size_t MemoryBytes() const {
+        return Chunks.size() * sizeof(Chunk) + Chunks.capacity() * sizeof(void*);
+    }
 
-private:
+  private:
     using Chunk = std::array<T, ChunkSize>;
     std::vector<std::unique_ptr<Chunk>> Chunks;
     size_t Count = 0;

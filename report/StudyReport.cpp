@@ -108,7 +108,8 @@ std::string ElapsedLine(double seconds, double spinsPerSecond, unsigned threads)
 
 std::string ResumedLine(std::optional<uint64_t> games) {
     if (!games) return "";
-    return Format("Resumed: went on from a checkpoint of {} games\n", static_cast<unsigned long long>(*games));
+    return Format("Resumed: went on from a checkpoint of {} games\n",
+                  static_cast<unsigned long long>(*games));
 }
 
 std::string StudyText(const TStudyConfig& config, const TStudySummary& s) {

@@ -25,7 +25,9 @@ bool IsRegularFile(const std::string& path) {
 TSession::TSession(TSessionHost& host, std::string settingsPath, size_t checkpointSpins)
     : Host(host), SettingsFile(std::move(settingsPath)), Play(*this, Rng), Undo(checkpointSpins) {}
 
-void TSession::AddObserver(TSessionObserver& observer) const { Observers.push_back(&observer); }
+void TSession::AddObserver(TSessionObserver& observer) const {
+    Observers.push_back(&observer);
+}
 
 void TSession::RemoveObserver(TSessionObserver& observer) const {
     Observers.erase(std::remove(Observers.begin(), Observers.end(), &observer), Observers.end());
@@ -39,7 +41,9 @@ void TSession::StopRun() {
 }
 
 // Asked even while replaying: the answer only decides what is shown.
-bool TSession::PauseOnAttack() { return Host.PauseOnAttack(); }
+bool TSession::PauseOnAttack() {
+    return Host.PauseOnAttack();
+}
 
 void TSession::Alert(const char* text) {
     if (!Replaying) Host.Alert(text);
@@ -86,8 +90,10 @@ int32_t TSession::NextSpinNumber() {
         const std::string name = SpinFile->Name();
         CloseSpinFile(TSpinFileEnd::AtEnd);
         StopRun();
-        if (!gaveNoSpin) Alert(kItalianEndCaptions[TGameEnd::FileEnd]);
-        else if (!Replaying) Host.ShowFileWithoutSpins(name);
+        if (!gaveNoSpin)
+            Alert(kItalianEndCaptions[TGameEnd::FileEnd]);
+        else if (!Replaying)
+            Host.ShowFileWithoutSpins(name);
     } catch (const TIoError& error) {
         // A file that cannot be read would fail again at every tick: give
         // it up, go back to the random draw and stop the run before saying so.
@@ -110,8 +116,10 @@ void TSession::PlaySpin(int32_t number, TSpinKind kind) {
     Play.CurrentNumber = number;
     History.ListSpin(number, kind);
     Tell(&TSessionObserver::SpinListed, kind, number);
-    if (kind == TSpinKind::Manual) Play.ProcessManualSpin();
-    else Play.ProcessAutoSpin();
+    if (kind == TSpinKind::Manual)
+        Play.ProcessManualSpin();
+    else
+        Play.ProcessAutoSpin();
     Undo.RecordAfter(Play, Rng);
     Balances.Push(Play.Balance, stakePlayed);
     Settle();

@@ -17,7 +17,7 @@ enum class TSpinFileEnd : uint8_t { AtEnd, Unreadable, Replaced };
 // What the session needs from the window that shows it: the game's host,
 // and the messages of the session's own operations.
 class TSessionHost : public TGameHost {
-public:
+  public:
     // A message without a beep: the end of a game.
     virtual void ShowMessage(const char* text) = 0;
     virtual void ShowIoError(const TIoError& error) = 0;
@@ -29,7 +29,7 @@ public:
 // the game needs to play it again. A spin brings two calls (SpinListed and
 // GameChanged), so an observer that draws waits for its next frame.
 class TSessionObserver {
-public:
+  public:
     virtual ~TSessionObserver() = default;
 
     // A new game, at start-up or asked for: its settings are the game's,

@@ -20,7 +20,9 @@
 
 namespace terzine {
 
-unsigned DefaultStudyThreads() { return AllowedCpus(); }
+unsigned DefaultStudyThreads() {
+    return AllowedCpus();
+}
 
 uint32_t ClockSeed() {
     TRandom rng;
@@ -33,8 +35,10 @@ uint64_t RandomStudySeed() {
     auto* bytes = reinterpret_cast<unsigned char*>(&seed);
     for (size_t got = 0; got < sizeof seed;) {
         const int64_t read = SystemRandomBytes(bytes + got, sizeof seed - got);
-        if (read > 0) got += static_cast<size_t>(read);
-        else if (errno != EINTR) return (uint64_t{std::random_device{}()} << 32) | std::random_device{}();
+        if (read > 0)
+            got += static_cast<size_t>(read);
+        else if (errno != EINTR)
+            return (uint64_t{std::random_device{}()} << 32) | std::random_device{}();
     }
     return seed;
 }
@@ -97,7 +101,9 @@ std::optional<TGameResult> PlayStudyGame(const TStudyConfig& config, uint64_t in
 TGameResult ReplayStudyGame(const TStudyConfig& config, uint64_t index,
                             const std::function<void(int64_t balance, int64_t stake)>& onSpin) {
     const std::atomic<bool> never{false};
-    const auto report = [&onSpin](const TGame& game, int64_t stake) { onSpin(game.Balance, stake); };
+    const auto report = [&onSpin](const TGame& game, int64_t stake) {
+        onSpin(game.Balance, stake);
+    };
     return *PlayGame(config, index, never, report);
 }
 
@@ -122,17 +128,20 @@ TStudyConfig GamesLeft(TStudyConfig config, uint64_t done) {
 }
 
 uint64_t SpinsOf(const TStudyStats& stats) {
-    return stats.TotalSpins > static_cast<TBigInt>(UINT64_MAX) ? UINT64_MAX
-                                                               : static_cast<uint64_t>(stats.TotalSpins);
+    return stats.TotalSpins > static_cast<TBigInt>(UINT64_MAX)
+               ? UINT64_MAX
+               : static_cast<uint64_t>(stats.TotalSpins);
 }
 
 class TStudyRunner {
-public:
-    TStudyRunner(const TStudyConfig& config, const std::atomic<bool>& stop, const TStudyCallbacks& callbacks,
-                 TStudyStats done)
-        : GamesAsked(config.Games), Config(GamesLeft(config, done.Games)), Stop(stop), Callbacks(callbacks),
+  public:
+    TStudyRunner(const TStudyConfig& config, const std::atomic<bool>& stop,
+                 const TStudyCallbacks& callbacks, TStudyStats done)
+        : GamesAsked(config.Games), Config(GamesLeft(config, done.Games)), Stop(stop),
+          Callbacks(callbacks),
           ChunkCount(Config.Games / kGamesPerChunk + (Config.Games % kGamesPerChunk != 0)),
-          WorkerCount(static_cast<unsigned>(std::clamp<uint64_t>(config.Threads, 1, std::max<uint64_t>(ChunkCount, 1)))),
+          WorkerCount(static_cast<unsigned>(
+              std::clamp<uint64_t>(config.Threads, 1, std::max<uint64_t>(ChunkCount, 1)))),
           MaxChunksAhead(kChunksAheadPerThread * WorkerCount), GatheredGames(done.Games),
           GatheredSpins(SpinsOf(done)), Stats(std::move(done)) {}
 
@@ -140,7 +149,8 @@ public:
         const auto start = std::chrono::steady_clock::now();
         {
             std::vector<TJoiningThread> workers;
-            for (unsigned i = 0; i < WorkerCount; ++i) workers.emplace_back([this] { Work(); });
+            for (unsigned i = 0; i < WorkerCount; ++i)
+                workers.emplace_back([this] { Work(); });
             WaitForWorkers(start);
         }
         TStudyOutcome outcome;
@@ -151,10 +161,11 @@ public:
         return outcome;
     }
 
-private:
+  private:
     void WaitForWorkers(std::chrono::steady_clock::time_point start) {
         std::unique_lock lock(Mutex);
-        while (!WorkersDone.wait_for(lock, std::chrono::milliseconds(100), [this] { return RunningWorkers == 0; })) {
+        while (!WorkersDone.wait_for(lock, std::chrono::milliseconds(100),
+                                     [this] { return RunningWorkers == 0; })) {
             if (!Callbacks.OnProgress) continue;
             TStudyProgress progress{GatheredGames, GamesAsked, GatheredSpins,
                                     std::chrono::steady_clock::now() - start};
@@ -166,7 +177,8 @@ private:
 
     void Work() {
         if (Callbacks.OnWorkerStart) Callbacks.OnWorkerStart();
-        while (const std::optional<uint64_t> chunk = TakeChunk()) Deliver(*chunk, Play(*chunk));
+        while (const std::optional<uint64_t> chunk = TakeChunk())
+            Deliver(*chunk, Play(*chunk));
         std::lock_guard lock(Mutex);
         if (--RunningWorkers == 0) WorkersDone.notify_all();
     }
@@ -177,7 +189,8 @@ private:
         std::unique_lock lock(Mutex);
         // The stop flag is raised by a signal handler, which cannot notify,
         // hence the timed wait.
-        while (!StopRequested() && NextChunk < ChunkCount && NextChunk >= GatheredChunks + MaxChunksAhead)
+        while (!StopRequested() && NextChunk < ChunkCount &&
+               NextChunk >= GatheredChunks + MaxChunksAhead)
             ChunkGathered.wait_for(lock, std::chrono::milliseconds(50));
         if (StopRequested() || NextChunk >= ChunkCount) return std::nullopt;
         return NextChunk++;
@@ -192,8 +205,8 @@ private:
         // Automatic games have a faster way of their own, several at a time;
         // manual ones are played one by one with TGame.
         if (Config.Method == TMethod::Auto) {
-            const TAutoGamesRequest request{Config.Settings, Config.MaxSpins, Config.Seed, Config.FirstGame + first,
-                                             last - first};
+            const TAutoGamesRequest request{Config.Settings, Config.MaxSpins, Config.Seed,
+                                            Config.FirstGame + first, last - first};
             result.Complete = PlayAutoGames(request, Stop, result.Games);
             return result;
         }
@@ -217,7 +230,8 @@ private:
         Waiting.emplace(chunk, std::move(played));
         if (Gathering) return;
         Gathering = true;
-        for (auto next = Waiting.find(GatheredChunks); next != Waiting.end(); next = Waiting.find(GatheredChunks)) {
+        for (auto next = Waiting.find(GatheredChunks); next != Waiting.end();
+             next = Waiting.find(GatheredChunks)) {
             TChunk ready = std::move(next->second);
             Waiting.erase(next);
             lock.unlock();
@@ -279,8 +293,8 @@ private:
 
 } // namespace
 
-TStudyOutcome RunStudy(const TStudyConfig& config, const std::atomic<bool>& stop, const TStudyCallbacks& callbacks,
-                       TStudyStats done) {
+TStudyOutcome RunStudy(const TStudyConfig& config, const std::atomic<bool>& stop,
+                       const TStudyCallbacks& callbacks, TStudyStats done) {
     return TStudyRunner(config, stop, callbacks, std::move(done)).Run();
 }
 

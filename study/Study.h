@@ -1,8 +1,8 @@
 #pragma once
 
 // The Monte Carlo study: many independent games of the method, each on a
-// random stream of its own (study/GameStream.h), played on several threads and gathered in game order, so the
-// figures never depend on the number of threads.
+// random stream of its own (study/GameStream.h), played on several threads and gathered in game
+// order, so the figures never depend on the number of threads.
 
 #include "study/SimRun.h"
 #include "study/StudyStats.h"
@@ -50,10 +50,10 @@ uint32_t ClockSeed();
 uint64_t RandomStudySeed();
 
 // Plays game `index` on its own stream (study/GameStream.h), from a new game
-// after ResetGame until a stop or `MaxSpins` spins. Returns nothing when `stop` was raised before the game
-// ended, since an interrupted game would bias the figures. This is the plain
-// TGame loop; RunStudy plays automatic games with PlayAutoGames
-// (study/FastGame.h), which must give exactly the same results.
+// after ResetGame until a stop or `MaxSpins` spins. Returns nothing when `stop` was raised before
+// the game ended, since an interrupted game would bias the figures. This is the plain TGame loop;
+// RunStudy plays automatic games with PlayAutoGames (study/FastGame.h), which must give exactly the
+// same results.
 std::optional<TGameResult> PlayStudyGame(const TStudyConfig& config, uint64_t index,
                                          const std::atomic<bool>& stop);
 

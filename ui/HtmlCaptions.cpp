@@ -121,8 +121,8 @@ THtmlCaptions WindowHtmlCaptions() {
     for (const TCaptionText& text : kCaptions) {
         QString caption = QCoreApplication::translate("HtmlCaptions", text.Source);
         if (text.Caption == THtmlCaption::CostExcludes)
-            caption = caption.arg(WheelCostInLanguage(
-                QString::fromStdString(captions[THtmlCaption::Language])));
+            caption = caption.arg(
+                WheelCostInLanguage(QString::fromStdString(captions[THtmlCaption::Language])));
         captions[text.Caption] = caption.toStdString();
     }
     return captions;

@@ -57,15 +57,22 @@ TSideWindows::~TSideWindows() {
 }
 
 void TSideWindows::CloseAll() {
-    for (QWidget* window : std::initializer_list<QWidget*>{GraficoWindow, StudioWindow, ConfrontoWindow})
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{GraficoWindow, StudioWindow, ConfrontoWindow})
         if (window) window->close();
 }
 
-TfrmGrafico* TSideWindows::Grafico() const { return GraficoWindow.data(); }
+TfrmGrafico* TSideWindows::Grafico() const {
+    return GraficoWindow.data();
+}
 
-TfrmStudio* TSideWindows::Studio() const { return StudioWindow.data(); }
+TfrmStudio* TSideWindows::Studio() const {
+    return StudioWindow.data();
+}
 
-TfrmConfronto* TSideWindows::Confronto() const { return ConfrontoWindow.data(); }
+TfrmConfronto* TSideWindows::Confronto() const {
+    return ConfrontoWindow.data();
+}
 
 TfrmGrafico& TSideWindows::ShowGrafico() {
     return ShowOne(GraficoWindow, std::as_const(Session));
@@ -75,6 +82,8 @@ TfrmStudio& TSideWindows::ShowStudio() {
     return ShowOne(StudioWindow, std::as_const(Session));
 }
 
-TfrmConfronto& TSideWindows::ShowConfronto() { return ShowOne(ConfrontoWindow, Session); }
+TfrmConfronto& TSideWindows::ShowConfronto() {
+    return ShowOne(ConfrontoWindow, Session);
+}
 
 } // namespace terzine

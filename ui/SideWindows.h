@@ -18,7 +18,7 @@ class TSession;
 // the main window's own code, which only makes room for their entries.
 class TSideWindows : public QObject {
     Q_OBJECT
-public:
+  public:
     // Adds "Grafico" (G, Ctrl+G), "Studio" (T, Ctrl+T) and "Confronto" (C,
     // Ctrl+K) to `menu`; the windows show `session` and live as long as
     // `owner`.
@@ -41,7 +41,7 @@ public:
     // destroyed with the owner.
     void CloseAll();
 
-private:
+  private:
     TSession& Session;
     QAction* GraficoAction = nullptr;
     QAction* StudioAction = nullptr;

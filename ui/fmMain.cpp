@@ -359,7 +359,8 @@ void TfrmMain::ShowFileError(const QString& text) {
 }
 
 void TfrmMain::ShowFileWithoutSpins(const std::string& path) {
-    Notify(tr("%1: nessuna riga contiene un numero da 0 a 36.").arg(QFile::decodeName(path.c_str())));
+    Notify(
+        tr("%1: nessuna riga contiene un numero da 0 a 36.").arg(QFile::decodeName(path.c_str())));
 }
 
 void TfrmMain::ShowIoError(const TIoError& error) {

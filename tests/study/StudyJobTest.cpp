@@ -366,9 +366,7 @@ class StudyJobCheckpointTest : public StudyJobTest {
         checkpoint.KilledAfterGamesForTests = killedAfterGames;
         return checkpoint;
     }
-    bool CheckpointLeft() const {
-        return fs::exists(Path) || fs::exists(CheckpointRowsPath(Path));
-    }
+    bool CheckpointLeft() const { return fs::exists(Path) || fs::exists(CheckpointRowsPath(Path)); }
 
     const std::string Path = (Folder / "study.checkpoint").string();
 };
@@ -439,9 +437,7 @@ TEST_F(StudyJobCheckpointTest, OnlyAKilledStudyLeavesItsCheckpoint) {
         EXPECT_TRUE(stopped.Outcome().Interrupted);
         EXPECT_FALSE(CheckpointLeft());
     }
-    {
-        TStudyJob givenUp(longer, {}, false, Checkpoint());
-    }
+    { TStudyJob givenUp(longer, {}, false, Checkpoint()); }
     EXPECT_FALSE(CheckpointLeft());
 }
 
@@ -470,12 +466,14 @@ TEST_F(StudyJobCheckpointTest, ADamagedCheckpointIsRefused) {
     const std::vector<std::pair<const char*, std::string>> damaged = {
         {"cut", good.substr(0, good.size() / 2)},
         {"empty", ""},
-        {"flipped", [&] {
+        {"flipped",
+         [&] {
              std::string text = good;
              text[text.find("\"games\":") + 8] ^= 1;
              return text;
          }()},
-        {"a sweep's", [&] {
+        {"a sweep's",
+         [&] {
              std::string text = good;
              text.replace(text.find("\"study\""), 7, "\"sweep\"");
              return text;

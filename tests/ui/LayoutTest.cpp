@@ -232,11 +232,10 @@ void LayoutTest::menuEntries() {
         entries << (action->isSeparator()
                         ? QStringLiteral("-")
                         : action->objectName() + QLatin1Char('=') + action->text());
-    QCOMPARE(entries,
-             QStringList({"Azzera1=Azzera", "-", "Importbubles2=Importa boules",
-                          "SaveBubles1=Salva boules", "-", "Grafico1=&Grafico", "Studio1=S&tudio",
-                          "Confronto1=&Confronto", "-", "Info1=About",
-                          "Metodo1=Come si gioca", "-", "Exit1=Exit"}));
+    QCOMPARE(entries, QStringList({"Azzera1=Azzera", "-", "Importbubles2=Importa boules",
+                                   "SaveBubles1=Salva boules", "-", "Grafico1=&Grafico",
+                                   "Studio1=S&tudio", "Confronto1=&Confronto", "-", "Info1=About",
+                                   "Metodo1=Come si gioca", "-", "Exit1=Exit"}));
     QCOMPARE(Control<QAction>(Window(), "Grafico1")->shortcut(),
              QKeySequence(Qt::CTRL | Qt::Key_G));
     QCOMPARE(Control<QAction>(Window(), "Studio1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));

@@ -16,13 +16,15 @@ constexpr int32_t kNoSpin = TSpinFile::kNoSpin;
 // Every draw until the one that meets the end of the file.
 std::vector<int32_t> DrawAll(TSpinFile& file) {
     std::vector<int32_t> draws;
-    while (!file.AtEnd()) draws.push_back(file.ReadSpin());
+    while (!file.AtEnd())
+        draws.push_back(file.ReadSpin());
     return draws;
 }
 
 std::string SavedSpins(const std::vector<int32_t>& numbers) {
     std::string bytes;
-    for (int32_t n : numbers) AppendSpinListLine(bytes, n);
+    for (int32_t n : numbers)
+        AppendSpinListLine(bytes, n);
     return bytes;
 }
 
@@ -35,10 +37,12 @@ TEST(SpinFileTest, EachDrawReadsOneLine) {
     const TCase cases[] = {
         {"saved lines with blanks", SavedSpins({5, 0, 10, 36, 2}), {5, 0, 10, 36, 2}},
         {"bare numbers", "1\r\n2\r\n3", {1, 2, 3}},
-        {"not integers give no spin", "\r\n7a\r\nabc\r\n1 2\r\n   \r\n4\r\n",
+        {"not integers give no spin",
+         "\r\n7a\r\nabc\r\n1 2\r\n   \r\n4\r\n",
          {kNoSpin, kNoSpin, kNoSpin, kNoSpin, kNoSpin, 4}},
         {"signs", "+5\r\n-3\r\n-0\r\n", {5, kNoSpin, 0}},
-        {"numbers off the wheel give no spin", "37\r\n99\r\n2147483647\r\n2147483648\r\n36\r\n",
+        {"numbers off the wheel give no spin",
+         "37\r\n99\r\n2147483647\r\n2147483648\r\n36\r\n",
          {kNoSpin, kNoSpin, kNoSpin, kNoSpin, 36}},
         {"hexadecimal", "$24\r\n$25\r\n$FFFFFFFF\r\n", {36, kNoSpin, kNoSpin}},
         {"tabs and blanks around", "\t 7 \t\r\n", {7}},
@@ -47,7 +51,10 @@ TEST(SpinFileTest, EachDrawReadsOneLine) {
         {"with a CR anywhere, a lone LF stays inside its line", "5\n7\r\n9\r\n", {kNoSpin, 9}},
         {"one number and LF", "5\n", {5}},
         {"empty file", "", {}},
-        {"byte 26 mid-file", "1\r\n2\x1a" "3\r\n4\r\n", {1, 2}},
+        {"byte 26 mid-file",
+         "1\r\n2\x1a"
+         "3\r\n4\r\n",
+         {1, 2}},
     };
     TTempDir dir;
     for (const TCase& c : cases) {

@@ -40,7 +40,9 @@ class TRecordingHost final : public TSessionHost {
     }
     void ShowMessage(const char* text) override { Messages.emplace_back(text); }
     void ShowIoError(const TIoError& error) override { IoErrors.emplace_back(error.what()); }
-    void ShowFileWithoutSpins(const std::string& path) override { FilesWithoutSpins.push_back(path); }
+    void ShowFileWithoutSpins(const std::string& path) override {
+        FilesWithoutSpins.push_back(path);
+    }
 };
 
 constexpr int32_t kHitNumber = 1;   // street 1, marked by SettledAuto

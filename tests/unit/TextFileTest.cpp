@@ -16,7 +16,8 @@ using test::WriteBytes;
 
 std::vector<std::string> ReadAllLines(TTextLineReader& reader) {
     std::vector<std::string> lines;
-    while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
+    while (!reader.AtEnd())
+        lines.push_back(reader.ReadLine());
     return lines;
 }
 
@@ -42,11 +43,22 @@ TEST(TextLineReaderTest, SplitsLinesByTheProgramsRules) {
         {"last line without end", "12\r\n34", {"12", "34"}},
         {"no line end at all", "abc", {"abc"}},
         {"empty file", "", {}},
-        {"byte 26 ends the file", "1\r\n\x1a" "2\r\n", {"1"}},
-        {"byte 26 mid-line ends line and file", "1\r\n23\x1a" "45\r\n6\r\n", {"1", "23"}},
-        {"byte 26 first", "\x1a" "1\r\n", {}},
+        {"byte 26 ends the file",
+         "1\r\n\x1a"
+         "2\r\n",
+         {"1"}},
+        {"byte 26 mid-line ends line and file",
+         "1\r\n23\x1a"
+         "45\r\n6\r\n",
+         {"1", "23"}},
+        {"byte 26 first",
+         "\x1a"
+         "1\r\n",
+         {}},
         {"byte 26 right after CR", "1\r\x1a\n2", {"1"}},
-        {"other control bytes are kept", std::string("a\0b\tc\r\n", 7), {std::string("a\0b\tc", 5)}},
+        {"other control bytes are kept",
+         std::string("a\0b\tc\r\n", 7),
+         {std::string("a\0b\tc", 5)}},
         {"long line", std::string(100000, 'x') + "\r\n", {std::string(100000, 'x')}},
     };
     TTempDir dir;
@@ -84,7 +96,8 @@ TEST(TextLineReaderTest, ReadingWithoutAskingForTheEndGivesEmptyLinesAfterIt) {
     TTextLineReader reader = TTextLineReader::Open(path);
     EXPECT_EQ(reader.ReadLine(), "REVISIONE = 1");
     EXPECT_EQ(reader.ReadLine(), "STOP WIN = 5");
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(reader.ReadLine(), "");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(reader.ReadLine(), "");
 }
 
 TEST(TextLineReaderTest, OpenFailuresNameThePathAndTheReason) {
@@ -109,7 +122,8 @@ TEST(TextLineReaderTest, OpenFailuresNameThePathAndTheReason) {
         } catch (const TIoError& error) {
             EXPECT_EQ(error.Path(), c.Path);
             EXPECT_NE(std::string(error.what()).find(c.Path), std::string::npos) << error.what();
-            EXPECT_NE(std::string(error.what()).find(std::strerror(c.Reason)), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(std::strerror(c.Reason)), std::string::npos)
+                << error.what();
         }
     }
 }
@@ -144,7 +158,9 @@ TEST(TextLineReaderTest, NumberTextTakesWhatFollowsTheFirstSeparator) {
 TEST(TextLineReaderTest, BorrowedStreamFollowsTheSameRulesAndStaysOpen) {
     std::FILE* stream = std::tmpfile();
     ASSERT_NE(stream, nullptr);
-    std::fputs("4\n5\r6\x1a" "7", stream);
+    std::fputs("4\n5\r6\x1a"
+               "7",
+               stream);
     std::rewind(stream);
     {
         TTextLineReader reader = TTextLineReader::Borrow(stream, "-");
@@ -169,14 +185,18 @@ TEST(TextLineReaderTest, APipesFirstLineEndDecides) {
     const TCase cases[] = {
         {"LF", "4\n5\n", {"4", "5"}},
         {"CR LF", "4\r\n5\n6\r\n", {"4", "5\n6"}},
-        {"byte 26 first", "\x1a" "4\r\n", {}},
+        {"byte 26 first",
+         "\x1a"
+         "4\r\n",
+         {}},
         {"empty", "", {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         int ends[2];
         ASSERT_EQ(::pipe(ends), 0);
-        ASSERT_EQ(::write(ends[1], c.Bytes.data(), c.Bytes.size()), static_cast<ssize_t>(c.Bytes.size()));
+        ASSERT_EQ(::write(ends[1], c.Bytes.data(), c.Bytes.size()),
+                  static_cast<ssize_t>(c.Bytes.size()));
         ::close(ends[1]);
         std::FILE* stream = ::fdopen(ends[0], "rb");
         ASSERT_NE(stream, nullptr);
