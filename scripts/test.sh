@@ -4,7 +4,8 @@
 # sanitizer build. A third build proves the engine builds without Qt. A
 # fourth, build-web/, builds terzine-sim in WebAssembly (scripts/web.sh) and
 # holds what it writes under node to what the third build's writes, byte for
-# byte, over scripts/compare-outputs.sh's table of command lines.
+# byte, over scripts/compare-outputs.sh's table of command lines; there the
+# engine's binding (web/) is held to that terzine-sim's figures under node.
 # A test that reports itself skipped (a tool, a processor feature or a
 # privilege it needs is missing) fails the command: on the machine this
 # command installs, every case must run.
@@ -38,3 +39,5 @@ build_and_test build-nogui "-Wall -Wextra -Werror" Release -DBUILD_GUI=OFF
 echo "=== build-web: terzine-sim in WebAssembly, against build-nogui's"
 bash scripts/web.sh build
 bash scripts/compare-outputs.sh --with "node $PWD/build-web/cli/terzine-sim.js"
+echo "=== build-web: the engine's binding, against terzine-sim under node"
+node --test web/test/binding.test.mjs
