@@ -71,6 +71,13 @@ function simFigures(numbers, settings, args) {
     return Object.fromEntries(kFigureKeys.map((key) => [key, run[key]]));
 }
 
+// Draws until the list is read out: one per line, and one more that meets
+// its end.
+function playListToEnd(game, lines) {
+    for (let i = 0; i <= lines && game.isReadingSpins(); ++i) game.autoSpin();
+    assert.equal(game.isReadingSpins(), false);
+}
+
 const manualCases = [
     { name: 'a short sequence', numbers: [1, 5, 17, 0, 36, 22, 3, 3, 14, 29], settings: kFarStops },
     { name: '200 pseudo-random numbers', numbers: wheelNumbers(200, 11), settings: kFarStops },
@@ -106,9 +113,7 @@ test('an imported spin list played automatically gives terzine-sim --seed', asyn
             const game = newGame(settings);
             game.setSeed(seed);
             assert.equal(game.importSpins(lfList(numbers)), true);
-            // One spin more than the list holds: the draw that meets its end.
-            for (let i = 0; i <= numbers.length && game.isReadingSpins(); ++i) game.autoSpin();
-            assert.equal(game.isReadingSpins(), false);
+            playListToEnd(game, numbers.length);
             assert.deepEqual(figuresOf(game), simFigures(numbers, settings, ['--seed', String(seed)]));
             game.delete();
         });
@@ -142,7 +147,7 @@ test('the save text is the desktop spin list, which reads back as the same game'
 
     const reread = newGame(kFarStops);
     assert.equal(reread.importSpins(new TextEncoder().encode(game.saveText())), true);
-    while (reread.isReadingSpins()) reread.autoSpin();
+    playListToEnd(reread, numbers.length);
     assert.deepEqual(reread.spins().map((spin) => spin.number), [...numbers].reverse());
     game.delete();
     reread.delete();
@@ -175,4 +180,24 @@ test('a setting changes by its report key, and only that one', () => {
     assert.equal(game.changeSetting('no_such_setting', 1), false);
     assert.deepEqual(game.settings(), kFarStops);
     game.delete();
+});
+
+const importEndCases = [
+    { name: 'CR LF lines', bytes: '30\r\n31\r\n', numbers: [31, 30], kinds: ['stop', 'alert'] },
+    { name: 'no line holds a spin', bytes: 'x\ny\n', numbers: [], kinds: ['stop', 'no-spins'] },
+];
+
+test('an import replaces the list being read, and its end is queued', async (t) => {
+    for (const { name, bytes, numbers, kinds } of importEndCases) {
+        await t.test(name, () => {
+            const game = newGame(kFarStops);
+            game.importSpins('1\n2\n3\n4\n');
+            game.autoSpin();
+            assert.equal(game.importSpins(bytes), true);
+            playListToEnd(game, 2);
+            assert.deepEqual(game.spins().map((spin) => spin.number), numbers);
+            assert.deepEqual(game.drainMessages().map((message) => message.kind), kinds);
+            game.delete();
+        });
+    }
 });
